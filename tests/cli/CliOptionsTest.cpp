@@ -1,0 +1,142 @@
+// The command line read strictly: every accepted form, every refused form.
+
+#include "tools/vorlix-cli/CliOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace vorlix::cli;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct AcceptedCase {
+    const char* word;
+    OpKind kind;
+    double dValue;
+    int nFirst;
+    int nSecond;
+};
+
+const AcceptedCase kAccepted[] = {
+    {"factor=0", OpKind::Factor, 0.0, 0, 0},
+    {"factor=-2.5", OpKind::Factor, -2.5, 0, 0},
+    {"factor=0.11111111111111", OpKind::Factor, 0.11111111111111, 0, 0},
+    {"factor=+3", OpKind::Factor, 3.0, 0, 0},
+    {"factor=inf", OpKind::Factor, kInf, 0, 0},
+    {"factor=-inf", OpKind::Factor, -kInf, 0, 0},
+    {"factor=1e999", OpKind::Factor, kInf, 0, 0},
+    {"factor=1e-999", OpKind::Factor, 0.0, 0, 0},
+    {"low-pass-mean", OpKind::LowPassMean, 0, 0, 0},
+    {"horizontal-edges", OpKind::HorizontalEdges, 0, 0, 0},
+    {"opening", OpKind::Opening, 0, 0, 0},
+    {"closing", OpKind::Closing, 0, 0, 0},
+    {"binarize", OpKind::Binarize, 0, 127, 0},
+    {"binarize=0", OpKind::Binarize, 0, 0, 0},
+    {"binarize=-5", OpKind::Binarize, 0, -5, 0},
+    {"binarize=300", OpKind::Binarize, 0, 300, 0},
+    {"gain-offset=2,-10", OpKind::GainOffset, 2.0, -10, 0},
+    {"gain-offset=-127,128", OpKind::GainOffset, -127.0, 128, 0},
+    {"gain-offset=0.9921875,0", OpKind::GainOffset, 0.9921875, 0, 0},
+    {"gain-offset=1e6,-1000000", OpKind::GainOffset, 1e6, -1000000, 0},
+    {"brightness-contrast=-127,1", OpKind::BrightnessContrast, 0, -127, 1},
+    {"brightness-contrast=128,256", OpKind::BrightnessContrast, 0, 128, 256},
+    {"brightness-contrast=0,255", OpKind::BrightnessContrast, 0, 0, 255},
+    {"label-components", OpKind::LabelComponents, 0, 0, 0},
+};
+
+TEST(CliOptions, AcceptsEveryWellFormedWord) {
+    for (const auto& c : kAccepted) {
+        SCOPED_TRACE(c.word);
+        Operation op;
+        std::string strError;
+        ASSERT_TRUE(ParseOperation(c.word, op, strError)) << strError;
+        EXPECT_EQ(op.kind, c.kind);
+        EXPECT_EQ(op.dValue, c.dValue);
+        EXPECT_EQ(op.nFirst, c.nFirst);
+        EXPECT_EQ(op.nSecond, c.nSecond);
+    }
+}
+
+TEST(CliOptions, FactorNanIsKeptForTheEngineToIgnore) {
+    Operation op;
+    std::string strError;
+    ASSERT_TRUE(ParseOperation("factor=nan", op, strError));
+    EXPECT_TRUE(std::isnan(op.dValue));
+}
+
+TEST(CliOptions, RefusesMalformedWords) {
+    const char* const kRefused[] = {
+        "", "bogus", "Invert", "low-pass", "invert=", "invert=1",
+        "factor", "factor=", "factor=abc", "factor=1x", "factor= 1", "factor=1 ", "factor=1,2",
+        "binarize=", "binarize=1.5", "binarize=x", "binarize= 1", "binarize=99999999999",
+        "gain-offset", "gain-offset=1", "gain-offset=1,", "gain-offset=,1", "gain-offset=1,2.5",
+        "gain-offset=1,2,3", "gain-offset=inf,0", "gain-offset=nan,0", "gain-offset=1e999,0",
+        "gain-offset=1000001,0", "gain-offset=1,1000001", "gain-offset=1,-1000001",
+        "brightness-contrast", "brightness-contrast=0", "brightness-contrast=-128,128",
+        "brightness-contrast=129,128", "brightness-contrast=0,0", "brightness-contrast=0,257",
+        "brightness-contrast=0,1.5", "brightness-contrast=a,b", "brightness-contrast=0,128,1",
+    };
+    for (const char* word : kRefused) {
+        SCOPED_TRACE(word);
+        Operation op;
+        std::string strError;
+        EXPECT_FALSE(ParseOperation(word, op, strError));
+        EXPECT_FALSE(strError.empty());
+        EXPECT_EQ(strError.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CliOptions, ReadsFilesAndOperationsInOrder) {
+    const auto parsed = ParseCommandLine({"--quiet", "in.bmp", "out.bmp", "invert", "factor=2",
+                                          "low-pass-mean"});
+    ASSERT_EQ(parsed.action, Action::Run) << parsed.strError;
+    EXPECT_TRUE(parsed.options.bQuiet);
+    EXPECT_EQ(parsed.options.strInput, "in.bmp");
+    EXPECT_EQ(parsed.options.strOutput, "out.bmp");
+    ASSERT_EQ(parsed.options.operations.size(), 3u);
+    EXPECT_EQ(parsed.options.operations[0].kind, OpKind::Invert);
+    EXPECT_EQ(parsed.options.operations[1].kind, OpKind::Factor);
+    EXPECT_EQ(parsed.options.operations[2].kind, OpKind::LowPassMean);
+
+    const auto bare = ParseCommandLine({"in.bmp", "out.bmp"});
+    ASSERT_EQ(bare.action, Action::Run);
+    EXPECT_FALSE(bare.options.bQuiet);
+    EXPECT_TRUE(bare.options.operations.empty());
+}
+
+TEST(CliOptions, DoubleDashEndsTheOptions) {
+    const auto parsed = ParseCommandLine({"--", "--in.bmp", "out.bmp"});
+    ASSERT_EQ(parsed.action, Action::Run) << parsed.strError;
+    EXPECT_EQ(parsed.options.strInput, "--in.bmp");
+}
+
+TEST(CliOptions, HelpAndVersionWinOverTheRest) {
+    EXPECT_EQ(ParseCommandLine({"--help"}).action, Action::Help);
+    EXPECT_EQ(ParseCommandLine({"--quiet", "--help", "a.bmp"}).action, Action::Help);
+    EXPECT_EQ(ParseCommandLine({"--version"}).action, Action::Version);
+}
+
+TEST(CliOptions, RefusesIncompleteOrMisplacedCommandLines) {
+    const std::vector<std::vector<std::string>> kRefused = {
+        {},
+        {"in.bmp"},
+        {"--quiet"},
+        {"--quiet", "in.bmp"},
+        {"--loud", "in.bmp", "out.bmp"},
+        {"in.bmp", "out.bmp", "--quiet"},   // options come first
+        {"in.bmp", "out.bmp", "invert", "bogus"},
+        {"", "out.bmp"},
+        {"in.bmp", ""},
+    };
+    for (const auto& args : kRefused) {
+        const auto parsed = ParseCommandLine(args);
+        EXPECT_EQ(parsed.action, Action::UsageError) << ::testing::PrintToString(args);
+        EXPECT_FALSE(parsed.strError.empty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "tools/vorlix-cli/CliOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace vorlix::cli {
+
+namespace {
+
+// What follows the '=' of an operation word.
+enum class ArgShape {
+    None,           // "invert"
+    Double,         // "factor=X"
+    OptionalInt,    // "binarize" or "binarize=T"
+    DoubleInt,      // "gain-offset=G,O"
+    IntInt,         // "brightness-contrast=B,C"
+};
+
+struct OperationWord {
+    const char* pszName;
+    OpKind kind;
+    ArgShape shape;
+    const char* pszSynopsis; // the word as --help shows it
+    const char* pszHelp;
+};
+
+const OperationWord kWords[] = {
+    {"factor", OpKind::Factor, ArgShape::Double, "factor=X",
+     "multiplier of the filters; X > 0 replaces each kernel's own, 0 or less restores it"},
+    {"low-pass-mean", OpKind::LowPassMean, ArgShape::None, "low-pass-mean", "mean low-pass"},
+    {"high-pass-laplace", OpKind::HighPassLaplace, ArgShape::None, "high-pass-laplace",
+     "Laplace high-pass"},
+    {"edge-north", OpKind::EdgeNorth, ArgShape::None, "edge-north", "compass edges, north"},
+    {"edge-north-east", OpKind::EdgeNorthEast, ArgShape::None, "edge-north-east",
+     "compass edges, north-east"},
+    {"edge-east", OpKind::EdgeEast, ArgShape::None, "edge-east", "compass edges, east"},
+    {"edge-south-east", OpKind::EdgeSouthEast, ArgShape::None, "edge-south-east",
+     "compass edges, south-east"},
+    {"sobel-vertical", OpKind::SobelVertical, ArgShape::None, "sobel-vertical", "Sobel, vertical"},
+    {"sobel-horizontal", OpKind::SobelHorizontal, ArgShape::None, "sobel-horizontal",
+     "Sobel, horizontal"},
+    {"vertical-edges", OpKind::VerticalEdges, ArgShape::None, "vertical-edges",
+     "pixel below minus the pixel"},
+    {"horizontal-edges", OpKind::HorizontalEdges, ArgShape::None, "horizontal-edges",
+     "pixel to the right minus the pixel"},
+    {"erode", OpKind::Erode, ArgShape::None, "erode", "erosion with the 3x3 square"},
+    {"dilate", OpKind::Dilate, ArgShape::None, "dilate", "dilation with the 3x3 square"},
+    {"opening", OpKind::Opening, ArgShape::None, "opening", "erosion, then dilation"},
+    {"closing", OpKind::Closing, ArgShape::None, "closing", "dilation, then erosion"},
+    {"binarize", OpKind::Binarize, ArgShape::OptionalInt, "binarize[=T]",
+     "pixels below T (default 127) become 0, the others 255"},
+    {"invert", OpKind::Invert, ArgShape::None, "invert", "p becomes 255 - p"},
+    {"stretch-gray", OpKind::StretchGray, ArgShape::None, "stretch-gray",
+     "stretch the grey levels 1..254 found onto 0..255"},
+    {"gain-offset", OpKind::GainOffset, ArgShape::DoubleInt, "gain-offset=G,O",
+     "trunc(G * p) + O, limited to 0..255 (|G| and |O| at most 1000000)"},
+    {"brightness-contrast", OpKind::BrightnessContrast, ArgShape::IntInt,
+     "brightness-contrast=B,C",
+     "brightness B (-127..128) and contrast C (1..256) as the settings dialog applies them"},
+    {"label-components", OpKind::LabelComponents, ArgShape::None, "label-components",
+     "label the 4-connected segments and print their count"},
+};
+
+// strtod and strtol skip leading blanks; a strict reading does not.
+bool StartsCleanly(std::string_view text) {
+    return !text.empty() && !std::isspace(static_cast<unsigned char>(text.front()));
+}
+
+// Any double strtod reads in full, including 0, negatives, "inf", "nan" and values beyond the
+// range ("1e999" reads as infinity).
+bool ParseDouble(std::string_view text, double& dOut) {
+    if (!StartsCleanly(text))
+        return false;
+    const std::string str(text);
+    char* pEnd = nullptr;
+    errno = 0;
+    const double d = std::strtod(str.c_str(), &pEnd);
+    if (pEnd != str.c_str() + str.size())
+        return false;
+    dOut = d;
+    return true;
+}
+
+bool ParseInt(std::string_view text, int& nOut) {
+    if (!StartsCleanly(text))
+        return false;
+    const std::string str(text);
+    char* pEnd = nullptr;
+    errno = 0;
+    const long n = std::strtol(str.c_str(), &pEnd, 10);
+    if (pEnd != str.c_str() + str.size() || errno == ERANGE || n < INT_MIN || n > INT_MAX)
+        return false;
+    nOut = static_cast<int>(n);
+    return true;
+}
+
+bool SplitPair(std::string_view text, std::string_view& first, std::string_view& second) {
+    const auto nComma = text.find(',');
+    if (nComma == std::string_view::npos)
+        return false;
+    first = text.substr(0, nComma);
+    second = text.substr(nComma + 1);
+    return true;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+} // namespace
+
+bool ParseOperation(std::string_view word, Operation& op, std::string& strError) {
+    const auto nEquals = word.find('=');
+    const std::string_view name = word.substr(0, nEquals);
+    const bool bHasArg = nEquals != std::string_view::npos;
+    const std::string_view arg = bHasArg ? word.substr(nEquals + 1) : std::string_view{};
+
+    const OperationWord* pWord = nullptr;
+    for (const auto& w : kWords) {
+        if (name == w.pszName) {
+            pWord = &w;
+            break;
+        }
+    }
+    if (!pWord) {
+        strError = "unknown operation " + Quoted(word);
+        return false;
+    }
+
+    op = Operation{};
+    op.kind = pWord->kind;
+    const auto bad = [&](const std::string& strWhy) {
+        strError = "bad argument in " + Quoted(word) + ": " + strWhy;
+        return false;
+    };
+
+    switch (pWord->shape) {
+    case ArgShape::None:
+        if (bHasArg)
+            return bad("this operation takes no argument");
+        return true;
+    case ArgShape::Double:
+        if (!bHasArg || !ParseDouble(arg, op.dValue))
+            return bad("expected " + std::string(pWord->pszSynopsis) + " with a number X");
+        return true;
+    case ArgShape::OptionalInt:
+        op.nFirst = 127;
+        if (bHasArg && !ParseInt(arg, op.nFirst))
+            return bad("expected " + std::string(pWord->pszSynopsis) + " with an integer T");
+        return true;
+    case ArgShape::DoubleInt: {
+        std::string_view gain, offset;
+        if (!bHasArg || !SplitPair(arg, gain, offset) || !ParseDouble(gain, op.dValue) ||
+            !ParseInt(offset, op.nFirst))
+            return bad("expected gain-offset=G,O with a number G and an integer O");
+        if (!std::isfinite(op.dValue) || std::fabs(op.dValue) > g_dMaxAbsGain)
+            return bad("the gain must be a finite number from -1000000 to 1000000");
+        if (op.nFirst < -g_nMaxAbsOffset || op.nFirst > g_nMaxAbsOffset)
+            return bad("the offset must lie from -1000000 to 1000000");
+        return true;
+    }
+    case ArgShape::IntInt: {
+        std::string_view brightness, contrast;
+        if (!bHasArg || !SplitPair(arg, brightness, contrast) ||
+            !ParseInt(brightness, op.nFirst) || !ParseInt(contrast, op.nSecond))
+            return bad("expected brightness-contrast=B,C with integers B and C");
+        if (op.nFirst < g_nBrightnessMin || op.nFirst > g_nBrightnessMax)
+            return bad("the brightness must lie from -127 to 128");
+        if (op.nSecond < g_nContrastMin || op.nSecond > g_nContrastMax)
+            return bad("the contrast must lie from 1 to 256");
+        return true;
+    }
+    }
+    return bad("unreadable");
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    const auto usage = [&](std::string strWhy) {
+        result.action = Action::UsageError;
+        result.strError = std::move(strWhy);
+        return result;
+    };
+
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.rfind("--", 0) != 0)
+            break;
+        if (arg == "--help") {
+            result.action = Action::Help;
+            return result;
+        }
+        if (arg == "--version") {
+            result.action = Action::Version;
+            return result;
+        }
+        if (arg == "--quiet")
+            result.options.bQuiet = true;
+        else
+            return usage("unknown option " + Quoted(arg));
+    }
+
+    if (args.size() - i < 2)
+        return usage(args.size() == i ? "missing INPUT and OUTPUT" : "missing OUTPUT");
+    result.options.strInput = args[i++];
+    result.options.strOutput = args[i++];
+    if (result.options.strInput.empty() || result.options.strOutput.empty())
+        return usage("INPUT and OUTPUT must not be empty");
+
+    for (; i < args.size(); ++i) {
+        Operation op;
+        std::string strError;
+        if (!ParseOperation(args[i], op, strError))
+            return usage(strError);
+        result.options.operations.push_back(op);
+    }
+    result.action = Action::Run;
+    return result;
+}
+
+std::string UsageLine() {
+    return std::string("usage: ") + g_pszProgram +
+           " [--quiet] INPUT.bmp OUTPUT.bmp [OPERATION ...]";
+}
+
+std::string HelpText() {
+    std::string text = UsageLine() + "\n\n";
+    text += "Builds a working image from INPUT (an 8-bit bitmap at most 1200 pixels wide), runs the\n"
+            "operations in order and writes the result as OUTPUT with INPUT's palette and size.\n"
+            "Pixel values are grey levels, 0 black to 255 white.\n\n"
+            "Operations:\n";
+    for (const auto& w : kWords) {
+        std::string line = "  ";
+        line += w.pszSynopsis;
+        line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
+        text += line + w.pszHelp + "\n";
+    }
+    text += "\nOptions:\n"
+            "  --quiet                   do not print the segment count of label-components\n"
+            "  --help                    show this text\n"
+            "  --version                 show the version\n\n"
+            "Exit status: 0 success, 1 INPUT cannot be read or processed or OUTPUT cannot be\n"
+            "written, 2 usage error (also when OUTPUT names the same file as INPUT).\n";
+    return text;
+}
+
+} // namespace vorlix::cli

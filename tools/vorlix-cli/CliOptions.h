@@ -1,0 +1,89 @@
+#pragma once
+// The command line of vorlix-cli: options, the operation words and their strict parsing.
+// Parsing only looks at the text; whether the files exist is for the run to find out.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlix::cli {
+
+inline constexpr int g_nExitOk = 0;
+inline constexpr int g_nExitFailure = 1; // input unreadable or unprocessable, output not written
+inline constexpr int g_nExitUsage = 2;   // the command line itself is wrong
+
+inline constexpr const char* g_pszProgram = "vorlix-cli";
+inline constexpr const char* g_pszVersion = "vorlix-cli 1.0";
+
+// Brightness and contrast take the positions of the settings dialog's sliders.
+inline constexpr int g_nBrightnessMin = -127;
+inline constexpr int g_nBrightnessMax = 128;
+inline constexpr int g_nContrastMin = 1;
+inline constexpr int g_nContrastMax = 256;
+
+// gain-offset feeds trunc(gain * p) + offset into int arithmetic: within these bounds neither the
+// conversion nor the addition can overflow (1e6 * 255 + 1e6 < 2^31).
+inline constexpr double g_dMaxAbsGain = 1e6;
+inline constexpr int g_nMaxAbsOffset = 1'000'000;
+
+enum class OpKind {
+    Factor,
+    LowPassMean,
+    HighPassLaplace,
+    EdgeNorth,
+    EdgeNorthEast,
+    EdgeEast,
+    EdgeSouthEast,
+    SobelVertical,
+    SobelHorizontal,
+    VerticalEdges,
+    HorizontalEdges,
+    Erode,
+    Dilate,
+    Opening,
+    Closing,
+    Binarize,
+    Invert,
+    StretchGray,
+    GainOffset,
+    BrightnessContrast,
+    LabelComponents,
+};
+
+// One operation word. Factor and GainOffset use dValue (the multiplier, the gain); Binarize,
+// GainOffset and BrightnessContrast use nFirst (threshold, offset, brightness) and
+// BrightnessContrast nSecond (contrast).
+struct Operation {
+    OpKind kind = OpKind::Invert;
+    double dValue = 0.0;
+    int nFirst = 0;
+    int nSecond = 0;
+};
+
+struct Options {
+    bool bQuiet = false;
+    std::string strInput;
+    std::string strOutput;
+    std::vector<Operation> operations;
+};
+
+enum class Action { Run, Help, Version, UsageError };
+
+struct ParseResult {
+    Action action = Action::UsageError;
+    Options options;
+    std::string strError; // one line, set for Action::UsageError
+};
+
+// args are the words after the program name.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// Parses one operation word such as "binarize=100". False with a one-line reason when the word
+// is unknown or its argument is malformed or out of range.
+bool ParseOperation(std::string_view word, Operation& op, std::string& strError);
+
+// The short usage line, and the full --help text with every operation on one line.
+std::string UsageLine();
+std::string HelpText();
+
+} // namespace vorlix::cli

@@ -1,0 +1,161 @@
+#include "tools/vorlix-cli/CliRun.h"
+
+#include "engine/FilterClass.h"
+#include "platform/core/Bitmap.h"
+#include "platform/core/BmpCodec.h"
+#include "platform/core/Dib.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace vorlix::cli {
+
+namespace {
+
+// Pixel rows are the first width bytes of each scan line, top line first, packed without
+// padding. When a scan line has no padding (width a multiple of 4) the scan lines are the pixel
+// rows already, and the working image reads from and writes into them directly.
+class ScanLineRows {
+public:
+    ScanLineRows(Dib& dib, std::size_t nStride)
+        : m_dib(dib), m_nStride(nStride), m_nWidth(static_cast<std::size_t>(dib.width)),
+          m_nHeight(static_cast<std::size_t>(dib.height)) {
+        if (m_nStride != m_nWidth)
+            m_packed.resize(m_nWidth * m_nHeight);
+    }
+
+    const BYTE* Gather() {
+        if (m_packed.empty())
+            return m_dib.bits.data();
+        for (std::size_t r = 0; r < m_nHeight; ++r)
+            std::memcpy(&m_packed[r * m_nWidth], &m_dib.bits[r * m_nStride], m_nWidth);
+        return m_packed.data();
+    }
+
+    // The padding bytes of each scan line keep their values.
+    void Scatter(const CFilterClass& filter) {
+        if (m_packed.empty()) {
+            filter.CopyOut(m_dib.bits.data());
+            return;
+        }
+        filter.CopyOut(m_packed.data());
+        for (std::size_t r = 0; r < m_nHeight; ++r)
+            std::memcpy(&m_dib.bits[r * m_nStride], &m_packed[r * m_nWidth], m_nWidth);
+    }
+
+private:
+    Dib& m_dib;
+    std::size_t m_nStride;
+    std::size_t m_nWidth;
+    std::size_t m_nHeight;
+    std::vector<BYTE> m_packed;
+};
+
+} // namespace
+
+int MaxRows() {
+    return static_cast<int>(bmp::g_nMaxPixels / static_cast<std::size_t>(g_nRowStride));
+}
+
+bool NamesSameFile(const std::string& strFirst, const std::string& strSecond) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(strFirst.c_str(), &first) == 0 && ::stat(strSecond.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    std::error_code errFirst, errSecond;
+    const auto canonicalFirst = std::filesystem::weakly_canonical(strFirst, errFirst);
+    const auto canonicalSecond = std::filesystem::weakly_canonical(strSecond, errSecond);
+    return !errFirst && !errSecond && canonicalFirst == canonicalSecond;
+}
+
+void ApplyOperation(CFilterClass& filter, const Operation& op) {
+    switch (op.kind) {
+    case OpKind::Factor: filter.m_dFactor = op.dValue; break;
+    case OpKind::LowPassMean: filter.LowPassMean(); break;
+    case OpKind::HighPassLaplace: filter.HighPassLaplace(); break;
+    case OpKind::EdgeNorth: filter.EdgeNorth(); break;
+    case OpKind::EdgeNorthEast: filter.EdgeNorthEast(); break;
+    case OpKind::EdgeEast: filter.EdgeEast(); break;
+    case OpKind::EdgeSouthEast: filter.EdgeSouthEast(); break;
+    case OpKind::SobelVertical: filter.SobelVertical(); break;
+    case OpKind::SobelHorizontal: filter.SobelHorizontal(); break;
+    case OpKind::VerticalEdges: filter.VerticalEdges(); break;
+    case OpKind::HorizontalEdges: filter.HorizontalEdges(); break;
+    case OpKind::Erode: filter.Erode(); break;
+    case OpKind::Dilate: filter.Dilate(); break;
+    case OpKind::Opening:
+        filter.Erode();
+        filter.Dilate();
+        break;
+    case OpKind::Closing:
+        filter.Dilate();
+        filter.Erode();
+        break;
+    case OpKind::Binarize: filter.Binarize(op.nFirst); break;
+    case OpKind::Invert: filter.Invert(); break;
+    case OpKind::StretchGray: filter.StretchGray(); break;
+    case OpKind::GainOffset: filter.ApplyGainOffset(op.dValue, op.nFirst); break;
+    case OpKind::BrightnessContrast: filter.ApplyBrightnessContrast(op.nFirst, op.nSecond); break;
+    case OpKind::LabelComponents: filter.LabelComponents(); break;
+    }
+}
+
+int Run(const Options& options, std::string& strError) {
+    const std::string& strIn = options.strInput;
+    const std::string& strOut = options.strOutput;
+    const auto fail = [&](const std::string& strPath, const std::string& strWhy) {
+        strError = strPath + ": " + strWhy;
+        return g_nExitFailure;
+    };
+
+    if (NamesSameFile(strIn, strOut)) {
+        strError = "OUTPUT " + strOut + " names the same file as INPUT " + strIn;
+        return g_nExitUsage;
+    }
+
+    try {
+        auto pDib = std::make_unique<Dib>();
+        if (const auto err = bmp::ReadFile(strIn, *pDib); err != bmp::BmpError::None)
+            return fail(strIn, bmp::BmpErrorText(err));
+        if (pDib->bitsPerPixel != 8)
+            return fail(strIn, "not an 8-bit bitmap (" + std::to_string(pDib->bitsPerPixel) +
+                                   " bits per pixel)");
+        if (pDib->width > g_nMaxWidth)
+            return fail(strIn, "wider than " + std::to_string(g_nMaxWidth) + " pixels (" +
+                                   std::to_string(pDib->width) + ")");
+        if (pDib->height > MaxRows())
+            return fail(strIn, "taller than " + std::to_string(MaxRows()) + " rows (" +
+                                   std::to_string(pDib->height) + ")");
+
+        CBitmap bitmap;
+        bitmap.Attach(pDib.release());
+        BITMAP bm{};
+        bitmap.GetBitmap(&bm);
+        Dib& dib = *bitmap.GetSafeHandle();
+
+        ScanLineRows rows(dib, static_cast<std::size_t>(bm.bmWidthBytes));
+        CFilterClass filter(bm.bmHeight, bm.bmWidth, rows.Gather(), &bm);
+        for (const Operation& op : options.operations)
+            ApplyOperation(filter, op);
+        rows.Scatter(filter);
+
+        // The segment counts are on their way to stdout; a full or closed stdout is a failure
+        // and must be found before OUTPUT exists.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return fail("stdout", "cannot write the messages");
+
+        if (const auto err = bmp::WriteFileAtomic(strOut, dib); err != bmp::BmpError::None)
+            return fail(strOut, bmp::BmpErrorText(err));
+    } catch (const std::bad_alloc&) {
+        return fail(strIn, "not enough memory to process this image");
+    }
+    return g_nExitOk;
+}
+
+} // namespace vorlix::cli

@@ -1,0 +1,30 @@
+#pragma once
+// The work of one vorlix-cli run: read INPUT, build the working image the way the workbench does,
+// run the operations, write OUTPUT atomically.
+
+#include "tools/vorlix-cli/CliOptions.h"
+
+#include <string>
+
+class CFilterClass;
+
+namespace vorlix::cli {
+
+// Runs the operations of options and returns the exit status. On failure strError holds one line
+// without the program name ("INPUT: reason"). OUTPUT is written only when everything before it
+// succeeded; INPUT is never opened for writing. The segment count of label-components goes
+// through AfxMessageBox, so the caller decides where it appears.
+int Run(const Options& options, std::string& strError);
+
+// Runs one operation on the working image, as the workbench's command for it does.
+void ApplyOperation(CFilterClass& filter, const Operation& op);
+
+// True when both names reach the same file: the same device and inode when both exist, otherwise
+// the same canonical path (so "./a.bmp" and "a.bmp" match before a.bmp exists too).
+bool NamesSameFile(const std::string& strFirst, const std::string& strSecond);
+
+// The most rows a working image may have: as many as the reader allows at full width, so the
+// three planes of rows x 1200 bytes stay within three times the reader's pixel cap.
+int MaxRows();
+
+} // namespace vorlix::cli

@@ -27,11 +27,20 @@ const char* BmpErrorText(BmpError error);
 // The largest image the reader accepts, in pixels.
 inline constexpr std::size_t g_nMaxPixels = std::size_t{1} << 28;
 
+// Decodes a whole BMP file held in memory. On success out holds the image (top-down scan lines at
+// the file's depth, the file's colour table, channel masks for 16 and 32 bits); on failure out is
+// left as it was. Run-length pixels that the stream skips become index 0; a stream that runs past
+// its row or past the image is refused (BadPixelData).
 BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out);
+// The same with a lower pixel cap (values above g_nMaxPixels are lowered to it).
+BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxPixels);
+// Reads a regular file and decodes it; anything that cannot be read gives BmpError::Io.
 BmpError ReadFile(const std::string& path, Dib& out);
 
-// Encodes an 8-bit palettised or a 24-bit bitmap, uncompressed, with a BITMAPINFOHEADER.
-// Other depths give BmpError::Unsupported.
+// Encodes an 8-bit palettised or a 24-bit bitmap, uncompressed, bottom-up, with a
+// BITMAPINFOHEADER. An 8-bit bitmap's table is written as held (ClrUsed = its size, at most 256);
+// an empty table is written as the 256-entry grey ramp. Other depths give BmpError::Unsupported,
+// a bitmap whose fields disagree with its buffers BmpError::BadHeader.
 BmpError Encode(const Dib& dib, std::vector<BYTE>& out);
 // Writes through a temporary file in the same folder and a rename, so that a failed write
 // leaves no file behind and never a half-written one.

@@ -1,0 +1,447 @@
+#include "platform/core/BmpCodec.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorlix::bmp {
+
+namespace {
+
+constexpr std::size_t g_nFileHeaderSize = 14;
+
+constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
+constexpr std::uint32_t BI_BITFIELDS = 3;
+constexpr std::uint32_t BI_JPEG = 4;
+constexpr std::uint32_t BI_PNG = 5;
+constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+constexpr std::uint32_t BI_CMYK = 11;
+constexpr std::uint32_t BI_CMYKRLE4 = 13;
+
+// Header sizes: 12 OS/2 1.x core, 16 and 64 OS/2 2.x, 40 INFO, 52 and 56 INFO with masks, 108 V4,
+// 124 V5.
+bool IsKnownHeaderSize(std::uint32_t nSize) {
+    switch (nSize) {
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::uint16_t U16(const BYTE* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const BYTE* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
+           (std::uint32_t{p[3]} << 24);
+}
+std::int32_t I32(const BYTE* p) { return static_cast<std::int32_t>(U32(p)); }
+
+void Put16(BYTE* p, std::uint32_t v) {
+    p[0] = static_cast<BYTE>(v);
+    p[1] = static_cast<BYTE>(v >> 8);
+}
+void Put32(BYTE* p, std::uint32_t v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+// Sets pixel x of a top-down scan line at 4 or 8 bits per pixel.
+inline void SetIndex(BYTE* pRow, std::uint32_t x, unsigned nValue, bool bFourBit) {
+    if (!bFourBit) {
+        pRow[x] = static_cast<BYTE>(nValue);
+        return;
+    }
+    BYTE& b = pRow[x / 2];
+    b = (x & 1) ? static_cast<BYTE>((b & 0xF0) | (nValue & 0x0F))
+                : static_cast<BYTE>((b & 0x0F) | ((nValue & 0x0F) << 4));
+}
+
+// Run-length data, rows bottom-up. Pixels that the stream skips (delta, end of line, end of
+// bitmap) stay 0. A run or a delta that would leave its row or the image is refused rather than
+// clipped: such a stream is damaged, and guessing where its pixels belong would show garbage.
+// A stream that ends without an end-of-bitmap code is accepted once every row has been reached.
+BmpError DecodeRle(const BYTE* s, std::size_t n, bool bFourBit, Dib& dib) {
+    const auto nWidth = static_cast<std::uint32_t>(dib.width);
+    const auto nHeight = static_cast<std::uint32_t>(dib.height);
+    const std::size_t nStride = dib.Stride();
+    std::uint32_t x = 0;
+    std::uint32_t y = 0; // file row, 0 = bottom
+    std::size_t i = 0;
+    auto row = [&]() { return dib.bits.data() + static_cast<std::size_t>(nHeight - 1 - y) * nStride; };
+
+    for (;;) {
+        if (n - i < 2) {
+            const bool bComplete = y >= nHeight || (y == nHeight - 1 && x == nWidth);
+            return bComplete ? BmpError::None : BmpError::Truncated;
+        }
+        const unsigned a = s[i];
+        const unsigned b = s[i + 1];
+        i += 2;
+        if (a > 0) {
+            if (y >= nHeight || a > nWidth - x)
+                return BmpError::BadPixelData;
+            BYTE* pRow = row();
+            for (unsigned k = 0; k < a; ++k, ++x)
+                SetIndex(pRow, x, bFourBit ? ((k & 1) ? b & 0x0F : b >> 4) : b, bFourBit);
+            continue;
+        }
+        switch (b) {
+        case 0: // end of line
+            if (y >= nHeight)
+                return BmpError::BadPixelData;
+            x = 0;
+            ++y;
+            break;
+        case 1: // end of bitmap
+            return BmpError::None;
+        case 2: { // delta
+            if (n - i < 2)
+                return BmpError::Truncated;
+            const unsigned dx = s[i];
+            const unsigned dy = s[i + 1];
+            i += 2;
+            if (dx > nWidth - x || dy > nHeight - std::min(y, nHeight))
+                return BmpError::BadPixelData;
+            x += dx;
+            y += dy;
+            break;
+        }
+        default: { // absolute run of b pixels, padded to a 16-bit boundary
+            if (y >= nHeight || b > nWidth - x)
+                return BmpError::BadPixelData;
+            const std::size_t nBytes = bFourBit ? (b + 1) / 2 : b;
+            if (n - i < nBytes)
+                return BmpError::Truncated;
+            BYTE* pRow = row();
+            for (unsigned k = 0; k < b; ++k, ++x) {
+                const unsigned v = bFourBit ? (s[i + k / 2] >> ((k & 1) ? 0 : 4)) & 0x0F : s[i + k];
+                SetIndex(pRow, x, v, bFourBit);
+            }
+            i += std::min(nBytes + (nBytes & 1), n - i);
+            break;
+        }
+        }
+    }
+}
+
+BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t nMaxPixels) {
+    if (p == nullptr || nSize < 2 || p[0] != 'B' || p[1] != 'M')
+        return BmpError::NotBmp;
+    if (nSize < g_nFileHeaderSize + 4)
+        return BmpError::Truncated;
+    const std::uint32_t nOffBits = U32(p + 10);
+    const std::uint32_t nHeaderSize = U32(p + 14);
+    if (!IsKnownHeaderSize(nHeaderSize))
+        return BmpError::BadHeader;
+    if (nSize < g_nFileHeaderSize + nHeaderSize)
+        return BmpError::Truncated;
+
+    const BYTE* h = p + g_nFileHeaderSize;
+    const bool bCore = nHeaderSize == 12;
+    const bool bOs2v2 = nHeaderSize == 16 || nHeaderSize == 64;
+    std::int64_t nWidth = 0;
+    std::int64_t nHeight = 0;
+    std::uint32_t nPlanes = 0;
+    std::uint32_t nBpp = 0;
+    std::uint32_t nCompression = BI_RGB;
+    std::uint32_t nClrUsed = 0;
+    if (bCore) {
+        nWidth = U16(h + 4);
+        nHeight = U16(h + 6);
+        nPlanes = U16(h + 8);
+        nBpp = U16(h + 10);
+    } else {
+        nWidth = I32(h + 4);
+        nHeight = I32(h + 8);
+        nPlanes = U16(h + 12);
+        nBpp = U16(h + 14);
+        if (nHeaderSize >= 40) {
+            nCompression = U32(h + 16);
+            nClrUsed = U32(h + 32);
+        }
+    }
+
+    if (nPlanes != 1 || nWidth <= 0 || nHeight == 0)
+        return BmpError::BadHeader;
+    const bool bTopDown = nHeight < 0;
+    const std::int64_t nAbsHeight = bTopDown ? -nHeight : nHeight;
+
+    // In OS/2 2.x headers 3 is Huffman 1D and 4 is RLE24; neither is decoded.
+    if (bOs2v2 && (nCompression == 3 || nCompression == 4))
+        return BmpError::Unsupported;
+    switch (nCompression) {
+    case BI_RGB:
+        if (bCore ? !(nBpp == 1 || nBpp == 2 || nBpp == 4 || nBpp == 8 || nBpp == 24)
+                  : !(nBpp == 1 || nBpp == 2 || nBpp == 4 || nBpp == 8 || nBpp == 16 ||
+                      nBpp == 24 || nBpp == 32))
+            return BmpError::BadHeader;
+        break;
+    case BI_RLE8:
+    case BI_RLE4:
+        if (nBpp != (nCompression == BI_RLE8 ? 8u : 4u) || bTopDown)
+            return BmpError::BadHeader;
+        break;
+    case BI_BITFIELDS:
+    case BI_ALPHABITFIELDS:
+        if (nBpp != 16 && nBpp != 32)
+            return BmpError::BadHeader;
+        break;
+    case BI_JPEG:
+    case BI_PNG:
+        return BmpError::Unsupported;
+    default:
+        return nCompression >= BI_CMYK && nCompression <= BI_CMYKRLE4 ? BmpError::Unsupported
+                                                                      : BmpError::BadHeader;
+    }
+
+    if (static_cast<std::uint64_t>(nWidth) * static_cast<std::uint64_t>(nAbsHeight) > nMaxPixels)
+        return BmpError::TooLarge;
+
+    Dib dib;
+    dib.width = static_cast<std::int32_t>(nWidth);
+    dib.height = static_cast<std::int32_t>(nAbsHeight);
+    dib.bitsPerPixel = static_cast<std::uint16_t>(nBpp);
+
+    // Channel masks follow a 40-byte header, or sit in the larger headers at the same place.
+    std::size_t nPaletteStart = g_nFileHeaderSize + nHeaderSize;
+    if (nCompression == BI_BITFIELDS || nCompression == BI_ALPHABITFIELDS) {
+        const bool bAlphaMask = nCompression == BI_ALPHABITFIELDS || nHeaderSize >= 56;
+        const std::size_t nMasksEnd = g_nFileHeaderSize + 40 + (bAlphaMask ? 16 : 12);
+        if (nSize < nMasksEnd)
+            return BmpError::Truncated;
+        dib.redMask = U32(p + 54);
+        dib.greenMask = U32(p + 58);
+        dib.blueMask = U32(p + 62);
+        dib.alphaMask = bAlphaMask ? U32(p + 66) : 0;
+        nPaletteStart = std::max(nPaletteStart, nMasksEnd);
+    } else if (nBpp == 16) {
+        dib.redMask = 0x7C00;
+        dib.greenMask = 0x03E0;
+        dib.blueMask = 0x001F;
+    } else if (nBpp == 32) {
+        dib.redMask = 0x00FF0000;
+        dib.greenMask = 0x0000FF00;
+        dib.blueMask = 0x000000FF;
+    }
+
+    if (nOffBits < nPaletteStart)
+        return BmpError::BadHeader;
+    if (nOffBits > nSize)
+        return BmpError::Truncated;
+
+    try {
+        if (nBpp <= 8) {
+            // The table ends where the pixels start, whatever ClrUsed claims; entries past 2^bpp
+            // can never be used and are dropped.
+            const std::size_t nEntrySize = bCore ? 3 : 4;
+            const std::size_t nMaxEntries = std::size_t{1} << nBpp;
+            std::size_t nEntries = (nClrUsed == 0 || nClrUsed > nMaxEntries) ? nMaxEntries : nClrUsed;
+            nEntries = std::min(nEntries, (nOffBits - nPaletteStart) / nEntrySize);
+            dib.palette.resize(nEntries);
+            for (std::size_t k = 0; k < nEntries; ++k) {
+                const BYTE* e = p + nPaletteStart + k * nEntrySize;
+                dib.palette[k].rgbBlue = e[0];
+                dib.palette[k].rgbGreen = e[1];
+                dib.palette[k].rgbRed = e[2];
+            }
+        }
+
+        const std::size_t nStride = dib.Stride();
+        const auto nRows = static_cast<std::size_t>(nAbsHeight);
+        const BYTE* pData = p + nOffBits;
+        const std::size_t nAvail = nSize - nOffBits;
+        if (nCompression == BI_RLE8 || nCompression == BI_RLE4) {
+            dib.bits.assign(nStride * nRows, 0);
+            const BmpError e = DecodeRle(pData, nAvail, nCompression == BI_RLE4, dib);
+            if (e != BmpError::None)
+                return e;
+        } else {
+            if (nAvail / nStride < nRows)
+                return BmpError::Truncated;
+            dib.bits.resize(nStride * nRows);
+            if (bTopDown) {
+                std::memcpy(dib.bits.data(), pData, nStride * nRows);
+            } else {
+                for (std::size_t r = 0; r < nRows; ++r)
+                    std::memcpy(dib.bits.data() + r * nStride, pData + (nRows - 1 - r) * nStride,
+                                nStride);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return BmpError::TooLarge;
+    }
+    out = std::move(dib);
+    return BmpError::None;
+}
+
+} // namespace
+
+const char* BmpErrorText(BmpError error) {
+    switch (error) {
+    case BmpError::None: return "no error";
+    case BmpError::NotBmp: return "not a BMP file";
+    case BmpError::BadHeader: return "damaged BMP header";
+    case BmpError::Unsupported: return "unsupported BMP variant";
+    case BmpError::Truncated: return "BMP file is truncated";
+    case BmpError::TooLarge: return "image is too large";
+    case BmpError::BadPixelData: return "damaged BMP pixel data";
+    case BmpError::Io: return "file cannot be read or written";
+    }
+    return "unknown error";
+}
+
+BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out) {
+    return Decode(pData, nSize, out, g_nMaxPixels);
+}
+
+BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxPixels) {
+    try {
+        return DecodeChecked(pData, nSize, out, std::min(nMaxPixels, g_nMaxPixels));
+    } catch (const std::bad_alloc&) {
+        return BmpError::TooLarge;
+    } catch (...) {
+        return BmpError::BadPixelData;
+    }
+}
+
+BmpError ReadFile(const std::string& path, Dib& out) {
+    // O_NONBLOCK so that a FIFO cannot block the open; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return BmpError::Io;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return BmpError::Io;
+    }
+    // Largest file that can hold an accepted image: 2^28 pixels at 32 bits plus headers.
+    constexpr std::uint64_t nMaxFile = g_nMaxPixels * 4 + (std::uint64_t{1} << 20);
+    const auto nFileSize = static_cast<std::uint64_t>(st.st_size);
+    std::vector<BYTE> data;
+    try {
+        // A longer file may still be valid (trailing data); only its first part can matter.
+        data.resize(static_cast<std::size_t>(std::min(nFileSize, nMaxFile)));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return BmpError::TooLarge;
+    }
+    std::size_t nRead = 0;
+    while (nRead < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + nRead, data.size() - nRead);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return BmpError::Io;
+        }
+        if (n == 0)
+            break; // the file shrank while being read
+        nRead += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return Decode(data.data(), nRead, out);
+}
+
+BmpError Encode(const Dib& dib, std::vector<BYTE>& out) {
+    if (dib.bitsPerPixel != 8 && dib.bitsPerPixel != 24)
+        return BmpError::Unsupported;
+    if (dib.width <= 0 || dib.height <= 0 || dib.palette.size() > 256)
+        return BmpError::BadHeader;
+    const std::size_t nStride = dib.Stride();
+    const auto nRows = static_cast<std::size_t>(dib.height);
+    if (dib.bits.size() / nStride < nRows)
+        return BmpError::BadHeader;
+
+    // A palettised file without a table means nothing to other readers; since pixel values are
+    // grey levels here, an empty table is written as the grey ramp.
+    const bool bIndexed = dib.bitsPerPixel == 8;
+    const bool bGreyRamp = bIndexed && dib.palette.empty();
+    const std::size_t nEntries = bIndexed ? (bGreyRamp ? 256 : dib.palette.size()) : 0;
+    const std::size_t nOffBits = g_nFileHeaderSize + 40 + nEntries * 4;
+    const std::uint64_t nImageSize = static_cast<std::uint64_t>(nStride) * nRows;
+    if (nOffBits + nImageSize > 0xFFFFFFFFu)
+        return BmpError::TooLarge;
+
+    try {
+        out.assign(nOffBits + static_cast<std::size_t>(nImageSize), 0);
+    } catch (const std::bad_alloc&) {
+        return BmpError::TooLarge;
+    }
+    BYTE* p = out.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    Put32(p + 2, static_cast<std::uint32_t>(out.size()));          // bfSize
+    Put32(p + 10, static_cast<std::uint32_t>(nOffBits));           // bfOffBits
+    Put32(p + 14, 40);                                             // biSize
+    Put32(p + 18, static_cast<std::uint32_t>(dib.width));          // biWidth
+    Put32(p + 22, static_cast<std::uint32_t>(dib.height));         // biHeight > 0: bottom-up
+    Put16(p + 26, 1);                                              // biPlanes
+    Put16(p + 28, dib.bitsPerPixel);                               // biBitCount
+    Put32(p + 30, BI_RGB);                                         // biCompression
+    Put32(p + 34, static_cast<std::uint32_t>(nImageSize));         // biSizeImage
+    Put32(p + 46, static_cast<std::uint32_t>(nEntries));           // biClrUsed
+    BYTE* e = p + g_nFileHeaderSize + 40;
+    for (std::size_t k = 0; k < nEntries; ++k, e += 4) {
+        if (bGreyRamp) {
+            e[0] = e[1] = e[2] = static_cast<BYTE>(k);
+        } else {
+            e[0] = dib.palette[k].rgbBlue;
+            e[1] = dib.palette[k].rgbGreen;
+            e[2] = dib.palette[k].rgbRed;
+        }
+    }
+    for (std::size_t r = 0; r < nRows; ++r)
+        std::memcpy(p + nOffBits + r * nStride, dib.bits.data() + (nRows - 1 - r) * nStride, nStride);
+    return BmpError::None;
+}
+
+BmpError WriteFileAtomic(const std::string& path, const Dib& dib) {
+    std::vector<BYTE> data;
+    const BmpError e = Encode(dib, data);
+    if (e != BmpError::None)
+        return e;
+
+    // The temporary sits beside the target so that the rename stays on one file system.
+    static std::atomic<unsigned> s_nCounter{0};
+    std::string tmp;
+    int fd = -1;
+    for (int nTry = 0; nTry < 100 && fd < 0; ++nTry) {
+        tmp = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(s_nCounter++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return BmpError::Io;
+    }
+    if (fd < 0)
+        return BmpError::Io;
+
+    bool bOk = true;
+    std::size_t nWritten = 0;
+    while (bOk && nWritten < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + nWritten, data.size() - nWritten);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            bOk = false;
+        else
+            nWritten += static_cast<std::size_t>(n);
+    }
+    bOk = bOk && ::fsync(fd) == 0;
+    bOk = ::close(fd) == 0 && bOk;
+    bOk = bOk && ::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!bOk) {
+        ::unlink(tmp.c_str());
+        return BmpError::Io;
+    }
+    return BmpError::None;
+}
+
+} // namespace vorlix::bmp

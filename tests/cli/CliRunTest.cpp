@@ -1,0 +1,703 @@
+// The built vorlix-cli run on real files: each operation on a small fixture with its expected
+// pixels, the exit codes and their messages, atomic output, and the same-file checks.
+
+#include "engine/FilterClass.h"
+#include "platform/core/BmpCodec.h"
+#include "platform/core/Dib.h"
+#include "platform/core/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using vorlix::Dib;
+
+namespace {
+
+// ---- helpers --------------------------------------------------------------------------------
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vorlix-cli-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_path = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_path, ec);
+    }
+    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::vector<RGBQUAD> GreyPalette() {
+    std::vector<RGBQUAD> palette(256);
+    for (int i = 0; i < 256; ++i) {
+        const auto v = static_cast<BYTE>(i);
+        palette[static_cast<std::size_t>(i)] = RGBQUAD{v, v, v, 0};
+    }
+    return palette;
+}
+
+// An 8-bit grey bitmap from packed rows.
+Dib MakeGrey(int nWidth, int nHeight, const std::vector<BYTE>& pixels) {
+    Dib dib;
+    dib.width = nWidth;
+    dib.height = nHeight;
+    dib.bitsPerPixel = 8;
+    dib.palette = GreyPalette();
+    dib.bits.assign(dib.Stride() * static_cast<std::size_t>(nHeight), 0);
+    for (int r = 0; r < nHeight; ++r)
+        for (int c = 0; c < nWidth; ++c)
+            dib.bits[static_cast<std::size_t>(r) * dib.Stride() + static_cast<std::size_t>(c)] =
+                pixels[static_cast<std::size_t>(r * nWidth + c)];
+    return dib;
+}
+
+void WriteGrey(const std::string& path, int nWidth, int nHeight, const std::vector<BYTE>& pixels) {
+    ASSERT_EQ(vorlix::bmp::WriteFileAtomic(path, MakeGrey(nWidth, nHeight, pixels)),
+              vorlix::bmp::BmpError::None);
+}
+
+std::vector<BYTE> Packed(const Dib& dib) {
+    std::vector<BYTE> rows;
+    for (int r = 0; r < dib.height; ++r) {
+        const auto* pLine = &dib.bits[static_cast<std::size_t>(r) * dib.Stride()];
+        rows.insert(rows.end(), pLine, pLine + dib.width);
+    }
+    return rows;
+}
+
+Dib ReadDib(const std::string& path) {
+    Dib dib;
+    EXPECT_EQ(vorlix::bmp::ReadFile(path, dib), vorlix::bmp::BmpError::None) << path;
+    return dib;
+}
+
+struct Outcome {
+    int nExit = -1;
+    std::string strOut;
+    std::string strErr;
+};
+
+// Runs the built executable with args, stdout and stderr caught in files.
+Outcome RunTool(const std::vector<std::string>& args) {
+    static int nRun = 0;
+    const TempDir dir;
+    const std::string outPath = dir / ("out" + std::to_string(nRun));
+    const std::string errPath = dir / ("err" + std::to_string(nRun++));
+
+    std::vector<std::string> argv = {VORLIX_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, VORLIX_CLI_PATH, &actions, nullptr, cargv.data(), environ) == 0) {
+        int nStatus = 0;
+        ::waitpid(pid, &nStatus, 0);
+        outcome.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.strOut = ReadBytes(outPath);
+    outcome.strErr = ReadBytes(errPath);
+    return outcome;
+}
+
+int LineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// ---- each operation on a fixture ------------------------------------------------------------
+
+constexpr int X = -1; // a pixel the case does not check
+
+struct OpCase {
+    const char* name;
+    std::vector<std::string> ops;
+    int nWidth;
+    int nHeight;
+    std::vector<BYTE> in;
+    std::vector<int> want;      // X where any value will do
+    const char* pszStdout = ""; // what the run prints
+    bool bQuiet = false;
+};
+
+// A 3x3 window whose centre is checked.
+std::vector<int> Centre(int v) { return {X, X, X, X, v, X, X, X, X}; }
+
+const std::vector<BYTE> kSinglePixel5x5 = {
+    0, 0, 0,   0, 0,
+    0, 0, 0,   0, 0,
+    0, 0, 255, 0, 0,
+    0, 0, 0,   0, 0,
+    0, 0, 0,   0, 0,
+};
+const std::vector<int> kBlack5x5(25, 0);
+
+const OpCase kOpCases[] = {
+    // Filters at the default multipliers: the sum of nine 0.11111111111111 is just below 1.
+    {"LowPassMeanOfTensGives49", {"low-pass-mean"}, 3, 3,
+     {10, 20, 30, 40, 50, 60, 70, 80, 90}, Centre(49)},
+    {"LowPassMeanUniformLosesOne", {"low-pass-mean"}, 4, 3, std::vector<BYTE>(12, 100),
+     std::vector<int>(12, 99)},
+    {"HighPassLaplaceCorner", {"high-pass-laplace"}, 2, 2, {100, 30, 40, 0}, {130, 0, 0, 0}},
+    {"EdgeNorthTopRow", {"edge-north"}, 3, 3, {50, 50, 50, 0, 0, 0, 0, 0, 0}, Centre(16)},
+    {"EdgeNorthEastLeftColumn", {"edge-north-east"}, 3, 3,
+     {200, 0, 0, 200, 0, 0, 200, 0, 0}, Centre(22)},
+    {"EdgeEastLeftColumn", {"edge-east"}, 3, 3, {200, 0, 0, 200, 0, 0, 200, 0, 0}, Centre(66)},
+    {"EdgeEastRightColumns", {"edge-east"}, 3, 3,
+     {0, 200, 200, 0, 200, 200, 0, 200, 200}, Centre(66)},
+    {"EdgeSouthEastTopRow", {"edge-south-east"}, 3, 3, {50, 50, 50, 0, 0, 0, 0, 0, 0},
+     Centre(5)},
+    {"SobelVerticalLeftColumn", {"sobel-vertical"}, 3, 3,
+     {100, 0, 0, 100, 0, 0, 100, 0, 0}, Centre(44)},
+    {"SobelHorizontalIgnoresMiddleRow", {"sobel-horizontal"}, 3, 3,
+     {200, 200, 200, 77, 77, 77, 100, 100, 100}, Centre(44)},
+    {"VerticalEdgesDownward", {"vertical-edges"}, 3, 3, {0, 0, 0, 0, 200, 0, 0, 50, 0},
+     Centre(150)},
+    {"VerticalEdgesUpward", {"vertical-edges"}, 3, 3, {0, 0, 0, 0, 50, 0, 0, 200, 0},
+     Centre(150)},
+    {"HorizontalEdgesRightward", {"horizontal-edges"}, 3, 3, {0, 0, 0, 0, 50, 200, 0, 0, 0},
+     Centre(150)},
+
+    // The multiplier, including the values that select the kernel's own and the infinite ones.
+    {"FactorHalfLowPass", {"factor=0.5", "low-pass-mean"}, 2, 2, {10, 10, 10, 10},
+     {45, 45, 45, 45}},
+    {"FactorTwoSaturates", {"factor=2", "vertical-edges"}, 3, 3, {0, 0, 0, 0, 200, 0, 0, 50, 0},
+     Centre(255)},
+    {"FactorZeroRestoresDefault", {"factor=2", "factor=0", "vertical-edges"}, 3, 3,
+     {0, 0, 0, 0, 200, 0, 0, 50, 0}, Centre(150)},
+    {"FactorNegativeMeansDefault", {"factor=-1", "vertical-edges"}, 3, 3,
+     {0, 0, 0, 0, 200, 0, 0, 50, 0}, Centre(150)},
+    {"FactorNanMeansDefault", {"factor=nan", "vertical-edges"}, 3, 3,
+     {0, 0, 0, 0, 200, 0, 0, 50, 0}, Centre(150)},
+    {"FactorInfSaturates", {"factor=inf", "low-pass-mean"}, 2, 1, {100, 100}, {255, 255}},
+    {"FactorBeyondRangeIsInf", {"factor=1e999", "low-pass-mean"}, 2, 1, {100, 100}, {255, 255}},
+
+    // Morphology on a single white pixel, and an isolated square that opening keeps.
+    {"DilateSinglePixel", {"dilate"}, 5, 5, kSinglePixel5x5,
+     {0, 0,   0,   0,   0,
+      0, 255, 255, 255, 0,
+      0, 255, 255, 255, 0,
+      0, 255, 255, 255, 0,
+      0, 0,   0,   0,   0}},
+    {"ErodeSinglePixel", {"erode"}, 5, 5, kSinglePixel5x5, kBlack5x5},
+    {"OpeningSinglePixel", {"opening"}, 5, 5, kSinglePixel5x5, kBlack5x5},
+    {"ClosingSinglePixel", {"closing"}, 5, 5, kSinglePixel5x5,
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"OpeningKeepsSquare", {"opening"}, 5, 5,
+     {0, 0,   0,   0,   0,
+      0, 255, 255, 255, 0,
+      0, 255, 255, 255, 0,
+      0, 255, 255, 255, 0,
+      0, 0,   0,   0,   0},
+     {0, 0,   0,   0,   0,
+      0, 255, 255, 255, 0,
+      0, 255, 255, 255, 0,
+      0, 255, 255, 255, 0,
+      0, 0,   0,   0,   0}},
+
+    // Point operations.
+    {"BinarizeDefault127", {"binarize"}, 4, 1, {126, 127, 0, 255}, {0, 255, 0, 255}},
+    {"BinarizeZeroWhitens", {"binarize=0"}, 3, 1, {0, 1, 255}, {255, 255, 255}},
+    {"Binarize255KeepsWhite", {"binarize=255"}, 2, 1, {254, 255}, {0, 255}},
+    {"Invert", {"invert"}, 4, 1, {0, 255, 100, 155}, {255, 0, 155, 100}},
+    {"StretchGray", {"stretch-gray"}, 5, 1, {0, 10, 15, 20, 255}, {0, 0, 127, 255, 255}},
+    {"StretchGrayFallsShort", {"stretch-gray"}, 2, 1, {10, 35}, {0, 254}},
+    {"GainOffsetTwoMinusTen", {"gain-offset=2,-10"}, 2, 1, {3, 100}, {0, 190}},
+    {"GainOffsetNegativeGain", {"gain-offset=-127,128"}, 3, 1, {0, 1, 2}, {128, 1, 0}},
+    {"BrightnessContrastOpening", {"brightness-contrast=0,127"}, 3, 1, {255, 128, 1},
+     {253, 127, 0}},
+    {"BrightnessContrastBrighter", {"brightness-contrast=128,128"}, 2, 1, {100, 200},
+     {228, 255}},
+    {"BrightnessContrastNegativeGain", {"brightness-contrast=0,256"}, 3, 1, {0, 100, 255},
+     {0, 0, 0}},
+    // Contrast 255 has no finite gain: above 0 gives 255, 0 gives the brightness.
+    {"BrightnessContrastInfiniteGain", {"brightness-contrast=20,255"}, 3, 1, {0, 1, 200},
+     {20, 255, 255}},
+    {"BrightnessContrastInfiniteGainDark", {"brightness-contrast=-5,255"}, 2, 1, {0, 1},
+     {0, 255}},
+
+    // Labelling: count on stdout, segments in grey levels by label.
+    {"LabelTwoRectangles", {"label-components"}, 7, 5,
+     {0, 0, 0, 0, 0, 0, 0,
+      0, 9, 9, 0, 0, 0, 0,
+      0, 9, 9, 0, 0, 5, 0,
+      0, 0, 0, 0, 0, 5, 0,
+      0, 0, 0, 0, 0, 0, 0},
+     {0, 0,   0,   0, 0, 0,   0,
+      0, 255, 255, 0, 0, 0,   0,
+      0, 255, 255, 0, 0, 191, 0,
+      0, 0,   0,   0, 0, 191, 0,
+      0, 0,   0,   0, 0, 0,   0},
+     "Es wurden insgesamt 2 Segmente entdeckt\n"},
+    {"LabelUShapeMerges", {"label-components"}, 5, 5,
+     {0, 0, 0, 0, 0,
+      0, 1, 0, 1, 0,
+      0, 1, 0, 1, 0,
+      0, 1, 1, 1, 0,
+      0, 0, 0, 0, 0},
+     {0, 0,   0,   0,   0,
+      0, 255, 0,   255, 0,
+      0, 255, 0,   255, 0,
+      0, 255, 255, 255, 0,
+      0, 0,   0,   0,   0},
+     "Es wurden insgesamt 1 Segmente entdeckt\n"},
+    // Joined only behind the scan and in the last row and column: still one segment.
+    {"LabelLateJoinIsOneSegment", {"label-components"}, 10, 5,
+     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+      0, 0, 0, 0, 0, 1, 1, 1, 0, 1,
+      0, 1, 0, 0, 1, 1, 0, 1, 1, 1,
+      0, 1, 1, 1, 1, 0, 0, 0, 0, 0},
+     {0, 0,   0,   0,   0,   0,   0,   0,   0,   0,
+      0, 0,   0,   0,   0,   0,   0,   0,   0,   255,
+      0, 0,   0,   0,   0,   255, 255, 255, 0,   255,
+      0, 255, 0,   0,   255, 255, 0,   255, 255, 255,
+      0, 255, 255, 255, 255, 0,   0,   0,   0,   0},
+     "Es wurden insgesamt 1 Segmente entdeckt\n"},
+    // Row 0 and column 0 end black, and do not keep the rest from being counted.
+    {"LabelFrameIsBlack", {"label-components"}, 3, 3, std::vector<BYTE>(9, 200),
+     {0, 0, 0, 0, 255, 255, 0, 255, 255}, "Es wurden insgesamt 1 Segmente entdeckt\n"},
+    {"LabelEmpty", {"label-components"}, 3, 2, std::vector<BYTE>(6, 0), std::vector<int>(6, 0),
+     "Es wurden insgesamt 0 Segmente entdeckt\n"},
+    {"LabelQuiet", {"label-components"}, 3, 3, std::vector<BYTE>(9, 200),
+     {0, 0, 0, 0, 255, 255, 0, 255, 255}, "", true},
+};
+
+class CliOperation : public ::testing::TestWithParam<OpCase> {};
+
+TEST_P(CliOperation, GivesTheExpectedPixels) {
+    const OpCase& c = GetParam();
+    const TempDir dir;
+    const std::string in = dir / "in.bmp";
+    const std::string out = dir / "out.bmp";
+    WriteGrey(in, c.nWidth, c.nHeight, c.in);
+
+    std::vector<std::string> args;
+    if (c.bQuiet)
+        args.push_back("--quiet");
+    args.insert(args.end(), {in, out});
+    args.insert(args.end(), c.ops.begin(), c.ops.end());
+    const Outcome outcome = RunTool(args);
+    ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+    EXPECT_EQ(outcome.strOut, c.pszStdout);
+    EXPECT_EQ(outcome.strErr, "");
+
+    const Dib result = ReadDib(out);
+    ASSERT_EQ(result.width, c.nWidth);
+    ASSERT_EQ(result.height, c.nHeight);
+    const std::vector<BYTE> have = Packed(result);
+    std::ostringstream grid;
+    bool bSame = true;
+    for (int r = 0; r < c.nHeight; ++r) {
+        for (int col = 0; col < c.nWidth; ++col) {
+            const auto i = static_cast<std::size_t>(r * c.nWidth + col);
+            const bool bOk = c.want[i] == X || c.want[i] == have[i];
+            bSame = bSame && bOk;
+            grid << (bOk ? " " : "*") << int(have[i]) << "/" << c.want[i];
+        }
+        grid << "\n";
+    }
+    EXPECT_TRUE(bSame) << "have/want, * marks a difference:\n" << grid.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliOperation, ::testing::ValuesIn(kOpCases),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// ---- files in, files out --------------------------------------------------------------------
+
+// With no operation OUTPUT holds INPUT's pixels and palette, as an uncompressed 8-bit bitmap with
+// a 40-byte header, whatever variant INPUT was.
+TEST(CliFiles, NoOperationKeepsPixelsAndPalette) {
+    const char* const kSuiteFiles[] = {"pal8.bmp", "pal8rle.bmp", "pal8os2.bmp",
+                                       "pal8topdown.bmp", "pal8w125.bmp", "pal8v5.bmp"};
+    const TempDir dir;
+    for (const char* name : kSuiteFiles) {
+        SCOPED_TRACE(name);
+        const std::string in = std::string(VORLIX_BMPSUITE_DIR) + "/g/" + name;
+        const std::string out = dir / name;
+        const Outcome outcome = RunTool({in, out});
+        ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+        const Dib want = ReadDib(in);
+        const Dib have = ReadDib(out);
+        EXPECT_EQ(have.width, want.width);
+        EXPECT_EQ(have.height, want.height);
+        EXPECT_EQ(have.bitsPerPixel, 8);
+        EXPECT_EQ(have.palette, want.palette);
+        EXPECT_EQ(Packed(have), Packed(want));
+
+        const std::string bytes = ReadBytes(out);
+        ASSERT_GE(bytes.size(), 54u);
+        EXPECT_EQ(bytes.substr(0, 2), "BM");
+        EXPECT_EQ(static_cast<BYTE>(bytes[14]), 40);      // biSize
+        EXPECT_EQ(static_cast<BYTE>(bytes[28]), 8);       // biBitCount
+        EXPECT_EQ(bytes.substr(30, 4), std::string(4, '\0')); // biCompression BI_RGB
+    }
+}
+
+TEST(CliFiles, FullWidthIsProcessed) {
+    const TempDir dir;
+    std::vector<BYTE> pixels(1200 * 2);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<BYTE>(i * 7);
+    WriteGrey(dir / "in.bmp", 1200, 2, pixels);
+    const Outcome outcome = RunTool({dir / "in.bmp", dir / "out.bmp", "invert"});
+    ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+    const std::vector<BYTE> have = Packed(ReadDib(dir / "out.bmp"));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(have[i], 255 - pixels[i]) << i;
+}
+
+TEST(CliFiles, InputIsNeverWritten) {
+    const TempDir dir;
+    const std::string in = dir / "in.bmp";
+    WriteGrey(in, 5, 3, std::vector<BYTE>(15, 77));
+    const std::string before = ReadBytes(in);
+    struct stat st {};
+    ASSERT_EQ(::stat(in.c_str(), &st), 0);
+    ::chmod(in.c_str(), 0444); // a write would fail loudly
+    const Outcome outcome = RunTool({in, dir / "out.bmp", "invert", "label-components"});
+    EXPECT_EQ(outcome.nExit, 0) << outcome.strErr;
+    struct stat after {};
+    ASSERT_EQ(::stat(in.c_str(), &after), 0);
+    EXPECT_EQ(ReadBytes(in), before);
+    EXPECT_EQ(after.st_ino, st.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, st.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, st.st_mtim.tv_nsec);
+}
+
+// ---- failures -------------------------------------------------------------------------------
+
+// A bitmap of width x height with a one-entry palette, RLE8, holding just an end-of-bitmap code:
+// a few dozen bytes that describe a huge image.
+std::string TinyRle8(std::int32_t nWidth, std::int32_t nHeight) {
+    std::string b;
+    const auto put16 = [&](unsigned v) { b += char(v & 0xFF); b += char((v >> 8) & 0xFF); };
+    const auto put32 = [&](std::uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    const std::uint32_t nOffBits = 14 + 40 + 4;
+    b += "BM";
+    put32(nOffBits + 2); // bfSize
+    put32(0);            // reserved
+    put32(nOffBits);     // bfOffBits
+    put32(40);           // biSize
+    put32(static_cast<std::uint32_t>(nWidth));
+    put32(static_cast<std::uint32_t>(nHeight));
+    put16(1);            // planes
+    put16(8);            // bits per pixel
+    put32(1);            // BI_RLE8
+    put32(2);            // biSizeImage
+    put32(0);
+    put32(0);
+    put32(1);            // biClrUsed
+    put32(0);
+    put32(0x00FFFFFF);   // the one palette entry
+    put16(0x0100);       // 00 01: end of bitmap
+    return b;
+}
+
+struct FailureCase {
+    const char* name;
+    int nExit;
+    const char* pszReason; // part of the stderr line
+};
+
+TEST(CliFailures, UnreadableInputExitsOneWithOneLine) {
+    const TempDir dir;
+    const std::string valid = dir / "valid.bmp";
+    WriteGrey(valid, 4, 4, std::vector<BYTE>(16, 1));
+    WriteBytes(dir / "text.bmp", "this is not a bitmap\n");
+    WriteBytes(dir / "truncated.bmp", ReadBytes(valid).substr(0, 70));
+    WriteBytes(dir / "tall.bmp", TinyRle8(1, 223697));
+    std::vector<BYTE> wide(1201 * 2, 9);
+    WriteGrey(dir / "wide.bmp", 1201, 2, wide);
+    fs::copy_file(std::string(VORLIX_BMPSUITE_DIR) + "/g/rgb24.bmp", dir / "rgb24.bmp");
+
+    const FailureCase kCases[] = {
+        {"missing.bmp", 1, ""},
+        {"text.bmp", 1, ""},
+        {"truncated.bmp", 1, ""},
+        {"rgb24.bmp", 1, "not an 8-bit bitmap (24 bits per pixel)"},
+        {"wide.bmp", 1, "wider than 1200 pixels (1201)"},
+        {"tall.bmp", 1, "taller than 223696 rows (223697)"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = dir / c.name;
+        const std::string out = dir / (std::string("out-") + c.name);
+        const Outcome outcome = RunTool({in, out, "invert"});
+        EXPECT_EQ(outcome.nExit, c.nExit);
+        EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: " + in + ": ", 0), 0u) << outcome.strErr;
+        EXPECT_NE(outcome.strErr.find(c.pszReason), std::string::npos) << outcome.strErr;
+        EXPECT_EQ(LineCount(outcome.strErr), 1) << outcome.strErr;
+        EXPECT_EQ(outcome.strOut, "");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST(CliFailures, UnwritableOutputExitsOneAndLeavesNothing) {
+    const TempDir dir;
+    const std::string in = dir / "in.bmp";
+    WriteGrey(in, 3, 3, std::vector<BYTE>(9, 1));
+    fs::create_directory(dir / "subdir");
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+
+    std::vector<std::string> outputs = {dir / "no-such-dir/out.bmp", dir / "subdir"};
+    if (::geteuid() != 0) // root writes into a read-only folder anyway
+        outputs.push_back(dir / "locked/out.bmp");
+    for (const auto& out : outputs) {
+        SCOPED_TRACE(out);
+        const Outcome outcome = RunTool({in, out, "invert"});
+        EXPECT_EQ(outcome.nExit, 1);
+        EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: " + out + ": ", 0), 0u) << outcome.strErr;
+        EXPECT_EQ(LineCount(outcome.strErr), 1) << outcome.strErr;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "subdir"));
+    EXPECT_TRUE(fs::is_empty(dir / "locked"));
+}
+
+TEST(CliFailures, UsageErrorsExitTwo) {
+    const TempDir dir;
+    const std::string in = dir / "in.bmp";
+    const std::string out = dir / "out.bmp";
+    WriteGrey(in, 3, 3, std::vector<BYTE>(9, 1));
+    const std::vector<std::vector<std::string>> kCases = {
+        {},
+        {in},
+        {in, out, "sharpen"},
+        {in, out, "factor=abc"},
+        {in, out, "binarize=1.5"},
+        {in, out, "brightness-contrast=0,257"},
+        {"--verbose", in, out},
+    };
+    for (const auto& args : kCases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome outcome = RunTool(args);
+        EXPECT_EQ(outcome.nExit, 2);
+        EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: ", 0), 0u) << outcome.strErr;
+        EXPECT_EQ(outcome.strOut, "");
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// A run that fails, whether on the command line, on INPUT or while writing, keeps an existing
+// OUTPUT as it was.
+TEST(CliFailures, ExistingOutputSurvivesAFailedRun) {
+    const TempDir dir;
+    const std::string in = dir / "in.bmp";
+    const std::string out = dir / "out.bmp";
+    WriteGrey(in, 3, 3, std::vector<BYTE>(9, 1));
+    WriteBytes(dir / "broken.bmp", "BM broken");
+    WriteBytes(out, "precious");
+
+    EXPECT_EQ(RunTool({dir / "broken.bmp", out, "invert"}).nExit, 1);
+    EXPECT_EQ(RunTool({in, out, "invert", "bogus"}).nExit, 2);
+    EXPECT_EQ(ReadBytes(out), "precious");
+    std::size_t nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 3u); // no temporary file left behind
+}
+
+TEST(CliFailures, OutputNamingTheInputExitsTwo) {
+    const TempDir dir;
+    fs::create_directory(dir / "sub");
+    const std::string in = dir / "in.bmp";
+    WriteGrey(in, 3, 3, std::vector<BYTE>(9, 1));
+    const std::string before = ReadBytes(in);
+    fs::create_symlink(in, dir / "link.bmp");
+    fs::create_hard_link(in, dir / "hard.bmp");
+    fs::create_directory_symlink(dir.path(), dir / "again");
+
+    const std::vector<std::string> kSameNames = {
+        in,
+        dir / "sub/../in.bmp",
+        dir / "link.bmp",
+        dir / "hard.bmp",
+        dir / "again/in.bmp",
+    };
+    for (const auto& out : kSameNames) {
+        SCOPED_TRACE(out);
+        const Outcome outcome = RunTool({in, out, "invert"});
+        EXPECT_EQ(outcome.nExit, 2);
+        EXPECT_NE(outcome.strErr.find("same file"), std::string::npos) << outcome.strErr;
+        EXPECT_EQ(ReadBytes(in), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.bmp"));
+
+    // Relative names, "./" included, from inside the folder.
+    const std::string strCliDir = fs::current_path().string();
+    fs::current_path(dir.path());
+    const Outcome relative = RunTool({"in.bmp", "./in.bmp", "invert"});
+    const Outcome missing = RunTool({"gone.bmp", "./gone.bmp"});
+    fs::current_path(strCliDir);
+    EXPECT_EQ(relative.nExit, 2);
+    EXPECT_EQ(missing.nExit, 2);
+    EXPECT_EQ(ReadBytes(in), before);
+}
+
+// ---- the rest of the command line -----------------------------------------------------------
+
+TEST(CliHelp, ListsEveryOperationOnItsOwnLine) {
+    const Outcome outcome = RunTool({"--help"});
+    ASSERT_EQ(outcome.nExit, 0);
+    EXPECT_EQ(outcome.strErr, "");
+    const char* const kWords[] = {
+        "factor=X", "low-pass-mean", "high-pass-laplace", "edge-north", "edge-north-east",
+        "edge-east", "edge-south-east", "sobel-vertical", "sobel-horizontal", "vertical-edges",
+        "horizontal-edges", "erode", "dilate", "opening", "closing", "binarize[=T]", "invert",
+        "stretch-gray", "gain-offset=G,O", "brightness-contrast=B,C", "label-components",
+    };
+    for (const char* word : kWords)
+        EXPECT_NE(outcome.strOut.find("\n  " + std::string(word) + " "), std::string::npos)
+            << word;
+}
+
+TEST(CliHelp, Version) {
+    const Outcome outcome = RunTool({"--version"});
+    EXPECT_EQ(outcome.nExit, 0);
+    EXPECT_EQ(outcome.strOut, "vorlix-cli 1.0\n");
+}
+
+// ---- the tool against the engine -------------------------------------------------------------
+
+struct Chain {
+    const char* name;
+    std::vector<std::string> words;
+    void (*run)(CFilterClass&);
+};
+
+const Chain kChains[] = {
+    {"FiltersAndPointOps",
+     {"invert", "factor=1.7", "sobel-horizontal", "stretch-gray", "gain-offset=1.3,-7",
+      "brightness-contrast=10,140", "factor=0", "high-pass-laplace", "edge-north-east",
+      "factor=0.37", "low-pass-mean", "edge-south-east", "edge-east"},
+     [](CFilterClass& f) {
+         f.Invert();
+         f.m_dFactor = 1.7;
+         f.SobelHorizontal();
+         f.StretchGray();
+         f.ApplyGainOffset(1.3, -7);
+         f.ApplyBrightnessContrast(10, 140);
+         f.m_dFactor = 0.0;
+         f.HighPassLaplace();
+         f.EdgeNorthEast();
+         f.m_dFactor = 0.37;
+         f.LowPassMean();
+         f.EdgeSouthEast();
+         f.EdgeEast();
+     }},
+    {"MorphologyAndLabels",
+     {"edge-north", "sobel-vertical", "vertical-edges", "horizontal-edges", "binarize=60",
+      "closing", "opening", "erode", "dilate", "label-components"},
+     [](CFilterClass& f) {
+         f.EdgeNorth();
+         f.SobelVertical();
+         f.VerticalEdges();
+         f.HorizontalEdges();
+         f.Binarize(60);
+         f.Dilate();
+         f.Erode();
+         f.Erode();
+         f.Dilate();
+         f.Erode();
+         f.Dilate();
+         f.LabelComponents();
+     }},
+    {"GrainyLabels",
+     {"binarize=128", "label-components", "invert", "label-components"},
+     [](CFilterClass& f) {
+         f.Binarize(128);
+         f.LabelComponents();
+         f.Invert();
+         f.LabelComponents();
+     }},
+};
+
+class CliChain : public ::testing::TestWithParam<Chain> {};
+
+// A random image of odd width (padded scan lines) through the tool and through the engine
+// directly: same pixels, same messages.
+TEST_P(CliChain, MatchesTheEngine) {
+    const Chain& chain = GetParam();
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 23;
+    std::mt19937 rng(12345);
+    std::vector<BYTE> pixels(kWidth * kHeight);
+    for (auto& p : pixels)
+        p = static_cast<BYTE>(rng() & 0xFF);
+
+    const TempDir dir;
+    WriteGrey(dir / "in.bmp", kWidth, kHeight, pixels);
+    std::vector<std::string> args = {dir / "in.bmp", dir / "out.bmp"};
+    args.insert(args.end(), chain.words.begin(), chain.words.end());
+    const Outcome outcome = RunTool(args);
+    ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+
+    std::string strMessages;
+    const auto previous = AfxSetMessageBoxHandler([&](const std::string& text, UINT) {
+        strMessages += text + "\n";
+        return IDOK;
+    });
+    BITMAP bm{};
+    bm.bmWidth = kWidth;
+    bm.bmHeight = kHeight;
+    bm.bmWidthBytes = 40;
+    bm.bmPlanes = 1;
+    bm.bmBitsPixel = 8;
+    CFilterClass filter(kHeight, kWidth, pixels.data(), &bm);
+    chain.run(filter);
+    std::vector<BYTE> want(pixels.size());
+    filter.CopyOut(want.data());
+    AfxSetMessageBoxHandler(previous);
+
+    EXPECT_EQ(Packed(ReadDib(dir / "out.bmp")), want);
+    EXPECT_EQ(outcome.strOut, strMessages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, CliChain, ::testing::ValuesIn(kChains),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace

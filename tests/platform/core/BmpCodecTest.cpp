@@ -1,0 +1,440 @@
+#include "platform/core/BmpCodec.h"
+
+#include "AllocationProbe.h"
+#include "BmpFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using vorlix::Dib;
+using vorlix::bmp::BmpError;
+using vorlix::bmp::Decode;
+using vorlix::bmp::Encode;
+using namespace vorlix::test;
+
+BmpError DecodeBytes(const std::vector<BYTE>& file, Dib& dib) {
+    return Decode(file.data(), file.size(), dib);
+}
+
+// Rows of a decoded 8-bit bitmap without the padding, top row first.
+std::vector<std::vector<int>> Rows8(const Dib& dib) {
+    std::vector<std::vector<int>> rows;
+    for (int r = 0; r < dib.height; ++r) {
+        const BYTE* p = dib.bits.data() + static_cast<std::size_t>(r) * dib.Stride();
+        rows.emplace_back(p, p + dib.width);
+    }
+    return rows;
+}
+
+void Patch(std::vector<BYTE>& file, std::size_t nOffset, int nBytes, std::uint32_t v) {
+    for (int i = 0; i < nBytes; ++i)
+        file[nOffset + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
+}
+
+// A Dib that no failed decode may change.
+Dib Sentinel() {
+    Dib dib;
+    dib.width = 1;
+    dib.height = 1;
+    dib.bitsPerPixel = 8;
+    dib.bits = {42, 0, 0, 0};
+    return dib;
+}
+
+TEST(BmpDecode, Pal8FixtureGivesTopDownRowsTableAndPadding) {
+    Dib dib;
+    ASSERT_EQ(DecodeBytes(Pal8Fixture(), dib), BmpError::None);
+    EXPECT_EQ(dib.width, 3);
+    EXPECT_EQ(dib.height, 2);
+    EXPECT_EQ(dib.bitsPerPixel, 8);
+    EXPECT_EQ(dib.Stride(), 4u);
+    EXPECT_EQ(dib.bits, (std::vector<BYTE>{0, 1, 250, 0, 3, 2, 1, 0}));
+    ASSERT_EQ(dib.palette.size(), 4u);
+    EXPECT_EQ(dib.palette[3], (RGBQUAD{0, 0, 255, 0}));
+    EXPECT_EQ(dib.PixelArgb(1, 0), 0xFFFF0000u); // red
+    EXPECT_EQ(dib.PixelArgb(0, 1), 0xFF0000FFu); // blue
+    EXPECT_EQ(dib.PixelArgb(0, 2), 0xFF000000u) << "an index beyond the table shows black";
+}
+
+TEST(BmpDecode, TopDownFileKeepsItsRowOrder) {
+    std::vector<BYTE> file = Pal8Fixture();
+    Patch(file, 22, 4, static_cast<std::uint32_t>(-2));
+    Dib dib;
+    ASSERT_EQ(DecodeBytes(file, dib), BmpError::None);
+    EXPECT_EQ(dib.height, 2);
+    EXPECT_EQ(Rows8(dib), (std::vector<std::vector<int>>{{3, 2, 1}, {0, 1, 250}}));
+}
+
+TEST(BmpDecode, BitfieldsScaleChannelsWithRounding) {
+    Dib dib;
+    ASSERT_EQ(DecodeBytes(Rgb565Fixture(), dib), BmpError::None);
+    EXPECT_EQ(dib.redMask, 0xF800u);
+    EXPECT_EQ(dib.PixelArgb(0, 0), 0xFFFF0000u);
+    // green 3/63 -> 12.14 -> 12, blue 3/31 -> 24.68 -> 25 (not 24 as bit copying would give)
+    EXPECT_EQ(dib.PixelArgb(0, 1), 0xFF000C19u);
+}
+
+TEST(BmpDecode, DefaultMasksForUncompressed16And32Bits) {
+    for (const auto& [bpp, red, green, blue] :
+         {std::tuple{16, 0x7C00u, 0x03E0u, 0x001Fu}, std::tuple{32, 0xFF0000u, 0xFF00u, 0xFFu}}) {
+        std::vector<BYTE> file = Bytes()
+            .str("BM").u32(14 + 40 + 4).u16(0).u16(0).u32(54)
+            .u32(40).i32(1).i32(1).u16(1).u16(static_cast<std::uint32_t>(bpp)).u32(0)
+            .u32(4).i32(0).i32(0).u32(0).u32(0)
+            .u8({0xFF, 0x7F, 0, 0}); // 16 bits: white; 32 bits: blue 255, green 127
+        Dib dib;
+        ASSERT_EQ(DecodeBytes(file, dib), BmpError::None) << bpp;
+        EXPECT_EQ(std::tuple(dib.redMask, dib.greenMask, dib.blueMask, dib.alphaMask),
+                  std::tuple(red, green, blue, 0u));
+        EXPECT_EQ(dib.PixelArgb(0, 0), bpp == 16 ? 0xFFFFFFFFu : 0xFF007FFFu) << bpp;
+    }
+}
+
+TEST(BmpDecode, Rle8CodesAndSkippedPixels) {
+    Dib dib;
+    ASSERT_EQ(DecodeBytes(Rle8Fixture(), dib), BmpError::None);
+    EXPECT_EQ(Rows8(dib), (std::vector<std::vector<int>>{{0, 0, 0, 4}, {5, 0, 0, 0}, {9, 8, 7, 6}}));
+}
+
+TEST(BmpDecode, Rle4OddAbsoluteRunAndAlternatingRun) {
+    Dib dib;
+    ASSERT_EQ(DecodeBytes(Rle4Fixture(), dib), BmpError::None);
+    EXPECT_EQ(dib.bitsPerPixel, 4);
+    EXPECT_EQ(dib.bits, (std::vector<BYTE>{0xAB, 0xAB, 0xA0, 0, 0x12, 0x34, 0x50, 0}));
+}
+
+struct RleCase {
+    const char* name;
+    std::vector<BYTE> stream; // for the 4 x 3 RLE8 image
+    BmpError expected;
+};
+
+TEST(BmpDecode, DamagedRleStreams) {
+    const RleCase cases[] = {
+        {"RunPastRowEnd", {5, 1, 0, 1}, BmpError::BadPixelData},
+        {"AbsoluteRunPastRowEnd", {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}, BmpError::BadPixelData},
+        {"RunAfterPartialRowPastEnd", {3, 1, 2, 1, 0, 1}, BmpError::BadPixelData},
+        {"DeltaPastRightEdge", {0, 2, 5, 0, 0, 1}, BmpError::BadPixelData},
+        {"DeltaPastTop", {0, 2, 0, 4, 0, 1}, BmpError::BadPixelData},
+        {"PixelsAboveLastRow", {0, 0, 0, 0, 0, 0, 1, 1, 0, 1}, BmpError::BadPixelData},
+        {"EndOfLinePastLastRow", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, BmpError::BadPixelData},
+        {"EndsInsideImage", {1, 5}, BmpError::Truncated},
+        {"EndsInsideAbsoluteRun", {0, 4, 9, 8}, BmpError::Truncated},
+        {"EndsInsideDelta", {0, 2, 1}, BmpError::Truncated},
+        {"EndOfBitmapAtOnce", {0, 1}, BmpError::None},
+        {"AllRowsWithoutEndOfBitmap", {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0}, BmpError::None},
+        {"LastRowFullWithoutEndCode", {0, 2, 0, 2, 4, 7}, BmpError::None},
+    };
+    for (const RleCase& c : cases) {
+        Dib dib = Sentinel();
+        EXPECT_EQ(DecodeBytes(Rle8Fixture(c.stream), dib), c.expected) << c.name;
+        if (c.expected != BmpError::None) {
+            EXPECT_EQ(dib.bits, Sentinel().bits) << c.name;
+        }
+    }
+}
+
+TEST(BmpDecode, EveryTruncatedPrefixFailsCleanly) {
+    for (const std::vector<BYTE>& file : {Pal8Fixture(), Rgb565Fixture(), Rle4Fixture()}) {
+        for (std::size_t n = 0; n < file.size(); ++n) {
+            // An exact-size copy, so that ASan sees any read past the prefix.
+            std::vector<BYTE> prefix(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+            Dib dib = Sentinel();
+            const BmpError e = Decode(prefix.data(), prefix.size(), dib);
+            if (file == Rle4Fixture() && n + 2 >= file.size()) {
+                // Only the end-of-bitmap code is missing: the image is complete.
+                EXPECT_EQ(e, BmpError::None) << n;
+                continue;
+            }
+            EXPECT_EQ(e, n < 2 ? BmpError::NotBmp : BmpError::Truncated) << "prefix of " << n;
+            EXPECT_EQ(dib.bits, Sentinel().bits);
+        }
+    }
+}
+
+struct HeaderCase {
+    const char* name;
+    std::size_t offset;
+    int bytes;
+    std::uint32_t value;
+    BmpError expected;
+};
+
+// Offsets in Pal8Fixture: 0 signature, 10 bfOffBits, 14 biSize, 18 width, 22 height, 26 planes,
+// 28 bit count, 30 compression, 46 ClrUsed.
+const HeaderCase kDamagedHeaders[] = {
+    {"NoSignature", 0, 2, 'B' | ('X' << 8), BmpError::NotBmp},
+    {"HeaderSize41", 14, 4, 41, BmpError::BadHeader},
+    {"HeaderSize66", 14, 4, 66, BmpError::BadHeader},
+    {"HeaderSizeHuge", 14, 4, 0xFFFFFFF0u, BmpError::BadHeader},
+    {"HeaderLongerThanFile", 14, 4, 124, BmpError::Truncated},
+    {"PlanesZero", 26, 2, 0, BmpError::BadHeader},
+    {"PlanesTwo", 26, 2, 2, BmpError::BadHeader},
+    {"WidthZero", 18, 4, 0, BmpError::BadHeader},
+    {"WidthNegative", 18, 4, static_cast<std::uint32_t>(-3), BmpError::BadHeader},
+    {"HeightZero", 22, 4, 0, BmpError::BadHeader},
+    {"HeightMostNegative", 22, 4, 0x80000000u, BmpError::TooLarge},
+    {"BitCountZero", 28, 2, 0, BmpError::BadHeader},
+    {"BitCount3", 28, 2, 3, BmpError::BadHeader},
+    {"BitCount30000", 28, 2, 30000, BmpError::BadHeader},
+    {"Rle8WithFourBits", 30, 4, 1, BmpError::BadHeader}, // combined with bit count 4 below
+    {"Rle4WithEightBits", 30, 4, 2, BmpError::BadHeader},
+    {"BitfieldsWithEightBits", 30, 4, 3, BmpError::BadHeader},
+    {"EmbeddedJpeg", 30, 4, 4, BmpError::Unsupported},
+    {"EmbeddedPng", 30, 4, 5, BmpError::Unsupported},
+    {"Cmyk", 30, 4, 11, BmpError::Unsupported},
+    {"UnknownCompression", 30, 4, 7, BmpError::BadHeader},
+    {"PixelsInsideHeader", 10, 4, 20, BmpError::BadHeader},
+    {"PixelsPastEnd", 10, 4, 200, BmpError::Truncated},
+    {"RowsPastEnd", 22, 4, 3, BmpError::Truncated},
+};
+
+TEST(BmpDecode, DamagedHeaders) {
+    for (const HeaderCase& c : kDamagedHeaders) {
+        std::vector<BYTE> file = Pal8Fixture();
+        Patch(file, c.offset, c.bytes, c.value);
+        if (std::string(c.name) == "Rle8WithFourBits")
+            Patch(file, 28, 2, 4);
+        Dib dib = Sentinel();
+        EXPECT_EQ(DecodeBytes(file, dib), c.expected) << c.name;
+        EXPECT_EQ(dib.bits, Sentinel().bits) << c.name;
+    }
+}
+
+TEST(BmpDecode, RleWithNegativeHeightIsRefused) {
+    std::vector<BYTE> file = Rle8Fixture();
+    Patch(file, 22, 4, static_cast<std::uint32_t>(-3));
+    Dib dib;
+    EXPECT_EQ(DecodeBytes(file, dib), BmpError::BadHeader);
+}
+
+TEST(BmpDecode, ColourTableEndsWherePixelsStart) {
+    // ClrUsed says 2^32 - 1, the gap before the pixels holds 4 entries.
+    std::vector<BYTE> file = Pal8Fixture();
+    Patch(file, 46, 4, 0xFFFFFFFFu);
+    Dib dib;
+    ASSERT_EQ(DecodeBytes(file, dib), BmpError::None);
+    EXPECT_EQ(dib.palette.size(), 4u);
+    // ClrUsed 0 means 2^bpp, also capped by the gap.
+    Patch(file, 46, 4, 0);
+    ASSERT_EQ(DecodeBytes(file, dib), BmpError::None);
+    EXPECT_EQ(dib.palette.size(), 4u);
+    // ClrUsed 2 with room for 4: the file's own count wins.
+    Patch(file, 46, 4, 2);
+    ASSERT_EQ(DecodeBytes(file, dib), BmpError::None);
+    EXPECT_EQ(dib.palette.size(), 2u);
+}
+
+TEST(BmpDecode, HostileSizesAreRefusedBeforeAllocating) {
+    struct Case {
+        const char* name;
+        std::int32_t width, height;
+        std::uint16_t bpp;
+        BmpError expected;
+    };
+    const Case cases[] = {
+        {"AtPixelCapWithoutData", 16384, 16384, 32, BmpError::Truncated},
+        {"TopDownAtCapWithoutData", 65536, -4096, 24, BmpError::Truncated},
+        {"OnePixelOverCap", (1 << 28) + 1, 1, 1, BmpError::TooLarge},
+        {"ProductOverflows32Bits", 0x7FFFFFFF, 0x7FFFFFFF, 8, BmpError::TooLarge},
+        {"TallAndNarrow", 1, 0x7FFFFFFF, 32, BmpError::TooLarge},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> file = Pal8Fixture();
+        Patch(file, 18, 4, static_cast<std::uint32_t>(c.width));
+        Patch(file, 22, 4, static_cast<std::uint32_t>(c.height));
+        Patch(file, 28, 2, c.bpp);
+        Dib dib;
+        StartAllocationTracking();
+        const BmpError e = DecodeBytes(file, dib);
+        const std::size_t nLargest = StopAllocationTracking();
+        EXPECT_EQ(e, c.expected) << c.name;
+        EXPECT_LT(nLargest, 4096u) << c.name;
+    }
+}
+
+TEST(BmpDecode, LowerPixelCapRefusesLargerImages) {
+    Dib dib;
+    const std::vector<BYTE> file = Pal8Fixture();
+    EXPECT_EQ(Decode(file.data(), file.size(), dib, 5), BmpError::TooLarge);
+    EXPECT_EQ(Decode(file.data(), file.size(), dib, 6), BmpError::None);
+}
+
+// Encoding ----------------------------------------------------------------------------------
+
+TEST(BmpEncode, WritesTheHandWrittenFixtureByteForByte) {
+    Dib dib;
+    dib.width = 3;
+    dib.height = 2;
+    dib.bitsPerPixel = 8;
+    dib.palette = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}};
+    dib.bits = {0, 1, 250, 0, 3, 2, 1, 0};
+    std::vector<BYTE> out;
+    ASSERT_EQ(Encode(dib, out), BmpError::None);
+    EXPECT_EQ(out, Pal8Fixture());
+}
+
+TEST(BmpEncode, EmptyTableIsWrittenAsGreyRamp) {
+    Dib dib;
+    dib.width = 1;
+    dib.height = 1;
+    dib.bitsPerPixel = 8;
+    dib.bits = {200, 0, 0, 0};
+    std::vector<BYTE> out;
+    ASSERT_EQ(Encode(dib, out), BmpError::None);
+    Dib back;
+    ASSERT_EQ(DecodeBytes(out, back), BmpError::None);
+    ASSERT_EQ(back.palette.size(), 256u);
+    EXPECT_EQ(back.PixelArgb(0, 0), 0xFFC8C8C8u);
+}
+
+TEST(BmpEncode, RefusesWhatItCannotWrite) {
+    Dib dib;
+    dib.width = 2;
+    dib.height = 2;
+    dib.bitsPerPixel = 16;
+    dib.bits.assign(8, 0);
+    std::vector<BYTE> out;
+    EXPECT_EQ(Encode(dib, out), BmpError::Unsupported);
+    dib.bitsPerPixel = 8;
+    dib.bits.assign(7, 0); // one byte short of two scan lines
+    EXPECT_EQ(Encode(dib, out), BmpError::BadHeader);
+    dib.bits.assign(8, 0);
+    dib.palette.resize(257);
+    EXPECT_EQ(Encode(dib, out), BmpError::BadHeader);
+}
+
+class BmpRoundTrip : public testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(BmpRoundTrip, WriteThenReadGivesSamePixelsAndTable) {
+    const auto [nWidth, nBpp] = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(nWidth * 31 + nBpp));
+    Dib dib;
+    dib.width = nWidth;
+    dib.height = 3;
+    dib.bitsPerPixel = static_cast<std::uint16_t>(nBpp);
+    if (nBpp == 8) {
+        dib.palette.resize(77); // shorter than 256: pixels above 76 still round-trip
+        for (RGBQUAD& q : dib.palette)
+            q = {static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), static_cast<BYTE>(rng()), 0};
+    }
+    dib.bits.assign(dib.Stride() * 3, 0);
+    const std::size_t nRowBytes = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nBpp / 8);
+    for (int r = 0; r < 3; ++r)
+        for (std::size_t i = 0; i < nRowBytes; ++i)
+            dib.bits[static_cast<std::size_t>(r) * dib.Stride() + i] = static_cast<BYTE>(rng());
+
+    std::vector<BYTE> file;
+    ASSERT_EQ(Encode(dib, file), BmpError::None);
+    EXPECT_EQ(file.size(), 54 + dib.palette.size() * 4 + dib.Stride() * 3);
+    Dib back;
+    ASSERT_EQ(DecodeBytes(file, back), BmpError::None);
+    EXPECT_EQ(back.width, dib.width);
+    EXPECT_EQ(back.height, dib.height);
+    EXPECT_EQ(back.bitsPerPixel, dib.bitsPerPixel);
+    EXPECT_EQ(back.palette, dib.palette);
+    EXPECT_EQ(back.bits, dib.bits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BmpRoundTrip,
+                         testing::Combine(testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 101, 1199, 1200, 1201),
+                                          testing::Values(8, 24)));
+
+// Files -------------------------------------------------------------------------------------
+
+class BmpFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("vorlix-codec-" + std::to_string(::getpid()) + "-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static Dib SmallDib() {
+        Dib dib;
+        DecodeBytes(Pal8Fixture(), dib);
+        return dib;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(BmpFiles, WriteThenReadFile) {
+    const std::string path = (m_dir / "out.bmp").string();
+    ASSERT_EQ(vorlix::bmp::WriteFileAtomic(path, SmallDib()), BmpError::None);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"out.bmp"}) << "no temporary left behind";
+    Dib dib;
+    ASSERT_EQ(vorlix::bmp::ReadFile(path, dib), BmpError::None);
+    EXPECT_EQ(dib.bits, SmallDib().bits);
+}
+
+TEST_F(BmpFiles, FailedWriteLeavesExistingTargetAndNoTemporary) {
+    const std::string path = (m_dir / "keep.bmp").string();
+    { std::ofstream(path) << "old"; }
+    Dib dib = SmallDib();
+    dib.bitsPerPixel = 16;
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic(path, dib), BmpError::Unsupported);
+    // A directory in the target's place makes the final rename fail.
+    std::filesystem::create_directory(m_dir / "dir.bmp");
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "dir.bmp").string(), SmallDib()), BmpError::Io);
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "missing" / "x.bmp").string(), SmallDib()),
+              BmpError::Io);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"dir.bmp", "keep.bmp"}));
+    std::ifstream in(path);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "old");
+}
+
+TEST_F(BmpFiles, ReadFileRefusesWhatIsNotARegularFile) {
+    Dib dib = Sentinel();
+    EXPECT_EQ(vorlix::bmp::ReadFile((m_dir / "absent.bmp").string(), dib), BmpError::Io);
+    EXPECT_EQ(vorlix::bmp::ReadFile(m_dir.string(), dib), BmpError::Io);
+    // Opening a FIFO for reading would wait for a writer; it must be refused at once.
+    const std::string fifo = (m_dir / "pipe.bmp").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(vorlix::bmp::ReadFile(fifo, dib), BmpError::Io);
+    EXPECT_EQ(dib.bits, Sentinel().bits);
+}
+
+// Inputs the fuzzer once tripped over; each must be read or refused without harm.
+TEST(BmpFuzzRegressions, ReplayEveryFile) {
+    const std::filesystem::path dir = std::filesystem::path(VORLIX_TEST_DATA_DIR) / "fuzz";
+    if (!std::filesystem::exists(dir))
+        GTEST_SKIP() << "no fuzz regressions recorded";
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".bmp")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Dib dib;
+        if (Decode(data.data(), data.size(), dib) == BmpError::None) {
+            EXPECT_EQ(dib.bits.size(), dib.Stride() * static_cast<std::size_t>(dib.height)) << entry.path();
+        }
+    }
+}
+
+} // namespace

@@ -247,6 +247,8 @@ const OpCase kOpCases[] = {
     {"StretchGrayFallsShort", {"stretch-gray"}, 2, 1, {10, 35}, {0, 254}},
     {"GainOffsetTwoMinusTen", {"gain-offset=2,-10"}, 2, 1, {3, 100}, {0, 190}},
     {"GainOffsetNegativeGain", {"gain-offset=-127,128"}, 3, 1, {0, 1, 2}, {128, 1, 0}},
+    // An infinite gain saturates; 0 * inf is no gain at all.
+    {"GainOffsetInfiniteGain", {"gain-offset=inf,-5"}, 3, 1, {0, 1, 2}, {0, 255, 255}},
     {"BrightnessContrastOpening", {"brightness-contrast=0,127"}, 3, 1, {255, 128, 1},
      {253, 127, 0}},
     {"BrightnessContrastBrighter", {"brightness-contrast=128,128"}, 2, 1, {100, 200},

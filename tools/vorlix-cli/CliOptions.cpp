@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 namespace vorlix::cli {
@@ -57,7 +56,7 @@ const OperationWord kWords[] = {
     {"stretch-gray", OpKind::StretchGray, ArgShape::None, "stretch-gray",
      "stretch the grey levels 1..254 found onto 0..255"},
     {"gain-offset", OpKind::GainOffset, ArgShape::DoubleInt, "gain-offset=G,O",
-     "trunc(G * p) + O, limited to 0..255 (|G| and |O| at most 1000000)"},
+     "trunc(G * p) + O, limited to 0..255"},
     {"brightness-contrast", OpKind::BrightnessContrast, ArgShape::IntInt,
      "brightness-contrast=B,C",
      "brightness B (-127..128) and contrast C (1..256) as the settings dialog applies them"},
@@ -157,10 +156,6 @@ bool ParseOperation(std::string_view word, Operation& op, std::string& strError)
         if (!bHasArg || !SplitPair(arg, gain, offset) || !ParseDouble(gain, op.dValue) ||
             !ParseInt(offset, op.nFirst))
             return bad("expected gain-offset=G,O with a number G and an integer O");
-        if (!std::isfinite(op.dValue) || std::fabs(op.dValue) > g_dMaxAbsGain)
-            return bad("the gain must be a finite number from -1000000 to 1000000");
-        if (op.nFirst < -g_nMaxAbsOffset || op.nFirst > g_nMaxAbsOffset)
-            return bad("the offset must lie from -1000000 to 1000000");
         return true;
     }
     case ArgShape::IntInt: {

@@ -21,11 +21,6 @@ inline constexpr int g_nBrightnessMax = 128;
 inline constexpr int g_nContrastMin = 1;
 inline constexpr int g_nContrastMax = 256;
 
-// gain-offset feeds trunc(gain * p) + offset into int arithmetic: within these bounds neither the
-// conversion nor the addition can overflow (1e6 * 255 + 1e6 < 2^31).
-inline constexpr double g_dMaxAbsGain = 1e6;
-inline constexpr int g_nMaxAbsOffset = 1'000'000;
-
 enum class OpKind {
     Factor,
     LowPassMean,

@@ -6,6 +6,7 @@
 #include "platform/core/Types.h"
 
 #include <memory>
+#include <vector>
 
 // Bytes per row of every plane, whatever the image's width: pixel (r, c) is byte r * 1200 + c.
 inline constexpr int g_nRowStride = 1200;
@@ -43,17 +44,36 @@ public:
     // per pixel; writes nothing otherwise.
     void CopyOut(BYTE* pDst) const;
 
-    // Point operations: change the current plane in place, no Commit().
+    // Point operations: each reads and writes the current plane in place, leaves the result and
+    // mark planes alone, and does not commit.
+
+    // p < nThreshold gives 0, anything else 255.
     void Binarize(int nThreshold);
+    // p becomes 255 - p.
     void Invert();
+    // Smallest and largest grey level from 1 to 254; 255.0 and 0.0 when there is none.
     void FindGrayRange(double& dMin, double& dMax) const;
+    // Maps [min, max] of FindGrayRange linearly onto 0..255 in double precision, limited to
+    // 0..255 and truncated. One level m only: above m gives 255, the rest 0. No level from 1 to
+    // 254: the factor is -1, so the image is inverted.
     void StretchGray();
+    // p becomes trunc(dGain * p) + nOffset, limited to 0..255. A non-finite product counts as
+    // +-infinity (a NaN one, 0 * inf, as 0), so every gain leaves the pixels in range.
     void ApplyGainOffset(double dGain, int nOffset);
     // The settings dialog's brightness and contrast: brightness position -127..128 is the offset,
-    // contrast position 1..256 gives the gain 127 / (255 - c).
+    // contrast position 1..256 gives the gain ContrastGain(c). Position 255 has no finite gain:
+    // every pixel above 0 becomes 255, a pixel of 0 becomes the offset limited to 0..255.
     void ApplyBrightnessContrast(int nBrightnessPos, int nContrastPos);
 
-    // 3x3 convolution: weighted sum at (r, c) with the border rule and the multiplier rule.
+    // 3x3 convolution. Reads the current plane, writes every pixel of the result plane, commits.
+    // The multiplier is m_dFactor when it is above 0 (NaN is not), else the kernel's default.
+    // A window position outside the image contributes the centre pixel. The sum is
+    // s = s + ((p * w) * f) in double, positions in row-major order; the clamp rule limits s to
+    // 0..255, the magnitude rule gives min(255, |s|); both truncate toward zero. Infinite sums
+    // give 255 (-inf under the clamp rule 0), a NaN sum gives 0.
+    //
+    // KernelSum is the plain definition at one pixel, kept as the reference; the filters get the
+    // same bits from a faster path.
     double KernelSum(int r, int c, const double* pWeights, double dDefaultFactor) const;
     void LowPassMean();
     void HighPassLaplace();
@@ -66,13 +86,26 @@ public:
     void VerticalEdges();
     void HorizontalEdges();
 
-    // Binary morphology with the 3x3 square.
+    // Binary morphology with the 3x3 square; both read the current plane, write only 0 and 255
+    // into the result plane and commit.
+    // A pixel becomes 255 when a pixel of its window inside the image is non-zero (the origin
+    // element of g_dDilationSE equals min(p, 1)); otherwise it keeps its value, which is then 0.
     void Dilate();
+    // A pixel becomes 255 when all eight neighbours lie inside the image and each, binarised at
+    // 127, equals its element of g_dErosionSE; the pixel's own value plays no part. Else 0.
     void Erode();
 
-    // Connected-component labelling.
+    // Reads current, writes result, commits. Segments are 4-connected non-zero pixels in rows >= 1
+    // and columns >= 1 (neighbours in row 0 or column 0 count as background); row 0 and column 0
+    // stay 0. Provisional labels come from a raster pass (left label wins), touching labels are
+    // merged by rewriting one value into the other, pass after pass until nothing merges; label
+    // p is shown as trunc(127.0 / p + 128.0). With more than 255 provisional labels the segments
+    // are numbered 1..K in raster order of their first pixel instead. Reports the count through
+    // AfxMessageBox before committing.
     void LabelComponents();
+    // Every result-plane byte equal to nFrom becomes the low 8 bits of nTo.
     void ReplaceLabel(int nFrom, int nTo);
+    // Every non-zero result-plane byte p becomes trunc(127.0 / p + 128.0).
     void LabelsToGray();
 
     // Opens a window with the pixel values as numbers. Defined with the shell, which has windows.
@@ -89,9 +122,22 @@ public:
     BYTE* m_pMark = nullptr;
 
 private:
+    // Rewrites the result plane through a table of 256 values.
+    void MapResult(const BYTE* pTable);
+    // Rewrites the current plane through a table of 256 values.
+    void MapCurrent(const BYTE* pTable);
+    // The filter body shared by the ten filters; nKernel indexes the kernel table.
+    void Convolve(int nKernel);
+
     std::unique_ptr<BYTE[]> m_current;
     std::unique_ptr<BYTE[]> m_result;
     std::unique_ptr<BYTE[]> m_mark;
+    // Row buffers of the neighbourhood operations, allocated with the planes.
+    std::unique_ptr<double[]> m_rowScaled;
+    std::unique_ptr<BYTE[]> m_rowMask;
+    // Run lists of the labelling; they grow on first use and are kept for the next call.
+    struct Scratch;
+    std::unique_ptr<Scratch> m_scratch;
 };
 
 // The one current working image, null when none is loaded.

@@ -1,0 +1,94 @@
+#include "engine/FilterClass.h"
+#include "engine/FilterClassScratch.h"
+
+#include <cassert>
+#include <cstring>
+
+const int g_nOffset[3] = {-1, 0, +1};
+
+const double g_dErosionSE[3][3] = {{1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}};
+const double g_dDilationSE[3][3] = {{1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}};
+SEOrigin g_ptSEOrigin = {1, 1};
+
+CFilterClass* g_pFilter = nullptr;
+
+CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
+    assert(pDescription != nullptr);
+    assert(nRows >= 0 && nColumns >= 0);
+    assert(nColumns <= g_nMaxWidth);
+
+    m_nWidthBytes = pDescription->bmWidthBytes;
+    m_nPlanes = pDescription->bmPlanes;
+    m_nBitsPixel = pDescription->bmBitsPixel;
+
+    // Value-initialised: a plane that no pixel fills (another depth than 8) still holds
+    // defined bytes, and the mark plane starts clear either way.
+    const std::size_t nPlaneBytes = static_cast<std::size_t>(nRows) * g_nRowStride;
+    m_current = std::make_unique<BYTE[]>(nPlaneBytes);
+    m_result = std::make_unique<BYTE[]>(nPlaneBytes);
+    m_mark = std::make_unique<BYTE[]>(nPlaneBytes);
+    m_pCurrent = m_current.get();
+    m_pResult = m_result.get();
+    m_pMark = m_mark.get();
+    // Two extra entries on each side let the row loops read one column past either edge.
+    m_rowScaled = std::make_unique<double[]>(3 * (g_nRowStride + 4));
+    m_rowMask = std::make_unique<BYTE[]>(5 * (g_nRowStride + 4));
+
+    m_nWidth = nColumns;
+    m_nHeight = nRows;
+    m_dFactor = 0.0;
+
+    if (m_nBitsPixel != 8)
+        return;
+    assert(pPixels != nullptr || nRows == 0 || nColumns == 0);
+    for (int r = 0; r < m_nHeight; ++r)
+        if (m_nWidth > 0)
+            std::memcpy(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
+                        pPixels + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nWidth),
+                        static_cast<std::size_t>(m_nWidth));
+}
+
+CFilterClass::~CFilterClass() = default;
+
+void CFilterClass::PrepareResult() {
+    for (int r = 0; r < m_nHeight; ++r)
+        if (m_nWidth > 0)
+            std::memcpy(m_pResult + static_cast<std::size_t>(r) * g_nRowStride,
+                        m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
+                        static_cast<std::size_t>(m_nWidth));
+}
+
+void CFilterClass::Commit() {
+    for (int r = 0; r < m_nHeight; ++r) {
+        if (m_nWidth == 0)
+            break;
+        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(m_nWidth));
+        std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(m_nWidth));
+    }
+}
+
+void CFilterClass::CopyOut(BYTE* pDst) const {
+    if (m_nBitsPixel != 8 || m_nWidth == 0)
+        return;
+    for (int r = 0; r < m_nHeight; ++r)
+        std::memcpy(pDst + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nWidth),
+                    m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
+                    static_cast<std::size_t>(m_nWidth));
+}
+
+void CFilterClass::MapCurrent(const BYTE* pTable) {
+    for (int r = 0; r < m_nHeight; ++r) {
+        BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
+        for (int c = 0; c < m_nWidth; ++c)
+            pRow[c] = pTable[pRow[c]];
+    }
+}
+
+void CFilterClass::MapResult(const BYTE* pTable) {
+    for (int r = 0; r < m_nHeight; ++r) {
+        BYTE* pRow = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+        for (int c = 0; c < m_nWidth; ++c)
+            pRow[c] = pTable[pRow[c]];
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Working memory of the labelling, private to the engine. It lives with the working image so
+// that repeated calls do not allocate again.
+
+#include "engine/FilterClass.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CFilterClass::Scratch {
+    // A maximal horizontal run of non-zero pixels, columns [nStart, nEnd) of row nRow.
+    struct Run {
+        int nRow;
+        int nStart;
+        int nEnd;
+        int nLabel;
+    };
+    // One place where the merge scan can join two provisional labels: at raster position
+    // nPos * 2 + (0 for the look upward, 1 for the look downward), the centre's label and the
+    // label across the contact.
+    struct Contact {
+        std::int64_t nOrder;
+        int nCentre;
+        int nOther;
+    };
+
+    std::vector<Run> runs;
+    std::vector<int> edges;
+    std::vector<Contact> contacts;
+    std::vector<int> parent;
+    std::vector<int> number;
+};

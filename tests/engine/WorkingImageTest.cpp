@@ -1,0 +1,78 @@
+#include "EngineTestSupport.h"
+
+#include <cstring>
+
+using namespace enginetest;
+
+TEST(WorkingImage, TwoByThreeLandsAtStrideAndCopiesOutExactly) {
+    const Image image = FromRows({{1, 2, 3}, {4, 5, 6}});
+    auto filter = Build(image);
+    EXPECT_EQ(filter->m_nHeight, 2);
+    EXPECT_EQ(filter->m_nWidth, 3);
+    EXPECT_EQ(filter->m_dFactor, 0.0);
+    const BYTE* p = filter->m_pCurrent;
+    EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[1200], p[1201], p[1202]}), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, 2, 3));
+
+    // Guard bytes on both sides show that CopyOut writes exactly rows * columns bytes.
+    std::vector<BYTE> out(10, 0xAA);
+    filter->CopyOut(out.data() + 2);
+    EXPECT_EQ(out, (std::vector<BYTE>{0xAA, 0xAA, 1, 2, 3, 4, 5, 6, 0xAA, 0xAA}));
+}
+
+TEST(WorkingImage, FullWidthRowHoldsItsLastPixel) {
+    std::mt19937 rng(7);
+    const Image image = Random(3, g_nMaxWidth, rng);
+    auto filter = Build(image);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(filter->m_pCurrent[r * 1200 + 1199], image.At(r, 1199));
+    std::vector<BYTE> out(image.pixels.size());
+    filter->CopyOut(out.data());
+    EXPECT_EQ(out, image.pixels);
+}
+
+TEST(WorkingImage, CommitTakesResultAndClearsMarks) {
+    auto filter = Build(FromRows({{10, 20}, {30, 40}}));
+    filter->PrepareResult();
+    std::memset(filter->m_pMark, 7, 2);
+    std::memset(filter->m_pMark + 1200, 9, 2);
+    filter->Commit();
+    EXPECT_TRUE(SameImage(Current(*filter), FromRows({{10, 20}, {30, 40}})));
+    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, 2, 2));
+
+    filter->m_pResult[1201] = 99;
+    filter->Commit();
+    EXPECT_EQ(filter->m_pCurrent[1201], 99);
+}
+
+TEST(WorkingImage, OtherDepthTakesNoPixelsAndCopiesNothingOut) {
+    const Image image = FromRows({{1, 2, 3}, {4, 5, 6}});
+    auto filter = Build(image, 24);
+    EXPECT_EQ(filter->m_nBitsPixel, 24);
+    EXPECT_EQ(filter->m_nWidthBytes, 12);
+    EXPECT_EQ(filter->m_nHeight, 2);
+    EXPECT_EQ(filter->m_nWidth, 3);
+    filter->Invert();
+    filter->LowPassMean();
+    std::vector<BYTE> out(6, 0x5A);
+    filter->CopyOut(out.data());
+    EXPECT_EQ(out, std::vector<BYTE>(6, 0x5A));
+}
+
+TEST(WorkingImage, EmptyImagesRunEveryOperation) {
+    MessageRecorder messages;
+    for (auto [nRows, nCols] : {std::pair{0, 0}, {0, 5}, {4, 0}}) {
+        const BITMAP bm = Description(nCols);
+        CFilterClass filter(nRows, nCols, nullptr, &bm);
+        filter.Invert();
+        filter.StretchGray();
+        filter.ApplyBrightnessContrast(10, 200);
+        filter.Binarize(5);
+        filter.HighPassLaplace();
+        filter.Dilate();
+        filter.Erode();
+        filter.LabelComponents();
+        filter.CopyOut(nullptr);
+    }
+    EXPECT_EQ(messages.texts, std::vector<std::string>(3, "Es wurden insgesamt 0 Segmente entdeckt"));
+}

@@ -1,0 +1,115 @@
+#include "EngineTestSupport.h"
+
+#include <functional>
+
+using namespace enginetest;
+
+namespace {
+
+struct MorphCase {
+    const char* name;
+    std::function<void(CFilterClass&)> operation;
+    Image input;
+    Image want;
+};
+
+void PrintTo(const MorphCase& c, std::ostream* os) { *os << c.name; }
+
+void Opening(CFilterClass& f) {
+    f.Erode();
+    f.Dilate();
+}
+void Closing(CFilterClass& f) {
+    f.Dilate();
+    f.Erode();
+}
+
+const MorphCase kMorphCases[] = {
+    {"DilateSinglePixel", &CFilterClass::Dilate,
+     FromArt({".....", ".....", "..#..", ".....", "....."}),
+     FromArt({".....", ".###.", ".###.", ".###.", "....."})},
+    {"DilateCornerPixelIsClipped", &CFilterClass::Dilate,
+     FromArt({"#...", "....", "...."}),
+     FromArt({"##..", "##..", "...."})},
+    {"DilateValueOneIsForeground", &CFilterClass::Dilate,
+     FromRows({{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}}),
+     FromRows({{0, 0, 0, 0}, {0, 0, 255, 255}, {0, 0, 255, 255}})},
+    {"DilateGreyBecomesWhite", &CFilterClass::Dilate, Uniform(3, 4, 100), Uniform(3, 4, 255)},
+    {"DilateOneByOne", &CFilterClass::Dilate, Uniform(1, 1, 3), Uniform(1, 1, 255)},
+    {"DilateBlackStaysBlack", &CFilterClass::Dilate, Uniform(4, 4, 0), Uniform(4, 4, 0)},
+    {"DilateTwiceGrowsTwice", [](CFilterClass& f) { f.Dilate(); f.Dilate(); },
+     FromArt({".......", ".......", ".......", "...#...", ".......", ".......", "......."}),
+     FromArt({".......", ".#####.", ".#####.", ".#####.", ".#####.", ".#####.", "......."})},
+    {"ErodeSinglePixelVanishes", &CFilterClass::Erode,
+     FromArt({".....", ".....", "..#..", ".....", "....."}), Uniform(5, 5, 0)},
+    {"ErodeWhiteKeepsInterior", &CFilterClass::Erode, Uniform(4, 5, 255),
+     FromArt({".....", ".###.", ".###.", "....."})},
+    {"ErodeGreyIsBackground", &CFilterClass::Erode, Uniform(4, 4, 100), Uniform(4, 4, 0)},
+    {"ErodeThresholdIsAbove127", &CFilterClass::Erode, Uniform(3, 3, 128), FromArt({"...", ".#.", "..."})},
+    {"ErodeAt127IsBackground", &CFilterClass::Erode, Uniform(3, 3, 127), Uniform(3, 3, 0)},
+    {"ErodeTwoRowsIsBlack", &CFilterClass::Erode, Uniform(2, 6, 255), Uniform(2, 6, 0)},
+    {"ErodeTwoColumnsIsBlack", &CFilterClass::Erode, Uniform(6, 2, 255), Uniform(6, 2, 0)},
+    // The centre's own value plays no part: a lone hole survives, its neighbours do not.
+    {"ErodeHoleInWhite", &CFilterClass::Erode,
+     FromArt({"#######", "#######", "#######", "###.###", "#######", "#######", "#######"}),
+     FromArt({".......", ".#####.", ".#...#.", ".#.#.#.", ".#...#.", ".#####.", "......."})},
+    {"ClosingKeepsInnerPixel", &Closing,
+     FromArt({".....", ".....", "..#..", ".....", "....."}),
+     FromArt({".....", ".....", "..#..", ".....", "....."})},
+    {"ClosingDropsBorderPixel", &Closing,
+     FromArt({".....", "....#", ".....", "....."}), Uniform(4, 5, 0)},
+    {"OpeningDropsSinglePixel", &Opening,
+     FromArt({".....", ".....", "..#..", ".....", "....."}), Uniform(5, 5, 0)},
+    {"OpeningKeepsSquare", &Opening,
+     FromArt({".......", ".###...", ".###...", ".###...", "......."}),
+     FromArt({".......", ".###...", ".###...", ".###...", "......."})},
+};
+
+class Morphology : public testing::TestWithParam<MorphCase> {};
+
+} // namespace
+
+TEST_P(Morphology, Image) {
+    const MorphCase& c = GetParam();
+    auto filter = Build(c.input);
+    c.operation(*filter);
+    EXPECT_TRUE(SameImage(Current(*filter), c.want));
+    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, c.input.nRows, c.input.nCols));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Morphology, testing::ValuesIn(kMorphCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// The row loops against the plain window definitions on random images of every awkward size.
+TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
+    std::mt19937 rng(8);
+    for (auto [nRows, nCols] : {std::pair{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 3}, {9, 33}, {40, 1200}}) {
+        for (double dForeground : {0.2, 0.6, 0.97}) {
+            Image image = Random(nRows, nCols, rng, dForeground);
+            for (BYTE& p : image.pixels)
+                if (p > 0 && p < 100)
+                    p = static_cast<BYTE>(p % 3); // plenty of 0, 1 and 2
+            Image dilated = image, eroded = image;
+            for (int r = 0; r < nRows; ++r)
+                for (int c = 0; c < nCols; ++c) {
+                    bool bAny = false, bAll = true;
+                    for (int i = -1; i <= 1; ++i)
+                        for (int j = -1; j <= 1; ++j) {
+                            const int rr = r + i, cc = c + j;
+                            const bool bInside = rr >= 0 && rr < nRows && cc >= 0 && cc < nCols;
+                            bAny = bAny || (bInside && image.At(rr, cc) != 0);
+                            if (i != 0 || j != 0)
+                                bAll = bAll && bInside && image.At(rr, cc) > 127;
+                        }
+                    dilated.At(r, c) = bAny ? 255 : 0;
+                    eroded.At(r, c) = bAll ? 255 : 0;
+                }
+            auto filter = Build(image);
+            filter->Dilate();
+            EXPECT_TRUE(SameImage(Current(*filter), dilated)) << nRows << "x" << nCols;
+            filter = Build(image);
+            filter->Erode();
+            EXPECT_TRUE(SameImage(Current(*filter), eroded)) << nRows << "x" << nCols;
+        }
+    }
+}

@@ -145,11 +145,15 @@ int Run(const Options& options, std::string& strError) {
         bitmap.GetBitmap(&bm);
         Dib& dib = *bitmap.GetSafeHandle();
 
-        ScanLineRows rows(dib, static_cast<std::size_t>(bm.bmWidthBytes));
-        CFilterClass filter(bm.bmHeight, bm.bmWidth, rows.Gather(), &bm);
-        for (const Operation& op : options.operations)
-            ApplyOperation(filter, op);
-        rows.Scatter(filter);
+        {
+            // The working image goes before OUTPUT is encoded, so that the encoder can take
+            // over its memory.
+            ScanLineRows rows(dib, static_cast<std::size_t>(bm.bmWidthBytes));
+            CFilterClass filter(bm.bmHeight, bm.bmWidth, rows.Gather(), &bm);
+            for (const Operation& op : options.operations)
+                ApplyOperation(filter, op);
+            rows.Scatter(filter);
+        }
 
         // The segment counts are on their way to stdout; a full or closed stdout is a failure
         // and must be found before OUTPUT exists.

@@ -4,6 +4,8 @@
 #include "tools/vorlix-cli/CliOptions.h"
 #include "tools/vorlix-cli/CliRun.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -21,6 +23,13 @@ int PrintToStdout(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A run allocates a few blocks of an image's size one after the other (file, bitmap, planes,
+    // encoded file). Taken from the heap and kept there when freed, a later block reuses the
+    // pages of an earlier one instead of having fresh pages faulted in, which costs more than
+    // the image operation itself.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = ParseCommandLine(args);
 

@@ -1,0 +1,539 @@
+#include "platform/Wnd.h"
+
+#include "platform/Dc.h"
+#include "platform/internal/DcImpl.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <unordered_map>
+
+using namespace vorlix::internal;
+
+namespace {
+
+std::unordered_map<const QWidget*, CWnd*>& WidgetMap() {
+    static std::unordered_map<const QWidget*, CWnd*> map;
+    return map;
+}
+
+// The widget of a plain window: its paint events become WM_PAINT of the window.
+class ClientWidget : public QWidget {
+public:
+    ClientWidget(CWnd* pWnd, QWidget* pParent) : QWidget(pParent), m_pWnd(pWnd) {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (m_pWnd && m_pWnd->GetSafeHwnd())
+            PaintWnd(m_pWnd, painter);
+    }
+
+private:
+    CWnd* m_pWnd;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Private access
+
+CWndImpl::~CWndImpl() = default;
+
+void CWndImpl::OnWidgetDestroyed() {
+    WidgetMap().erase(m_pWidget);
+    QObject::disconnect(m_destroyed);
+    QObject::disconnect(m_clientDestroyed);
+    m_pWidget = nullptr;
+    m_pClient = nullptr;
+    m_timers.clear();  // the timers were the widget's children
+    for (CDC* pDC : m_dcs)
+        delete pDC;
+    m_dcs.clear();
+    m_backing = QImage();
+    m_pWnd->m_hWnd = nullptr;
+    // Last: a window that owns itself deletes itself (and this) here.
+    m_pWnd->PostNcDestroy();
+}
+
+namespace vorlix::internal {
+
+QWidget* WidgetOf(const CWnd* pWnd) { return pWnd ? WndAccess::Impl(pWnd)->m_pWidget : nullptr; }
+
+QWidget* ClientWidgetOf(const CWnd* pWnd) { return pWnd ? WndAccess::Impl(pWnd)->Client() : nullptr; }
+
+CWnd* WndOf(const QWidget* pWidget) {
+    auto it = WidgetMap().find(pWidget);
+    return it == WidgetMap().end() ? nullptr : it->second;
+}
+
+CWnd* WndOfAncestor(const QWidget* pWidget) {
+    for (const QWidget* w = pWidget; w; w = w->parentWidget())
+        if (CWnd* pWnd = WndOf(w))
+            return pWnd;
+    return nullptr;
+}
+
+void AttachWidget(CWnd* pWnd, QWidget* pWidget, int nID) {
+    CWndImpl* impl = WndAccess::Impl(pWnd);
+    Q_ASSERT(!impl->m_pWidget);
+    impl->m_pWidget = pWidget;
+    impl->m_nID = nID;
+    WidgetMap()[pWidget] = pWnd;
+    pWnd->m_hWnd = reinterpret_cast<HWND>(pWidget);
+    impl->m_destroyed = QObject::connect(pWidget, &QObject::destroyed, [impl] { impl->OnWidgetDestroyed(); });
+}
+
+QWidget* DetachWidget(CWnd* pWnd) {
+    CWndImpl* impl = WndAccess::Impl(pWnd);
+    QWidget* pWidget = impl->m_pWidget;
+    if (!pWidget)
+        return nullptr;
+    for (auto& [id, pTimer] : impl->m_timers)
+        delete pTimer;
+    impl->m_timers.clear();
+    QObject::disconnect(impl->m_destroyed);
+    QObject::disconnect(impl->m_clientDestroyed);
+    WidgetMap().erase(pWidget);
+    impl->m_pWidget = nullptr;
+    impl->m_pClient = nullptr;
+    pWnd->m_hWnd = nullptr;
+    return pWidget;
+}
+
+void SetClientWidget(CWnd* pWnd, QWidget* pClient) {
+    CWndImpl* impl = WndAccess::Impl(pWnd);
+    QObject::disconnect(impl->m_clientDestroyed);
+    impl->m_pClient = pClient;
+    if (pClient)
+        impl->m_clientDestroyed = QObject::connect(pClient, &QObject::destroyed, [impl] { impl->m_pClient = nullptr; });
+}
+
+QWidget* CreateClientWidget(CWnd* pWnd, QWidget* pParent) { return new ClientWidget(pWnd, pParent); }
+
+void PaintWnd(CWnd* pWnd, QPainter& painter) {
+    CWndImpl* impl = WndAccess::Impl(pWnd);
+    QPainter* pOld = impl->m_pPaintPainter;
+    impl->m_pPaintPainter = &painter;
+    pWnd->SendMessage(WM_PAINT);
+    impl->m_pPaintPainter = pOld;
+}
+
+QPainter* CurrentPaintPainter(const CWnd* pWnd) { return pWnd ? WndAccess::Impl(pWnd)->m_pPaintPainter : nullptr; }
+
+const QImage& RetainedImage(const CWnd* pWnd) { return WndAccess::Impl(pWnd)->m_backing; }
+
+QString ToQt(LPCTSTR psz) { return QString::fromUtf8(psz ? psz : ""); }
+QString ToQt(const CString& str) { return QString::fromStdString(str.str()); }
+CString FromQt(const QString& str) { return CString(str.toStdString()); }
+
+} // namespace vorlix::internal
+
+// ---------------------------------------------------------------------------------------------
+// CWnd
+
+IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWnd::CWnd() : m_pImpl(std::make_unique<CWndImpl>(this)) {}
+
+CWnd::~CWnd() {
+    for (CDC* pDC : m_pImpl->m_dcs)
+        delete pDC;
+    m_pImpl->m_dcs.clear();
+    // The window goes with its object (no PostNcDestroy: the object is going already).
+    if (QWidget* pWidget = DetachWidget(this))
+        delete pWidget;
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd ? WndOf(reinterpret_cast<QWidget*>(hWnd)) : nullptr; }
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void* pContext) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.lpCreateParams = pContext;
+    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.lpszClass = lpszClassName;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    QWidget* pParent = ClientWidgetOf(pParentWnd);
+    QWidget* pWidget = CreateClientWidget(this, pParent);
+    pWidget->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+    AttachWidget(this, pWidget, static_cast<int>(nID));
+    if (lpszWindowName)
+        SetWindowText(lpszWindowName);
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    if (m_hWnd && (dwStyle & WS_VISIBLE))
+        ShowWindow(SW_SHOW);
+    return m_hWnd != nullptr;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_pImpl->m_pWidget)
+        return FALSE;
+    QPointer<QWidget> pWidget = m_pImpl->m_pWidget;
+    // WM_DESTROY goes to the window first, then to the windows below it.
+    std::vector<QPointer<QWidget>> children;
+    for (QWidget* w : pWidget->findChildren<QWidget*>())
+        if (WndOf(w))
+            children.emplace_back(w);
+    SendMessage(WM_DESTROY);
+    for (const QPointer<QWidget>& w : children)
+        if (w)
+            if (CWnd* pChild = WndOf(w))
+                pChild->SendMessage(WM_DESTROY);
+    // The windows below go first, deepest first, so that each PostNcDestroy runs after those of
+    // its children; this one's runs last and may delete this object, so nothing of it is touched
+    // afterwards.
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        delete it->data();
+    delete pWidget.data();
+    return TRUE;
+}
+
+void CWnd::PostNcDestroy() {}
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return FALSE;
+    const BOOL bWasVisible = w->isVisible();
+    switch (nCmdShow) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_RESTORE: w->showNormal(); break;
+    default: w->show(); break;
+    }
+    return bWasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const { return m_pImpl->m_pWidget && m_pImpl->m_pWidget->isVisible(); }
+
+BOOL CWnd::EnableWindow(BOOL bEnable) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return FALSE;
+    const BOOL bWasDisabled = !w->isEnabled();
+    w->setEnabled(bEnable != FALSE);
+    return bWasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_pImpl->m_pWidget && m_pImpl->m_pWidget->isEnabled(); }
+
+void CWnd::UpdateWindow() {
+    if (QWidget* w = m_pImpl->m_pWidget; w && w->isVisible())
+        w->repaint();
+}
+
+void CWnd::Invalidate(BOOL) {
+    if (QWidget* w = m_pImpl->m_pWidget)
+        w->update();
+}
+
+BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return FALSE;
+    const QRect rc = lpRectUpdate ? QRect(QPoint(lpRectUpdate->left, lpRectUpdate->top),
+                                          QPoint(lpRectUpdate->right - 1, lpRectUpdate->bottom - 1))
+                                  : w->rect();
+    if (flags & RDW_INVALIDATE)
+        w->update(rc);
+    // Painting now shows the new content before the caller returns (and before any long
+    // operation that follows).
+    if ((flags & RDW_UPDATENOW) && w->isVisible())
+        w->repaint(rc);
+    return TRUE;
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return;
+    const QString text = ToQt(lpszString);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(w))
+        group->setTitle(text);
+    else
+        w->setWindowTitle(text);
+}
+
+void CWnd::GetWindowText(CString& rString) const {
+    const QWidget* w = m_pImpl->m_pWidget;
+    if (!w) {
+        rString.Empty();
+        return;
+    }
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        rString = FromQt(label->text());
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        rString = FromQt(button->text());
+    else if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        rString = FromQt(edit->text());
+    else if (auto* group = qobject_cast<const QGroupBox*>(w))
+        rString = FromQt(group->title());
+    else
+        rString = FromQt(w->windowTitle());
+}
+
+int CWnd::GetWindowTextLength() const {
+    CString s;
+    GetWindowText(s);
+    return s.GetLength();
+}
+
+int CWnd::GetDlgCtrlID() const { return m_pImpl->m_nID; }
+
+int CWnd::SetDlgCtrlID(int nID) { return std::exchange(m_pImpl->m_nID, nID); }
+
+CWnd* CWnd::GetDlgItem(int nID) const {
+    const QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return nullptr;
+    // Breadth first, so that a direct child wins over a deeper window with the same id.
+    std::vector<const QWidget*> level{w};
+    while (!level.empty()) {
+        std::vector<const QWidget*> next;
+        for (const QWidget* parent : level) {
+            for (QObject* o : parent->children()) {
+                auto* child = qobject_cast<QWidget*>(o);
+                if (!child)
+                    continue;
+                if (CWnd* pWnd = WndOf(child); pWnd && pWnd->GetDlgCtrlID() == nID)
+                    return pWnd;
+                next.push_back(child);
+            }
+        }
+        level = std::move(next);
+    }
+    return nullptr;
+}
+
+CWnd* CWnd::GetParent() const {
+    if (const QWidget* w = m_pImpl->m_pWidget; w && w->parentWidget())
+        if (CWnd* pParent = WndOfAncestor(w->parentWidget()))
+            return pParent;
+    return m_pImpl->m_pOwner;
+}
+
+CWnd* CWnd::GetOwner() const { return m_pImpl->m_pOwner ? m_pImpl->m_pOwner : GetParent(); }
+
+void CWnd::SetOwner(CWnd* pOwnerWnd) { m_pImpl->m_pOwner = pOwnerWnd; }
+
+void CWnd::GetClientRect(LPRECT lpRect) const {
+    const QWidget* w = m_pImpl->Client();
+    *lpRect = RECT{0, 0, w ? w->width() : 0, w ? w->height() : 0};
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const {
+    const QWidget* w = m_pImpl->m_pWidget;
+    if (!w) {
+        *lpRect = RECT{};
+        return;
+    }
+    const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    *lpRect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
+    if (QWidget* w = m_pImpl->m_pWidget)
+        w->setGeometry(x, y, nWidth, nHeight);
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint) {
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+CWnd* CWnd::SetFocus() {
+    CWnd* pOld = WndOfAncestor(QApplication::focusWidget());
+    if (QWidget* w = m_pImpl->m_pWidget)
+        w->setFocus(Qt::OtherFocusReason);
+    return pOld;
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w || nIDEvent == 0)
+        return 0;
+    QTimer*& pTimer = m_pImpl->m_timers[nIDEvent];
+    if (!pTimer) {
+        pTimer = new QTimer(w);
+        pTimer->setTimerType(Qt::CoarseTimer);
+    }
+    QObject::disconnect(pTimer, &QTimer::timeout, nullptr, nullptr);
+    QObject::connect(pTimer, &QTimer::timeout, pTimer, [this, nIDEvent, lpfnTimer] {
+        if (lpfnTimer)
+            lpfnTimer(m_hWnd, WM_TIMER, nIDEvent, 0);
+        else
+            SendMessage(WM_TIMER, static_cast<WPARAM>(nIDEvent));
+    });
+    pTimer->start(static_cast<int>(std::max<UINT>(nElapse, 1)));
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent) {
+    auto it = m_pImpl->m_timers.find(nIDEvent);
+    if (it == m_pImpl->m_timers.end())
+        return FALSE;
+    delete it->second;
+    m_pImpl->m_timers.erase(it);
+    return TRUE;
+}
+
+CDC* CWnd::GetDC() {
+    QWidget* client = m_pImpl->Client();
+    if (!client)
+        return nullptr;
+    QImage& backing = m_pImpl->m_backing;
+    const QSize want = client->size().expandedTo(QSize(1, 1));
+    // Grow only while no DC draws into the image: a painter must not lose its device.
+    const bool bInUse = !m_pImpl->m_dcs.empty();
+    if (backing.isNull() || (!bInUse && (backing.width() < want.width() || backing.height() < want.height()))) {
+        QImage grown(want.expandedTo(backing.size()), QImage::Format_ARGB32_Premultiplied);
+        grown.fill(Qt::transparent);
+        if (!backing.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, backing);
+        }
+        backing = std::move(grown);
+    }
+    auto* pDC = new CDC;
+    AttachImage(pDC, &backing, this);
+    m_pImpl->m_dcs.push_back(pDC);
+    return pDC;
+}
+
+int CWnd::ReleaseDC(CDC* pDC) {
+    auto& dcs = m_pImpl->m_dcs;
+    auto it = std::find(dcs.begin(), dcs.end(), pDC);
+    if (it == dcs.end())
+        return 0;
+    dcs.erase(it);
+    delete pDC;
+    if (QWidget* client = m_pImpl->Client())
+        client->update();
+    return 1;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return FALSE;
+    QPointer<QWidget> guard = w;
+    QMetaObject::invokeMethod(
+        w,
+        [guard, message, wParam, lParam] {
+            if (CWnd* pWnd = guard ? WndOf(guard) : nullptr)
+                pWnd->SendMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
+void CWnd::DragAcceptFiles(BOOL bAccept) {
+    m_pImpl->m_bAcceptFiles = bAccept != FALSE;
+    if (QWidget* w = m_pImpl->m_pWidget)
+        w->setAcceptDrops(m_pImpl->m_bAcceptFiles);
+}
+
+void CWnd::OnDropFiles(const CString*, int) {}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT lResult = 0;
+    if (!OnWndMsg(message, wParam, lParam, &lResult))
+        lResult = DefWindowProc(message, wParam, lParam);
+    return lResult;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *pResult = 1;
+        return TRUE;
+    }
+    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(message, 0, 0);
+    if (!pEntry)
+        return FALSE;
+    *pResult = pEntry->pfn(this, 0, wParam, lParam, reinterpret_cast<void*>(lParam));
+    return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT nID = LOWORD(wParam);
+    const UINT nCode = HIWORD(wParam);
+    if (nCode == CN_COMMAND && lParam == 0) {
+        // A menu item or accelerator whose command is disabled does not run.
+        CTestCmdUI state;
+        state.m_nID = nID;
+        state.DoUpdate(this, TRUE);
+        if (!state.m_bEnabled)
+            return TRUE;
+    }
+    return OnCmdMsg(nID, static_cast<int>(nCode), nullptr, nullptr);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
+void CWnd::OnDestroy() {}
+void CWnd::OnTimer(UINT_PTR) {}
+void CWnd::OnClose() { DestroyWindow(); }
+
+void CWnd::OnPaint() {
+    // The default paint shows what was drawn through GetDC.
+    QPainter* painter = m_pImpl->m_pPaintPainter;
+    if (painter && !m_pImpl->m_backing.isNull())
+        painter->drawImage(0, 0, m_pImpl->m_backing);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Private to the layer and its tests: a CDC draws with a QPainter.
+
+#include "platform/Dc.h"
+#include "platform/core/Dib.h"
+
+#include <QImage>
+
+#include <memory>
+
+class QPainter;
+
+class CDCImpl {
+public:
+    QPainter* m_pPainter = nullptr;            // where drawing goes; null for a memory DC
+    std::unique_ptr<QPainter> m_pOwnPainter;   // when this DC opened the painter itself
+    bool m_bMemory = false;
+    CBitmap* m_pSelected = nullptr;            // a memory DC's bitmap
+    int m_nMapMode = MM_TEXT;
+    CWnd* m_pWnd = nullptr;                    // the window whose retained image this DC draws into
+};
+
+namespace vorlix::internal {
+
+struct DcAccess {
+    static CDCImpl* Impl(const CDC* pDC) { return pDC->m_pImpl.get(); }
+};
+
+// pDC draws with painter (not owned). bPrinting makes IsPrinting() true.
+void AttachPainter(CDC* pDC, QPainter* pPainter, bool bPrinting = false);
+// pDC draws into image (a painter on it is opened now and closed with the DC).
+void AttachImage(CDC* pDC, QImage* pImage, CWnd* pWnd = nullptr);
+QPainter* PainterOf(const CDC* pDC);
+
+// The bitmap's pixels as a QImage. 8 bits per pixel: an indexed image over the bitmap's own bits
+// (no copy; valid while the bitmap is unchanged) with the colour table, indices beyond the table
+// opaque black. Other depths: a copy through Dib::PixelArgb.
+QImage ImageFromDib(const vorlix::Dib& dib);
+
+} // namespace vorlix::internal

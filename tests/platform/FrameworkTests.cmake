@@ -1,0 +1,8 @@
+# Tests of the framework half, plus the shared main that starts Qt on the offscreen platform.
+# Qt's imported targets are local to the directory that found them, so find them here too.
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
+list(APPEND VORLIX_PLATFORM_FRAMEWORK_TESTS
+    ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwMessageMapTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwWndTest.cpp
+)

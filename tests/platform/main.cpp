@@ -1,0 +1,15 @@
+// Runs the layer's tests inside one QApplication on Qt's offscreen platform: no display needed.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    // Tests never need a display; the caller may still choose another platform explicitly.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

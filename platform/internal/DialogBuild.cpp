@@ -1,0 +1,188 @@
+#include "platform/internal/DialogBuild.h"
+
+#include "platform/Controls.h"
+#include "platform/Resource.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+#include <climits>
+
+namespace vorlix::internal {
+
+namespace {
+
+constexpr int g_nDefaultPointSize = 8;
+constexpr const char* g_pszAutoTicks = "vorlixAutoTicks";
+
+// A static's text as shown: "&&" is one "&", a single "&" only marks a mnemonic (statics here
+// have no buddy to jump to, so the mark is dropped).
+QString StaticText(const DLGITEMRESOURCE& item) {
+    const QString text = QString::fromStdString(item.strText);
+    if (item.dwStyle & SS_NOPREFIX)
+        return text;
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&')
+            shown += text[i];
+        else if (i + 1 < text.size())
+            shown += text[++i];  // "&x" shows x, "&&" shows "&"
+    }
+    return shown;
+}
+
+// Sends WM_COMMAND(id, nCode) from the control's widget to the window that holds it.
+void Notify(QWidget* pControl, UINT nCode) {
+    CWnd* pCtrl = WndOf(pControl);
+    CWnd* pHolder = WndOfAncestor(pControl->parentWidget());
+    if (!pCtrl || !pHolder)
+        return;
+    const int nID = pCtrl->GetDlgCtrlID();
+    pHolder->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(nID), nCode),
+                         reinterpret_cast<LPARAM>(pCtrl->GetSafeHwnd()));
+}
+
+QWidget* MakePushButton(const DLGITEMRESOURCE& item, QWidget* pParent) {
+    auto* pButton = new QPushButton(QString::fromStdString(item.strText), pParent);
+    if ((item.dwStyle & 0x0F) == BS_DEFPUSHBUTTON)
+        pButton->setDefault(true);
+    QObject::connect(pButton, &QPushButton::clicked, pButton, [pButton] { Notify(pButton, BN_CLICKED); });
+    return pButton;
+}
+
+QWidget* MakeStatic(const DLGITEMRESOURCE& item, QWidget* pParent) {
+    auto* pLabel = new QLabel(pParent);
+    pLabel->setTextFormat(Qt::PlainText);
+    pLabel->setText(StaticText(item));
+    pLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pLabel->setWordWrap(true);
+    return pLabel;
+}
+
+QWidget* MakeEdit(const DLGITEMRESOURCE& item, QWidget* pParent) {
+    auto* pEdit = new QLineEdit(pParent);
+    pEdit->setFrame((item.dwStyle & WS_BORDER) != 0);
+    // textEdited comes only from the user (typing, pasting, undo), never from setText.
+    QObject::connect(pEdit, &QLineEdit::textEdited, pEdit, [pEdit] { Notify(pEdit, EN_CHANGE); });
+    return pEdit;
+}
+
+QWidget* MakeTrackbar(const DLGITEMRESOURCE& item, QWidget* pParent) {
+    const bool bVertical = (item.dwStyle & TBS_VERT) != 0;
+    auto* pSlider = new QSlider(bVertical ? Qt::Vertical : Qt::Horizontal, pParent);
+    if (item.dwStyle & TBS_NOTICKS)
+        pSlider->setTickPosition(QSlider::NoTicks);
+    else if (item.dwStyle & TBS_BOTH)
+        pSlider->setTickPosition(QSlider::TicksBothSides);
+    else if (item.dwStyle & TBS_TOP)  // TBS_LEFT on a vertical one
+        pSlider->setTickPosition(QSlider::TicksAbove);
+    else
+        pSlider->setTickPosition(QSlider::TicksBelow);
+    pSlider->setProperty(g_pszAutoTicks, (item.dwStyle & TBS_AUTOTICKS) != 0);
+    pSlider->setRange(0, 100);  // a new trackbar's range
+    UpdateSliderSteps(pSlider);
+    return pSlider;
+}
+
+QWidget* MakeIcon(const DLGITEMRESOURCE& item, QWidget* pParent) {
+    auto* pLabel = new QLabel(pParent);
+    if (const char* const* xpm = FindIconXpm(item.nIconID))
+        pLabel->setPixmap(QPixmap(xpm));
+    return pLabel;
+}
+
+} // namespace
+
+QFont DialogFont(const DIALOGRESOURCE& dialog) {
+    QFont font = QApplication::font();
+    font.setPointSize(dialog.nPointSize > 0 ? dialog.nPointSize : g_nDefaultPointSize);
+    return font;
+}
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int cxLetters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return DialogBaseUnits{(cxLetters / 26 + 1) / 2, metrics.height()};
+}
+
+DialogControls::~DialogControls() = default;
+
+void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, DialogBaseUnits base) {
+    Clear();
+    for (const DLGITEMRESOURCE& item : dialog.items) {
+        QWidget* pWidget = nullptr;
+        std::unique_ptr<CWnd> pWnd;
+        switch (item.kind) {
+        case DlgItemKind::PushButton: pWidget = MakePushButton(item, pParent); break;
+        case DlgItemKind::Static: pWidget = MakeStatic(item, pParent); break;
+        case DlgItemKind::Edit: pWidget = MakeEdit(item, pParent); break;
+        case DlgItemKind::Trackbar:
+            pWidget = MakeTrackbar(item, pParent);
+            pWnd = std::make_unique<CSliderCtrl>();
+            break;
+        case DlgItemKind::Icon: pWidget = MakeIcon(item, pParent); break;
+        }
+        if (!pWnd)
+            pWnd = std::make_unique<CWnd>();
+
+        const CRect rc = MapDialogRect(CRect(item.x, item.y, item.x + item.cx, item.y + item.cy), base);
+        if (auto* pLabel = qobject_cast<QLabel*>(pWidget); pLabel && item.kind == DlgItemKind::Icon &&
+                                                            !pLabel->pixmap().isNull())
+            pWidget->setGeometry(rc.left, rc.top, pLabel->pixmap().width(), pLabel->pixmap().height());
+        else
+            pWidget->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+
+        const bool bTakesFocus = item.kind == DlgItemKind::PushButton || item.kind == DlgItemKind::Edit ||
+                                 item.kind == DlgItemKind::Trackbar;
+        if (!bTakesFocus)
+            pWidget->setFocusPolicy(Qt::NoFocus);
+        else
+            pWidget->setFocusPolicy((item.dwStyle & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+        pWidget->setEnabled((item.dwStyle & WS_DISABLED) == 0);
+        pWidget->setHidden((item.dwStyle & WS_VISIBLE) == 0);
+
+        AttachWidget(pWnd.get(), pWidget, item.nID);
+        m_wrappers.push_back(std::move(pWnd));
+    }
+}
+
+bool DialogControls::Bind(int nID, CWnd& rControl) {
+    auto it = std::find_if(m_wrappers.begin(), m_wrappers.end(),
+                           [nID](const std::unique_ptr<CWnd>& p) { return p->GetSafeHwnd() && p->GetDlgCtrlID() == nID; });
+    if (it == m_wrappers.end() || rControl.GetSafeHwnd())
+        return false;
+    QWidget* pWidget = DetachWidget(it->get());
+    m_wrappers.erase(it);
+    AttachWidget(&rControl, pWidget, nID);
+    return true;
+}
+
+std::vector<CWnd*> DialogControls::Buttons() const {
+    std::vector<CWnd*> buttons;
+    for (const std::unique_ptr<CWnd>& p : m_wrappers)
+        if (qobject_cast<QPushButton*>(WidgetOf(p.get())) && p->GetDlgCtrlID() != IDC_STATIC)
+            buttons.push_back(p.get());
+    return buttons;
+}
+
+void DialogControls::Clear() {
+    m_wrappers.clear();
+}
+
+void UpdateSliderSteps(QSlider* pSlider) {
+    const long long nRange = static_cast<long long>(pSlider->maximum()) - pSlider->minimum();
+    const int nSpan = static_cast<int>(std::clamp(nRange, 1LL, static_cast<long long>(INT_MAX)));
+    pSlider->setSingleStep(1);
+    pSlider->setPageStep(std::max(1, nSpan / 5));
+    pSlider->setTickInterval(pSlider->property(g_pszAutoTicks).toBool() ? 1 : nSpan);
+}
+
+} // namespace vorlix::internal

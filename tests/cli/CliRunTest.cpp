@@ -113,11 +113,13 @@ struct Outcome {
     std::string strErr;
 };
 
-// Runs the built executable with args, stdout and stderr caught in files.
-Outcome RunTool(const std::vector<std::string>& args) {
+// Runs the built executable with args, stdout and stderr caught in files (stdout into
+// strStdoutPath when one is given).
+Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdoutPath = {}) {
     static int nRun = 0;
     const TempDir dir;
-    const std::string outPath = dir / ("out" + std::to_string(nRun));
+    const std::string outPath =
+        strStdoutPath.empty() ? dir / ("out" + std::to_string(nRun)) : strStdoutPath;
     const std::string errPath = dir / ("err" + std::to_string(nRun++));
 
     std::vector<std::string> argv = {VORLIX_CLI_PATH};
@@ -139,7 +141,8 @@ Outcome RunTool(const std::vector<std::string>& args) {
         outcome.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
     }
     posix_spawn_file_actions_destroy(&actions);
-    outcome.strOut = ReadBytes(outPath);
+    if (strStdoutPath.empty())
+        outcome.strOut = ReadBytes(outPath);
     outcome.strErr = ReadBytes(errPath);
     return outcome;
 }
@@ -541,6 +544,17 @@ TEST(CliFailures, ExistingOutputSurvivesAFailedRun) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++nFiles;
     EXPECT_EQ(nFiles, 3u); // no temporary file left behind
+}
+
+// A segment count that cannot be printed is a failure, found before OUTPUT is written.
+TEST(CliFailures, FullStdoutExitsOneAndLeavesNothing) {
+    const TempDir dir;
+    WriteGrey(dir / "in.bmp", 3, 3, std::vector<BYTE>(9, 200));
+    const Outcome outcome = RunTool({dir / "in.bmp", dir / "out.bmp", "label-components"},
+                                    "/dev/full");
+    EXPECT_EQ(outcome.nExit, 1);
+    EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: stdout: ", 0), 0u) << outcome.strErr;
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
 }
 
 TEST(CliFailures, OutputNamingTheInputExitsTwo) {

@@ -29,7 +29,7 @@ struct OperationWord {
 
 const OperationWord kWords[] = {
     {"factor", OpKind::Factor, ArgShape::Double, "factor=X",
-     "multiplier of the filters; X > 0 replaces each kernel's own, 0 or less restores it"},
+     "filter multiplier; above 0 it replaces each kernel's own"},
     {"low-pass-mean", OpKind::LowPassMean, ArgShape::None, "low-pass-mean", "mean low-pass"},
     {"high-pass-laplace", OpKind::HighPassLaplace, ArgShape::None, "high-pass-laplace",
      "Laplace high-pass"},
@@ -59,7 +59,7 @@ const OperationWord kWords[] = {
      "trunc(G * p) + O, limited to 0..255"},
     {"brightness-contrast", OpKind::BrightnessContrast, ArgShape::IntInt,
      "brightness-contrast=B,C",
-     "brightness B (-127..128) and contrast C (1..256) as the settings dialog applies them"},
+     "brightness B -127..128, contrast C 1..256 (gain 127/(255-C))"},
     {"label-components", OpKind::LabelComponents, ArgShape::None, "label-components",
      "label the 4-connected segments and print their count"},
 };

@@ -133,16 +133,31 @@ BmpError DecodeRle(const BYTE* s, std::size_t n, bool bFourBit, Dib& dib) {
     }
 }
 
-BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t nMaxPixels) {
-    if (p == nullptr || nSize < 2 || p[0] != 'B' || p[1] != 'M')
+// What the headers say, checked against the file's size: the bitmap without its pixels, and
+// where and how the pixels are stored.
+struct Layout {
+    Dib dib;
+    std::uint32_t nCompression = BI_RGB;
+    std::size_t nOffBits = 0;
+    bool bTopDown = false;
+};
+
+// Everything the headers, masks and colour table can occupy: 14 + 124 + 16 + 256 * 4 bytes.
+constexpr std::size_t g_nHeadBytes = 4096;
+
+// p holds the first nAvail bytes of a file of nFileSize bytes, nAvail >= min(nFileSize,
+// g_nHeadBytes). Nothing is read beyond those bytes and nothing large is allocated.
+BmpError ParseHeaders(const BYTE* p, std::size_t nAvail, std::uint64_t nFileSize,
+                      std::size_t nMaxPixels, Layout& layout) {
+    if (p == nullptr || nAvail < 2 || p[0] != 'B' || p[1] != 'M')
         return BmpError::NotBmp;
-    if (nSize < g_nFileHeaderSize + 4)
+    if (nFileSize < g_nFileHeaderSize + 4)
         return BmpError::Truncated;
     const std::uint32_t nOffBits = U32(p + 10);
     const std::uint32_t nHeaderSize = U32(p + 14);
     if (!IsKnownHeaderSize(nHeaderSize))
         return BmpError::BadHeader;
-    if (nSize < g_nFileHeaderSize + nHeaderSize)
+    if (nFileSize < g_nFileHeaderSize + nHeaderSize)
         return BmpError::Truncated;
 
     const BYTE* h = p + g_nFileHeaderSize;
@@ -206,7 +221,8 @@ BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t n
     if (static_cast<std::uint64_t>(nWidth) * static_cast<std::uint64_t>(nAbsHeight) > nMaxPixels)
         return BmpError::TooLarge;
 
-    Dib dib;
+    Dib& dib = layout.dib;
+    dib = Dib();
     dib.width = static_cast<std::int32_t>(nWidth);
     dib.height = static_cast<std::int32_t>(nAbsHeight);
     dib.bitsPerPixel = static_cast<std::uint16_t>(nBpp);
@@ -216,7 +232,7 @@ BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t n
     if (nCompression == BI_BITFIELDS || nCompression == BI_ALPHABITFIELDS) {
         const bool bAlphaMask = nCompression == BI_ALPHABITFIELDS || nHeaderSize >= 56;
         const std::size_t nMasksEnd = g_nFileHeaderSize + 40 + (bAlphaMask ? 16 : 12);
-        if (nSize < nMasksEnd)
+        if (nFileSize < nMasksEnd)
             return BmpError::Truncated;
         dib.redMask = U32(p + 54);
         dib.greenMask = U32(p + 58);
@@ -235,49 +251,127 @@ BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t n
 
     if (nOffBits < nPaletteStart)
         return BmpError::BadHeader;
-    if (nOffBits > nSize)
+    if (nOffBits > nFileSize)
         return BmpError::Truncated;
 
-    try {
-        if (nBpp <= 8) {
-            // The table ends where the pixels start, whatever ClrUsed claims; entries past 2^bpp
-            // can never be used and are dropped.
-            const std::size_t nEntrySize = bCore ? 3 : 4;
-            const std::size_t nMaxEntries = std::size_t{1} << nBpp;
-            std::size_t nEntries = (nClrUsed == 0 || nClrUsed > nMaxEntries) ? nMaxEntries : nClrUsed;
-            nEntries = std::min(nEntries, (nOffBits - nPaletteStart) / nEntrySize);
-            dib.palette.resize(nEntries);
-            for (std::size_t k = 0; k < nEntries; ++k) {
-                const BYTE* e = p + nPaletteStart + k * nEntrySize;
-                dib.palette[k].rgbBlue = e[0];
-                dib.palette[k].rgbGreen = e[1];
-                dib.palette[k].rgbRed = e[2];
-            }
+    if (nBpp <= 8) {
+        // The table ends where the pixels start, whatever ClrUsed claims; entries past 2^bpp
+        // can never be used and are dropped.
+        const std::size_t nEntrySize = bCore ? 3 : 4;
+        const std::size_t nMaxEntries = std::size_t{1} << nBpp;
+        std::size_t nEntries = (nClrUsed == 0 || nClrUsed > nMaxEntries) ? nMaxEntries : nClrUsed;
+        nEntries = std::min(nEntries, (nOffBits - nPaletteStart) / nEntrySize);
+        dib.palette.resize(nEntries);
+        for (std::size_t k = 0; k < nEntries; ++k) {
+            const BYTE* e = p + nPaletteStart + k * nEntrySize;
+            dib.palette[k].rgbBlue = e[0];
+            dib.palette[k].rgbGreen = e[1];
+            dib.palette[k].rgbRed = e[2];
         }
+    }
 
+    // Uncompressed pixels must all be in the file before anything is allocated for them.
+    const bool bRle = nCompression == BI_RLE8 || nCompression == BI_RLE4;
+    if (!bRle && (nFileSize - nOffBits) / dib.Stride() < static_cast<std::uint64_t>(nAbsHeight))
+        return BmpError::Truncated;
+
+    layout.nCompression = nCompression;
+    layout.nOffBits = nOffBits;
+    layout.bTopDown = bTopDown;
+    return BmpError::None;
+}
+
+bool IsRle(const Layout& layout) {
+    return layout.nCompression == BI_RLE8 || layout.nCompression == BI_RLE4;
+}
+
+// Decodes run-length pixels into freshly zeroed scan lines.
+BmpError DecodeRlePixels(const BYTE* pData, std::size_t nSize, Layout& layout) {
+    Dib& dib = layout.dib;
+    dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
+    return DecodeRle(pData, nSize, layout.nCompression == BI_RLE4, dib);
+}
+
+BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t nMaxPixels) {
+    Layout layout;
+    BmpError e = ParseHeaders(p, nSize, nSize, nMaxPixels, layout);
+    if (e != BmpError::None)
+        return e;
+    Dib& dib = layout.dib;
+    const BYTE* pData = p + layout.nOffBits;
+    if (IsRle(layout)) {
+        e = DecodeRlePixels(pData, nSize - layout.nOffBits, layout);
+        if (e != BmpError::None)
+            return e;
+    } else {
         const std::size_t nStride = dib.Stride();
-        const auto nRows = static_cast<std::size_t>(nAbsHeight);
-        const BYTE* pData = p + nOffBits;
-        const std::size_t nAvail = nSize - nOffBits;
-        if (nCompression == BI_RLE8 || nCompression == BI_RLE4) {
-            dib.bits.assign(nStride * nRows, 0);
-            const BmpError e = DecodeRle(pData, nAvail, nCompression == BI_RLE4, dib);
-            if (e != BmpError::None)
-                return e;
+        const auto nRows = static_cast<std::size_t>(dib.height);
+        dib.bits.resize(nStride * nRows);
+        if (layout.bTopDown) {
+            std::memcpy(dib.bits.data(), pData, nStride * nRows);
         } else {
-            if (nAvail / nStride < nRows)
-                return BmpError::Truncated;
-            dib.bits.resize(nStride * nRows);
-            if (bTopDown) {
-                std::memcpy(dib.bits.data(), pData, nStride * nRows);
-            } else {
-                for (std::size_t r = 0; r < nRows; ++r)
-                    std::memcpy(dib.bits.data() + r * nStride, pData + (nRows - 1 - r) * nStride,
-                                nStride);
+            for (std::size_t r = 0; r < nRows; ++r)
+                std::memcpy(dib.bits.data() + r * nStride, pData + (nRows - 1 - r) * nStride, nStride);
+        }
+    }
+    out = std::move(dib);
+    return BmpError::None;
+}
+
+// Reads exactly n bytes at nOffset; false if the file ends early or cannot be read.
+bool ReadAt(int fd, BYTE* pDest, std::size_t n, std::uint64_t nOffset) {
+    while (n > 0) {
+        const ssize_t nGot = ::pread(fd, pDest, n, static_cast<off_t>(nOffset));
+        if (nGot < 0 && errno == EINTR)
+            continue;
+        if (nGot <= 0)
+            return false;
+        pDest += nGot;
+        n -= static_cast<std::size_t>(nGot);
+        nOffset += static_cast<std::uint64_t>(nGot);
+    }
+    return true;
+}
+
+// Decodes from an open file: the headers from a small prefix, uncompressed pixels read straight
+// into the scan lines, so that a large image is copied once and held once.
+BmpError DecodeFile(int fd, std::uint64_t nFileSize, Dib& out) {
+    BYTE head[g_nHeadBytes];
+    const auto nHead = static_cast<std::size_t>(std::min<std::uint64_t>(nFileSize, g_nHeadBytes));
+    if (!ReadAt(fd, head, nHead, 0))
+        return BmpError::Io;
+    Layout layout;
+    BmpError e = ParseHeaders(head, nHead, nFileSize, g_nMaxPixels, layout);
+    if (e != BmpError::None)
+        return e;
+    Dib& dib = layout.dib;
+    if (IsRle(layout)) {
+        // No sensible stream is longer than every pixel in absolute runs plus a code per row;
+        // bytes past that can only follow an end-of-bitmap code, so they are not read.
+        const std::uint64_t nLongest = 2 * static_cast<std::uint64_t>(dib.width) * dib.height +
+                                       4 * static_cast<std::uint64_t>(dib.height) + 65536;
+        std::vector<BYTE> data(static_cast<std::size_t>(std::min(nFileSize - layout.nOffBits, nLongest)));
+        if (!ReadAt(fd, data.data(), data.size(), layout.nOffBits))
+            return BmpError::Truncated; // the file shrank since its size was taken
+        e = DecodeRlePixels(data.data(), data.size(), layout);
+        if (e != BmpError::None)
+            return e;
+    } else {
+        const std::size_t nStride = dib.Stride();
+        const auto nRows = static_cast<std::size_t>(dib.height);
+        dib.bits.resize(nStride * nRows);
+        if (!ReadAt(fd, dib.bits.data(), dib.bits.size(), layout.nOffBits))
+            return BmpError::Truncated;
+        if (!layout.bTopDown) {
+            std::vector<BYTE> line(nStride);
+            for (std::size_t r = 0; r < nRows / 2; ++r) {
+                BYTE* pTop = dib.bits.data() + r * nStride;
+                BYTE* pBottom = dib.bits.data() + (nRows - 1 - r) * nStride;
+                std::memcpy(line.data(), pTop, nStride);
+                std::memcpy(pTop, pBottom, nStride);
+                std::memcpy(pBottom, line.data(), nStride);
             }
         }
-    } catch (const std::bad_alloc&) {
-        return BmpError::TooLarge;
     }
     out = std::move(dib);
     return BmpError::None;
@@ -319,36 +413,18 @@ BmpError ReadFile(const std::string& path, Dib& out) {
     if (fd < 0)
         return BmpError::Io;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        ::close(fd);
-        return BmpError::Io;
-    }
-    // Largest file that can hold an accepted image: 2^28 pixels at 32 bits plus headers.
-    constexpr std::uint64_t nMaxFile = g_nMaxPixels * 4 + (std::uint64_t{1} << 20);
-    const auto nFileSize = static_cast<std::uint64_t>(st.st_size);
-    std::vector<BYTE> data;
-    try {
-        // A longer file may still be valid (trailing data); only its first part can matter.
-        data.resize(static_cast<std::size_t>(std::min(nFileSize, nMaxFile)));
-    } catch (const std::bad_alloc&) {
-        ::close(fd);
-        return BmpError::TooLarge;
-    }
-    std::size_t nRead = 0;
-    while (nRead < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + nRead, data.size() - nRead);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return BmpError::Io;
+    BmpError e = BmpError::Io;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+        try {
+            e = DecodeFile(fd, static_cast<std::uint64_t>(st.st_size), out);
+        } catch (const std::bad_alloc&) {
+            e = BmpError::TooLarge;
+        } catch (...) {
+            e = BmpError::Io;
         }
-        if (n == 0)
-            break; // the file shrank while being read
-        nRead += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    return Decode(data.data(), nRead, out);
+    return e;
 }
 
 BmpError Encode(const Dib& dib, std::vector<BYTE>& out) {

@@ -14,7 +14,9 @@ struct Dib {
     std::int32_t width = 0;
     std::int32_t height = 0;         // always positive; bits holds the top line first
     std::uint16_t bitsPerPixel = 0;  // 1, 2, 4, 8, 16, 24 or 32
-    std::vector<RGBQUAD> palette;    // up to 8 bpp: the file's table, may hold fewer than 2^bpp
+    // Up to 8 bpp: the file's table as far as it reaches (at most 2^bpp entries, possibly fewer).
+    // An index beyond it is still a valid pixel value. Empty above 8 bpp.
+    std::vector<RGBQUAD> palette;
     // 16 and 32 bpp: where each channel sits in a pixel (the BI_RGB defaults are filled in).
     std::uint32_t redMask = 0;
     std::uint32_t greenMask = 0;
@@ -27,7 +29,9 @@ struct Dib {
     std::size_t Stride() const { return StrideFor(width, bitsPerPixel); }
 
     // Colour of the pixel in row r (0 = top) and column c as 0xAARRGGBB. Alpha is 255 unless the
-    // bitmap has an alpha mask; an index beyond the colour table gives opaque black.
+    // bitmap has an alpha mask; an index beyond the colour table gives opaque black. Channels
+    // narrower or wider than 8 bits are scaled to 0..255 and rounded to nearest. Outside the
+    // bitmap the result is 0.
     std::uint32_t PixelArgb(int r, int c) const;
 };
 

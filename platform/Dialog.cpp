@@ -218,6 +218,7 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool bModal
 
     CDialogImpl& impl = *m_pDlgImpl;
     impl.m_bModal = bModal;
+    impl.m_bInModalLoop = false;
     impl.m_bEnded = false;
     impl.m_nResult = IDCANCEL;
     impl.m_controls.Build(*pTemplate, pWidget, base);

@@ -165,14 +165,6 @@ bool DialogControls::Bind(int nID, CWnd& rControl) {
     return true;
 }
 
-std::vector<CWnd*> DialogControls::Buttons() const {
-    std::vector<CWnd*> buttons;
-    for (const std::unique_ptr<CWnd>& p : m_wrappers)
-        if (qobject_cast<QPushButton*>(WidgetOf(p.get())) && p->GetDlgCtrlID() != IDC_STATIC)
-            buttons.push_back(p.get());
-    return buttons;
-}
-
 void DialogControls::Clear() {
     m_wrappers.clear();
 }

@@ -44,9 +44,6 @@ public:
     // goes. FALSE when there is no such control of ours.
     bool Bind(int nID, CWnd& rControl);
 
-    // The windows of the push buttons with an id (for the idle update of a bar).
-    std::vector<CWnd*> Buttons() const;
-
     void Clear();
 
 private:

@@ -348,8 +348,9 @@ BmpError DecodeFile(int fd, std::uint64_t nFileSize, Dib& out) {
     if (IsRle(layout)) {
         // No sensible stream is longer than every pixel in absolute runs plus a code per row;
         // bytes past that can only follow an end-of-bitmap code, so they are not read.
-        const std::uint64_t nLongest = 2 * static_cast<std::uint64_t>(dib.width) * dib.height +
-                                       4 * static_cast<std::uint64_t>(dib.height) + 65536;
+        const auto nWidth = static_cast<std::uint64_t>(dib.width);
+        const auto nHeight = static_cast<std::uint64_t>(dib.height);
+        const std::uint64_t nLongest = 2 * nWidth * nHeight + 4 * nHeight + 65536;
         std::vector<BYTE> data(static_cast<std::size_t>(std::min(nFileSize - layout.nOffBits, nLongest)));
         if (!ReadAt(fd, data.data(), data.size(), layout.nOffBits))
             return BmpError::Truncated; // the file shrank since its size was taken

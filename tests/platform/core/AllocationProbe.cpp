@@ -11,18 +11,28 @@ std::atomic<bool> g_bTracking{false};
 std::atomic<std::size_t> g_nLargest{0};
 } // namespace
 
-void* operator new(std::size_t nSize) {
+// Every scalar form is replaced, so that each pointer is freed by the same pair that made it
+// (the sanitizer checks that).
+namespace {
+void* Allocate(std::size_t nSize) noexcept {
     if (g_bTracking.load(std::memory_order_relaxed)) {
         std::size_t nSeen = g_nLargest.load();
         while (nSize > nSeen && !g_nLargest.compare_exchange_weak(nSeen, nSize)) {
         }
     }
-    if (void* p = std::malloc(nSize == 0 ? 1 : nSize))
+    return std::malloc(nSize == 0 ? 1 : nSize);
+}
+} // namespace
+
+void* operator new(std::size_t nSize) {
+    if (void* p = Allocate(nSize))
         return p;
     throw std::bad_alloc();
 }
+void* operator new(std::size_t nSize, const std::nothrow_t&) noexcept { return Allocate(nSize); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace vorlix::test {
 

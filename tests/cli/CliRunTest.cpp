@@ -489,7 +489,10 @@ TEST(CliFailures, UnwritableOutputExitsOneAndLeavesNothing) {
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
 
-    std::vector<std::string> outputs = {dir / "no-such-dir/out.bmp", dir / "subdir"};
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    std::vector<std::string> outputs = {dir / "no-such-dir/out.bmp", dir / "subdir",
+                                        dir / "fifo"};
     if (::geteuid() != 0) // root writes into a read-only folder anyway
         outputs.push_back(dir / "locked/out.bmp");
     for (const auto& out : outputs) {
@@ -501,6 +504,7 @@ TEST(CliFailures, UnwritableOutputExitsOneAndLeavesNothing) {
     }
     EXPECT_TRUE(fs::is_empty(dir / "subdir"));
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo")); // not replaced by a file
 }
 
 TEST(CliFailures, UsageErrorsExitTwo) {

@@ -125,6 +125,11 @@ int Run(const Options& options, std::string& strError) {
         return g_nExitUsage;
     }
 
+    // OUTPUT replaces its name by a rename; on a device or a pipe (/dev/null, /dev/stdout) that
+    // would put a bitmap where the device node was.
+    if (struct stat st {}; ::stat(strOut.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(strOut, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
+
     try {
         auto pDib = std::make_unique<Dib>();
         if (const auto err = bmp::ReadFile(strIn, *pDib); err != bmp::BmpError::None)

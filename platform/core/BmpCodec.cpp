@@ -500,7 +500,11 @@ BmpError WriteFileAtomic(const std::string& path, const Dib& dib) {
     if (fd < 0)
         return BmpError::Io;
 
+    // A replaced file keeps its permission bits.
+    struct stat stTarget {};
     bool bOk = true;
+    if (::stat(path.c_str(), &stTarget) == 0 && S_ISREG(stTarget.st_mode))
+        bOk = ::fchmod(fd, stTarget.st_mode & 07777) == 0;
     std::size_t nWritten = 0;
     while (bOk && nWritten < data.size()) {
         const ssize_t n = ::write(fd, data.data() + nWritten, data.size() - nWritten);
@@ -517,6 +521,14 @@ BmpError WriteFileAtomic(const std::string& path, const Dib& dib) {
     if (!bOk) {
         ::unlink(tmp.c_str());
         return BmpError::Io;
+    }
+    // Make the rename itself durable; the new file is complete either way.
+    const std::size_t nSlash = path.find_last_of('/');
+    const std::string dir = nSlash == std::string::npos ? "." : (nSlash == 0 ? "/" : path.substr(0, nSlash));
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return BmpError::None;
 }

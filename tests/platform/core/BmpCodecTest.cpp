@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -407,6 +408,45 @@ TEST_F(BmpFiles, FailedWriteLeavesExistingTargetAndNoTemporary) {
     std::string content;
     in >> content;
     EXPECT_EQ(content, "old");
+}
+
+// ReadFile reads headers and pixels separately from the file; it must give what Decode gives for
+// the same bytes, on every suite file and every prefix of the fixtures.
+TEST_F(BmpFiles, FileAndMemoryReadersAgree) {
+    std::vector<std::vector<BYTE>> inputs;
+    for (const char* folder : {"g", "q", "b"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VORLIX_BMPSUITE_DIR) + "/" + folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    for (const std::vector<BYTE>& file : {Pal8Fixture(), Rgb565Fixture(), Rle4Fixture(), Rle8Fixture()})
+        for (std::size_t n = 0; n <= file.size(); ++n)
+            inputs.emplace_back(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::string path = (m_dir / "in.bmp").string();
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(inputs[i].data()), static_cast<std::streamsize>(inputs[i].size()));
+        Dib fromFile = Sentinel();
+        Dib fromMemory = Sentinel();
+        ASSERT_EQ(vorlix::bmp::ReadFile(path, fromFile), DecodeBytes(inputs[i], fromMemory)) << "input " << i;
+        EXPECT_EQ(fromFile.bits, fromMemory.bits) << "input " << i;
+        EXPECT_EQ(fromFile.palette, fromMemory.palette) << "input " << i;
+        EXPECT_EQ(std::tuple(fromFile.width, fromFile.height, fromFile.bitsPerPixel, fromFile.redMask, fromFile.alphaMask),
+                  std::tuple(fromMemory.width, fromMemory.height, fromMemory.bitsPerPixel, fromMemory.redMask,
+                             fromMemory.alphaMask)) << "input " << i;
+    }
+}
+
+TEST_F(BmpFiles, ReplacedFileKeepsItsPermissions) {
+    const std::string path = (m_dir / "mode.bmp").string();
+    { std::ofstream(path) << "old"; }
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_EQ(vorlix::bmp::WriteFileAtomic(path, SmallDib()), BmpError::None);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(BmpFiles, ReadFileRefusesWhatIsNotARegularFile) {

@@ -10,10 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -86,6 +88,24 @@ void BM_EngineLowPassMean(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EngineLowPassMean)->Unit(benchmark::kMillisecond);
+
+// The floor under every run: a fresh process has to fault in the memory it fills. A run touches
+// about four image-sized blocks that it cannot take over from an earlier stage (file, bitmap,
+// two of the three planes); this times just that on fresh pages.
+void BM_FirstTouchOfFourImages(benchmark::State& state) {
+    const std::size_t n = 4 * static_cast<std::size_t>(kSide) * kSide;
+    for (auto _ : state) {
+        void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        std::memset(p, 1, n);
+        benchmark::ClobberMemory();
+        ::munmap(p, n);
+    }
+}
+BENCHMARK(BM_FirstTouchOfFourImages)->Unit(benchmark::kMillisecond);
 
 void RunInProcess(benchmark::State& state, std::vector<vorlix::cli::Operation> ops) {
     const Files& files = TheFiles();

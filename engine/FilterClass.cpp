@@ -1,5 +1,5 @@
 #include "engine/FilterClass.h"
-#include "engine/FilterClassScratch.h"
+#include "engine/FilterClassInternal.h"
 
 #include <cassert>
 #include <cstring>
@@ -11,6 +11,13 @@ const double g_dDilationSE[3][3] = {{1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0,
 SEOrigin g_ptSEOrigin = {1, 1};
 
 CFilterClass* g_pFilter = nullptr;
+
+__attribute__((target_clones("avx2", "default"))) bool RowIsClear(const BYTE* pRow, int nWidth) {
+    BYTE nAny = 0;
+    for (int c = 0; c < nWidth; ++c)
+        nAny = static_cast<BYTE>(nAny | pRow[c]);
+    return nAny == 0;
+}
 
 CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
     assert(pDescription != nullptr);
@@ -59,12 +66,14 @@ void CFilterClass::PrepareResult() {
 }
 
 void CFilterClass::Commit() {
+    if (m_nWidth == 0)
+        return;
     for (int r = 0; r < m_nHeight; ++r) {
-        if (m_nWidth == 0)
-            break;
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(m_nWidth));
-        std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(m_nWidth));
+        // The marks are nearly always clear already; reading is cheaper than writing.
+        if (!RowIsClear(m_pMark + nRow, m_nWidth))
+            std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(m_nWidth));
     }
 }
 

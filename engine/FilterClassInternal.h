@@ -1,6 +1,6 @@
 #pragma once
-// Working memory of the labelling, private to the engine. It lives with the working image so
-// that repeated calls do not allocate again.
+// Engine internals shared by its source files: the labelling's working memory, which lives with
+// the working image so that repeated calls do not allocate again, and small row helpers.
 
 #include "engine/FilterClass.h"
 
@@ -30,3 +30,6 @@ struct CFilterClass::Scratch {
     std::vector<int> parent;
     std::vector<int> number;
 };
+
+// True when no byte of the row is set.
+bool RowIsClear(const BYTE* pRow, int nWidth);

@@ -12,13 +12,18 @@
 // The row loops vectorise across adjacent pixels; each pixel's sum stays one sequential chain.
 
 #include "engine/FilterClass.h"
+#include "engine/FilterClassInternal.h"
 
 #include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
 
 namespace {
@@ -61,11 +66,14 @@ constexpr Kernel kKernels[kKernelCount] = {
 };
 
 // Clamp rule or magnitude rule; a NaN sum gives 0 and no non-finite value reaches a conversion.
+// Written as the two comparisons that map onto the processor's max and min (a NaN fails the
+// first comparison and becomes 0).
 template <bool bMagnitude>
 inline BYTE OutputValue(double s) {
     if constexpr (bMagnitude)
         s = std::fabs(s);
-    const double v = s >= 0.0 ? (s > 255.0 ? 255.0 : s) : 0.0;
+    double v = s > 0.0 ? s : 0.0;
+    v = v < 255.0 ? v : 255.0;
     return static_cast<BYTE>(static_cast<int>(v));
 }
 
@@ -94,58 +102,113 @@ struct NonZero {
     static constexpr int count = Count();
 };
 
-// w * q for window position I of the output pixel whose window starts at column k of the three
-// scaled rows.
-template <int K, int I>
-[[gnu::always_inline]] inline double Term(const double* q0, const double* q1, const double* q2, int k) {
-    constexpr double w = kKernels[K].weights[I];
-    const double* q = I / 3 == 0 ? q0 : (I / 3 == 1 ? q1 : q2);
-    return w * q[k + I % 3];
-}
+// The nine window positions of a run of output pixels: pWindow[i * 3 + j][k] is the scaled
+// value p * f that position (i, j) of the k-th output pixel reads. A position outside the
+// image points at the centre pixel's value instead.
+using Window = const double* const*;
 
+// Scalar sum of kernel K for output pixel k; the same chain of additions as the vector loop.
 template <int K, std::size_t... Ix>
-[[gnu::always_inline]] inline double WindowSum(const double* q0, const double* q1, const double* q2, int k,
-                                               std::index_sequence<Ix...>) {
+inline double WindowSum(Window pWindow, int k, std::index_sequence<Ix...>) {
     constexpr auto& pos = NonZero<K>::positions;
-    double s = Term<K, pos[0]>(q0, q1, q2, k);
-    ((s = s + Term<K, pos[Ix + 1]>(q0, q1, q2, k)), ...);
+    constexpr double w0 = kKernels[K].weights[pos[0]];
+    double s = w0 * pWindow[pos[0]][k];
+    ((s = s + kKernels[K].weights[pos[Ix + 1]] * pWindow[pos[Ix + 1]][k]), ...);
     return s;
 }
 
-// Interior pixels of one row: out[k] takes the window over columns k..k+2 of the scaled rows.
 template <int K>
-[[gnu::always_inline]] inline void ConvolveRowBody(const double* q0, const double* q1, const double* q2,
-                                                   BYTE* pOut, int n) {
-    constexpr int nTerms = NonZero<K>::count;
+void ConvolveRowScalar(Window pWindow, BYTE* pOut, int n) {
     for (int k = 0; k < n; ++k) {
-        const double s = WindowSum<K>(q0, q1, q2, k, std::make_index_sequence<nTerms - 1>{});
+        const double s = WindowSum<K>(pWindow, k, std::make_index_sequence<NonZero<K>::count - 1>{});
         pOut[k] = OutputValue<kKernels[K].bMagnitude>(s);
     }
 }
 
-using RowFunction = void (*)(const double*, const double*, const double*, BYTE*, int);
+#if defined(__x86_64__)
 
-#define VORLIX_CONVOLVE_ROW(K)                                                                    \
-    VORLIX_HOT void ConvolveRow##K(const double* q0, const double* q1, const double* q2, BYTE* pOut, \
-                                   int n) {                                                       \
-        ConvolveRowBody<K>(q0, q1, q2, pOut, n);                                                  \
+// w * q added to s, with the multiplication by a weight of 1, -1, 2, -2 or 4 written as the
+// exact operation it is (q + q is 2 * q to the bit, s - q is s + (-1 * q)).
+template <int W>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256d AddTerm(__m256d s, __m256d q) {
+    if constexpr (W == 1)
+        return _mm256_add_pd(s, q);
+    else if constexpr (W == -1)
+        return _mm256_sub_pd(s, q);
+    else if constexpr (W == 2)
+        return _mm256_add_pd(s, _mm256_add_pd(q, q));
+    else if constexpr (W == -2)
+        return _mm256_sub_pd(s, _mm256_add_pd(q, q));
+    else
+        return _mm256_add_pd(s, _mm256_mul_pd(_mm256_set1_pd(W), q));
+}
+
+template <int K, std::size_t... Ix>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256d WindowSumAvx2(Window pWindow, int k,
+                                                                           std::index_sequence<Ix...>) {
+    constexpr auto& pos = NonZero<K>::positions;
+    constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
+    // The first term alone: 0.0 + t differs from t only in the sign of a zero.
+    __m256d s = AddTerm<w0>(_mm256_setzero_pd(), _mm256_loadu_pd(pWindow[pos[0]] + k));
+    ((s = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(s, _mm256_loadu_pd(pWindow[pos[Ix + 1]] + k))),
+     ...);
+    return s;
+}
+
+// max(s, 0) turns NaN into 0 (the instruction returns its second operand when unordered).
+template <bool bMagnitude>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128i OutputAvx2(__m256d s) {
+    if constexpr (bMagnitude)
+        s = _mm256_andnot_pd(_mm256_set1_pd(-0.0), s);
+    s = _mm256_max_pd(s, _mm256_setzero_pd());
+    s = _mm256_min_pd(s, _mm256_set1_pd(255.0));
+    return _mm256_cvttpd_epi32(s);
+}
+
+template <int K>
+[[gnu::target("avx2")]] void ConvolveRowAvx2(Window pWindow, BYTE* pOut, int n) {
+    constexpr bool bMagnitude = kKernels[K].bMagnitude;
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    int k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const __m128i a = OutputAvx2<bMagnitude>(WindowSumAvx2<K>(pWindow, k, Terms{}));
+        const __m128i b = OutputAvx2<bMagnitude>(WindowSumAvx2<K>(pWindow, k + 4, Terms{}));
+        const __m128i c = OutputAvx2<bMagnitude>(WindowSumAvx2<K>(pWindow, k + 8, Terms{}));
+        const __m128i d = OutputAvx2<bMagnitude>(WindowSumAvx2<K>(pWindow, k + 12, Terms{}));
+        const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(a, b), _mm_packus_epi32(c, d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + k), bytes);
     }
-VORLIX_CONVOLVE_ROW(0)
-VORLIX_CONVOLVE_ROW(1)
-VORLIX_CONVOLVE_ROW(2)
-VORLIX_CONVOLVE_ROW(3)
-VORLIX_CONVOLVE_ROW(4)
-VORLIX_CONVOLVE_ROW(5)
-VORLIX_CONVOLVE_ROW(6)
-VORLIX_CONVOLVE_ROW(7)
-VORLIX_CONVOLVE_ROW(8)
-VORLIX_CONVOLVE_ROW(9)
-#undef VORLIX_CONVOLVE_ROW
+    for (; k < n; ++k)
+        pOut[k] = OutputValue<bMagnitude>(WindowSum<K>(pWindow, k, Terms{}));
+}
 
-constexpr RowFunction kRowFunctions[kKernelCount] = {
-    ConvolveRow0, ConvolveRow1, ConvolveRow2, ConvolveRow3, ConvolveRow4,
-    ConvolveRow5, ConvolveRow6, ConvolveRow7, ConvolveRow8, ConvolveRow9,
-};
+#endif
+
+using RowFunction = void (*)(Window, BYTE*, int);
+
+template <std::size_t... Ks>
+constexpr std::array<RowFunction, kKernelCount> ScalarRows(std::index_sequence<Ks...>) {
+    return {&ConvolveRowScalar<static_cast<int>(Ks)>...};
+}
+
+#if defined(__x86_64__)
+template <std::size_t... Ks>
+constexpr std::array<RowFunction, kKernelCount> Avx2Rows(std::index_sequence<Ks...>) {
+    return {&ConvolveRowAvx2<static_cast<int>(Ks)>...};
+}
+#endif
+
+// The row functions for this processor: AVX2 where it has it.
+const std::array<RowFunction, kKernelCount>& RowFunctions() {
+    static const std::array<RowFunction, kKernelCount> functions = [] {
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx2"))
+            return Avx2Rows(std::make_index_sequence<kKernelCount>{});
+#endif
+        return ScalarRows(std::make_index_sequence<kKernelCount>{});
+    }();
+    return functions;
+}
 
 VORLIX_HOT void ScaleRow(const BYTE* pRow, int nWidth, double f, double* pScaled) {
     for (int c = 0; c < nWidth; ++c)
@@ -175,41 +238,69 @@ void CFilterClass::Convolve(int nKernel) {
     const double f = m_dFactor > 0.0 ? m_dFactor : kernel.dDefaultFactor;
     const bool bFast = std::isfinite(f) && f >= DBL_MIN;
 
-    auto exact = [&](int r, int c) {
-        m_pResult[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)] =
-            OutputValue(KernelSum(r, c, kernel.weights.data(), kernel.dDefaultFactor), kernel.bMagnitude);
-    };
-
-    if (!bFast || m_nHeight < 3 || m_nWidth < 3) {
+    if (!bFast || m_nHeight < 1 || m_nWidth < 3) {
         for (int r = 0; r < m_nHeight; ++r)
             for (int c = 0; c < m_nWidth; ++c)
-                exact(r, c);
+                m_pResult[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)] =
+                    OutputValue(KernelSum(r, c, kernel.weights.data(), kernel.dDefaultFactor), kernel.bMagnitude);
         Commit();
         return;
     }
 
-    // Three scaled rows, reused in turn: row r lives in slot r % 3.
+    // Scaled rows r - 1, r, r + 1 live in slots (r + 2) % 3 ... so row r is in slot r % 3; one
+    // slot beyond holds row r + 1 of the next step. Each slot has a spare double on either side.
     const std::size_t nSlot = g_nRowStride + 4;
-    double* pSlots[3] = {m_rowScaled.get(), m_rowScaled.get() + nSlot, m_rowScaled.get() + 2 * nSlot};
+    double* pSlots[3] = {m_rowScaled.get() + 1, m_rowScaled.get() + nSlot + 1, m_rowScaled.get() + 2 * nSlot + 1};
     auto scale = [&](int r) {
         ScaleRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, f, pSlots[r % 3]);
     };
-    const RowFunction rowFunction = kRowFunctions[nKernel];
+    const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
+    const int w = m_nWidth;
 
-    for (int c = 0; c < m_nWidth; ++c)
-        exact(0, c);
+    // The committed rows: the current plane's row r is still read while rows r + 1 is
+    // filtered, so each row is taken over one step late, while it is still in the cache.
+    auto commitRow = [&](int r) {
+        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(w));
+        if (!RowIsClear(m_pMark + nRow, w))
+            std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(w));
+    };
+
     scale(0);
-    scale(1);
-    for (int r = 1; r < m_nHeight - 1; ++r) {
-        scale(r + 1);
+    for (int r = 0; r < m_nHeight; ++r) {
+        if (r + 1 < m_nHeight)
+            scale(r + 1);
+        const double* pAbove = r > 0 ? pSlots[(r + 2) % 3] : nullptr;
+        const double* pHere = pSlots[r % 3];
+        const double* pBelow = r + 1 < m_nHeight ? pSlots[(r + 1) % 3] : nullptr;
         BYTE* pOut = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
-        rowFunction(pSlots[(r - 1) % 3], pSlots[r % 3], pSlots[(r + 1) % 3], pOut + 1, m_nWidth - 2);
-        exact(r, 0);
-        exact(r, m_nWidth - 1);
+
+        // Interior columns 1..w-2: position (i, j) of output column c reads column c - 1 + j.
+        // A row outside the image contributes the centre pixel, column c, for all three j.
+        const double* window[9];
+        for (int j = 0; j < 3; ++j) {
+            window[0 + j] = pAbove ? pAbove + j : pHere + 1;
+            window[3 + j] = pHere + j;
+            window[6 + j] = pBelow ? pBelow + j : pHere + 1;
+        }
+        rowFunction(window, pOut + 1, w - 2);
+
+        // Columns 0 and w-1, one pixel each: the column outside contributes the centre too.
+        for (int c : {0, w - 1}) {
+            const double* border[9];
+            for (int i = 0; i < 3; ++i) {
+                const double* pRow = i == 0 ? pAbove : (i == 1 ? pHere : pBelow);
+                for (int j = 0; j < 3; ++j) {
+                    const int cc = c - 1 + j;
+                    border[i * 3 + j] = (pRow && cc >= 0 && cc < w) ? pRow + cc : pHere + c;
+                }
+            }
+            rowFunction(border, pOut + c, 1);
+        }
+        if (r > 0)
+            commitRow(r - 1);
     }
-    for (int c = 0; c < m_nWidth; ++c)
-        exact(m_nHeight - 1, c);
-    Commit();
+    commitRow(m_nHeight - 1);
 }
 
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }

@@ -18,7 +18,7 @@
 //   order of their first pixel (the smallest provisional label of a segment is its first run).
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassScratch.h"
+#include "engine/FilterClassInternal.h"
 
 #include "platform/core/MessageBox.h"
 

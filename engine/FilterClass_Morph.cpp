@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 #define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
 
@@ -100,8 +101,7 @@ void CFilterClass::Erode() {
     // Every pixel starts at 0; only interior pixels can survive, since a neighbour outside the
     // image fails.
     for (int r = 0; r < m_nHeight; ++r)
-        for (int c = 0; c < m_nWidth; ++c)
-            m_pResult[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)] = 0;
+        std::memset(m_pResult + static_cast<std::size_t>(r) * g_nRowStride, 0, static_cast<std::size_t>(m_nWidth));
 
     BYTE nFlip[3][3] = {};
     bool bSatisfiable = true;

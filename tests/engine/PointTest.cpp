@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -140,4 +141,68 @@ TEST(PointOperations, ContrastGainOfSliderPositions) {
     EXPECT_EQ(ContrastGain(254), 127.0);
     EXPECT_EQ(ContrastGain(256), -127.0);
     EXPECT_TRUE(std::isinf(ContrastGain(255)));
+}
+
+namespace {
+
+BYTE PlainGainOffset(double dGain, int p, int nOffset) {
+    const double dProduct = dGain * p;
+    double dSum = 0;
+    if (std::isnan(dProduct))
+        dSum = nOffset;
+    else if (std::isinf(dProduct))
+        dSum = dProduct;
+    else
+        dSum = std::trunc(dProduct) + nOffset; // exact: both are integers far below 2^53
+    return static_cast<BYTE>(dSum > 255 ? 255 : (dSum < 0 ? 0 : dSum));
+}
+
+Image AllLevels() {
+    Image image{2, 256, {}};
+    for (int i = 0; i < 512; ++i)
+        image.pixels.push_back(static_cast<BYTE>(i < 256 ? i : 511 - i));
+    return image;
+}
+
+} // namespace
+
+// Gains and offsets go through integer arithmetic where it reproduces the double formula; every
+// level under every slider setting, and gains well outside them, must still match it.
+TEST(PointOperations, GainOffsetMatchesPlainFormulaForEveryLevel) {
+    const Image image = AllLevels();
+    std::vector<std::pair<double, int>> settings;
+    for (int nContrast = 1; nContrast <= 256; ++nContrast)
+        for (int nBrightness : {-127, -1, 0, 1, 64, 128})
+            settings.push_back({nContrast == 255 ? 0.0 : 127.0 / (255 - nContrast), nBrightness});
+    for (double dGain : {0.001, -0.5, 3.3, 127.5, -200.0, 1e6, 1e-9, 1.0 / 3.0, -1.0 / 3.0, 255.0 / 7.0})
+        for (int nOffset : {-100000, -300, 5, 100000, INT_MAX, INT_MIN})
+            settings.push_back({dGain, nOffset});
+    for (auto [dGain, nOffset] : settings) {
+        auto filter = Build(image);
+        filter->ApplyGainOffset(dGain, nOffset);
+        Image want = image;
+        for (BYTE& p : want.pixels)
+            p = PlainGainOffset(dGain, p, nOffset);
+        ASSERT_TRUE(SameImage(Current(*filter), want)) << "gain " << dGain << ", offset " << nOffset;
+    }
+}
+
+TEST(PointOperations, StretchMatchesPlainFormulaForManyRanges) {
+    for (int nMin = 1; nMin <= 254; nMin += 7) {
+        for (int nMax = nMin + 1; nMax <= 254; nMax += 5) {
+            Image image{1, nMax - nMin + 3, {0, 255}};
+            for (int v = nMin; v <= nMax; ++v)
+                image.pixels.push_back(static_cast<BYTE>(v));
+            auto filter = Build(image);
+            filter->StretchGray();
+            Image want = image;
+            const double dScale = 255.0 / (nMax - nMin);
+            for (BYTE& p : want.pixels) {
+                double v = 0.0 + dScale * (p - nMin);
+                v = v > 255.0 ? 255.0 : (v < 0.0 ? 0.0 : v);
+                p = static_cast<BYTE>(v);
+            }
+            ASSERT_TRUE(SameImage(Current(*filter), want)) << nMin << ".." << nMax;
+        }
+    }
 }

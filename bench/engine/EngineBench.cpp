@@ -1,0 +1,204 @@
+// Every engine operation on 1200-pixel-wide images, 1200 and 4800 rows, next to OpenCV's
+// nearest operation (single-threaded) where OpenCV is installed. Compare the pairs by name:
+// Engine/<op>/<rows> against OpenCV/<op>/<rows>.
+
+#include "engine/FilterClass.h"
+#include "platform/core/MessageBox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#ifdef VORLIX_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr int kWidth = 1200;
+
+enum class Content { Gray, Binary, Blobs };
+
+// Packed rows: uniform grey noise, 50 % black and white noise (far more than 255 provisional
+// labels), or a thresholded smooth field (blobs with bays, fewer than 255 provisional labels).
+std::vector<BYTE> MakePixels(int nRows, Content content) {
+    std::mt19937 rng(42);
+    std::vector<BYTE> pixels(static_cast<std::size_t>(nRows) * kWidth);
+    if (content != Content::Blobs) {
+        std::uniform_int_distribution<int> value(0, 255);
+        for (BYTE& p : pixels) {
+            const int v = value(rng);
+            p = content == Content::Gray ? static_cast<BYTE>(v) : (v < 128 ? BYTE{0} : BYTE{255});
+        }
+        return pixels;
+    }
+    // Coarse random grid, interpolated, thresholded.
+    constexpr int kCell = 60;
+    const int nGridRows = nRows / kCell + 2, nGridCols = kWidth / kCell + 2;
+    std::uniform_real_distribution<double> field(0.0, 1.0);
+    std::vector<double> grid(static_cast<std::size_t>(nGridRows * nGridCols));
+    for (double& g : grid)
+        g = field(rng);
+    for (int r = 0; r < nRows; ++r)
+        for (int c = 0; c < kWidth; ++c) {
+            const int gr = r / kCell, gc = c / kCell;
+            const double fy = (r % kCell) / double(kCell), fx = (c % kCell) / double(kCell);
+            auto at = [&](int y, int x) { return grid[static_cast<std::size_t>(y * nGridCols + x)]; };
+            const double v = (1 - fy) * ((1 - fx) * at(gr, gc) + fx * at(gr, gc + 1)) +
+                             fy * ((1 - fx) * at(gr + 1, gc) + fx * at(gr + 1, gc + 1));
+            pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] = v > 0.62 ? 255 : 0;
+        }
+    return pixels;
+}
+
+// Provisional labels of the first pass: foreground pixels whose up and left neighbours (outside
+// row 0 and column 0) are background.
+int ProvisionalLabels(const std::vector<BYTE>& pixels, int nRows) {
+    int n = 0;
+    auto fg = [&](int r, int c) { return r >= 1 && c >= 1 && pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] != 0; };
+    for (int r = 1; r < nRows; ++r)
+        for (int c = 1; c < kWidth; ++c)
+            n += fg(r, c) && !fg(r - 1, c) && !fg(r, c - 1);
+    return n;
+}
+
+std::unique_ptr<CFilterClass> MakeFilter(const std::vector<BYTE>& pixels, int nRows) {
+    BITMAP bm;
+    bm.bmWidth = kWidth;
+    bm.bmHeight = nRows;
+    bm.bmWidthBytes = kWidth;
+    bm.bmPlanes = 1;
+    bm.bmBitsPixel = 8;
+    return std::make_unique<CFilterClass>(nRows, kWidth, pixels.data(), &bm);
+}
+
+void Restore(CFilterClass& filter, const std::vector<BYTE>& pixels) {
+    for (int r = 0; r < filter.m_nHeight; ++r)
+        std::memcpy(filter.m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
+                    pixels.data() + static_cast<std::size_t>(r) * kWidth, kWidth);
+}
+
+void SetBytes(benchmark::State& state, int nRows) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * nRows * kWidth);
+}
+
+// An operation whose cost does not depend on the pixels (no data-dependent branches) runs
+// again and again on its own output; the others get their input back outside the timing.
+template <class Operation>
+void RunEngine(benchmark::State& state, Content content, bool bRestore, Operation operation) {
+    const int nRows = static_cast<int>(state.range(0));
+    const std::vector<BYTE> pixels = MakePixels(nRows, content);
+    auto filter = MakeFilter(pixels, nRows);
+    MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    for (auto _ : state) {
+        if (bRestore) {
+            state.PauseTiming();
+            Restore(*filter, pixels);
+            state.ResumeTiming();
+        }
+        operation(*filter);
+        benchmark::DoNotOptimize(filter->m_pCurrent[0]);
+        benchmark::ClobberMemory();
+    }
+    AfxSetMessageBoxHandler(previous);
+    SetBytes(state, nRows);
+    if (content == Content::Blobs || content == Content::Binary)
+        state.counters["provisional"] = ProvisionalLabels(pixels, nRows);
+}
+
+#define ENGINE_BENCH(name, content, restore, body)                                                 \
+    void Engine_##name(benchmark::State& state) {                                                  \
+        RunEngine(state, content, restore, [](CFilterClass& f) { body; });                         \
+    }                                                                                              \
+    BENCHMARK(Engine_##name)->Name("Engine/" #name)->Arg(1200)->Arg(4800)->Unit(benchmark::kMicrosecond)
+
+ENGINE_BENCH(LowPassMean, Content::Gray, false, f.LowPassMean());
+ENGINE_BENCH(HighPassLaplace, Content::Gray, false, f.HighPassLaplace());
+ENGINE_BENCH(EdgeNorth, Content::Gray, false, f.EdgeNorth());
+ENGINE_BENCH(EdgeNorthEast, Content::Gray, false, f.EdgeNorthEast());
+ENGINE_BENCH(EdgeEast, Content::Gray, false, f.EdgeEast());
+ENGINE_BENCH(EdgeSouthEast, Content::Gray, false, f.EdgeSouthEast());
+ENGINE_BENCH(SobelVertical, Content::Gray, false, f.SobelVertical());
+ENGINE_BENCH(SobelHorizontal, Content::Gray, false, f.SobelHorizontal());
+ENGINE_BENCH(VerticalEdges, Content::Gray, false, f.VerticalEdges());
+ENGINE_BENCH(HorizontalEdges, Content::Gray, false, f.HorizontalEdges());
+ENGINE_BENCH(Dilate, Content::Binary, false, f.Dilate());
+ENGINE_BENCH(Erode, Content::Binary, false, f.Erode());
+ENGINE_BENCH(Binarize, Content::Gray, false, f.Binarize(127));
+ENGINE_BENCH(Invert, Content::Gray, false, f.Invert());
+ENGINE_BENCH(StretchGray, Content::Gray, false, f.StretchGray());
+ENGINE_BENCH(ApplyGainOffset, Content::Gray, false, f.ApplyGainOffset(0.9921875, 3));
+ENGINE_BENCH(LabelFewLabels, Content::Blobs, true, f.LabelComponents());
+ENGINE_BENCH(LabelManyLabels, Content::Binary, true, f.LabelComponents());
+
+#ifdef VORLIX_BENCH_OPENCV
+
+template <class Operation>
+void RunOpenCV(benchmark::State& state, Content content, Operation operation) {
+    cv::setNumThreads(1);
+    const int nRows = static_cast<int>(state.range(0));
+    std::vector<BYTE> pixels = MakePixels(nRows, content);
+    const cv::Mat src(nRows, kWidth, CV_8U, pixels.data());
+    cv::Mat dst;
+    for (auto _ : state) {
+        operation(src, dst);
+        benchmark::DoNotOptimize(dst.data);
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state, nRows);
+}
+
+cv::Mat Kernel(std::initializer_list<float> weights, float fFactor) {
+    cv::Mat k(3, 3, CV_32F);
+    int i = 0;
+    for (float w : weights)
+        k.at<float>(i / 3, i % 3) = w * fFactor, ++i;
+    return k;
+}
+
+#define OPENCV_BENCH(name, content, body)                                                          \
+    void OpenCV_##name(benchmark::State& state) {                                                  \
+        RunOpenCV(state, content, [](const cv::Mat& src, cv::Mat& dst) { body; });                 \
+    }                                                                                              \
+    BENCHMARK(OpenCV_##name)->Name("OpenCV/" #name)->Arg(1200)->Arg(4800)->Unit(benchmark::kMicrosecond)
+
+#define OPENCV_FILTER(name, factor, ...)                                                           \
+    OPENCV_BENCH(name, Content::Gray,                                                              \
+                 static const cv::Mat k = Kernel({__VA_ARGS__}, factor);                           \
+                 cv::filter2D(src, dst, CV_8U, k, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE))
+
+constexpr float kNinth = 0.11111111111111f;
+OPENCV_FILTER(LowPassMean, kNinth, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+OPENCV_FILTER(HighPassLaplace, 1.0f, 0, -1, 0, -1, 4, -1, 0, -1, 0);
+OPENCV_FILTER(EdgeNorth, kNinth, 1, 1, 1, 1, -2, 1, -1, -1, -1);
+OPENCV_FILTER(EdgeNorthEast, kNinth, 1, 1, 1, -1, -2, 1, -1, -1, 1);
+OPENCV_FILTER(EdgeEast, kNinth, -1, 1, 1, -1, -2, 1, -1, 1, 1);
+OPENCV_FILTER(EdgeSouthEast, kNinth, -1, -1, 1, -1, -2, 1, 1, 1, 1);
+OPENCV_FILTER(SobelVertical, kNinth, 1, 0, -1, 2, 0, -2, 1, 0, -1);
+OPENCV_FILTER(SobelHorizontal, kNinth, 1, 2, 1, 0, 0, 0, -1, -2, -1);
+OPENCV_FILTER(VerticalEdges, 1.0f, 0, 0, 0, 0, -1, 0, 0, 1, 0);
+OPENCV_FILTER(HorizontalEdges, 1.0f, 0, 0, 0, 0, -1, 1, 0, 0, 0);
+OPENCV_BENCH(Dilate, Content::Binary, cv::dilate(src, dst, cv::Mat()));
+OPENCV_BENCH(Erode, Content::Binary, cv::erode(src, dst, cv::Mat()));
+OPENCV_BENCH(Binarize, Content::Gray, cv::threshold(src, dst, 126, 255, cv::THRESH_BINARY));
+OPENCV_BENCH(Invert, Content::Gray, cv::bitwise_not(src, dst));
+OPENCV_BENCH(InvertLUT, Content::Gray, static const cv::Mat table = [] {
+    cv::Mat t(1, 256, CV_8U);
+    for (int i = 0; i < 256; ++i)
+        t.at<uchar>(i) = static_cast<uchar>(255 - i);
+    return t;
+}();
+             cv::LUT(src, table, dst));
+OPENCV_BENCH(StretchGray, Content::Gray, cv::normalize(src, dst, 0, 255, cv::NORM_MINMAX, CV_8U));
+OPENCV_BENCH(ApplyGainOffset, Content::Gray, cv::convertScaleAbs(src, dst, 0.9921875, 3));
+OPENCV_BENCH(LabelFewLabels, Content::Blobs, cv::connectedComponents(src, dst, 4, CV_32S));
+OPENCV_BENCH(LabelManyLabels, Content::Binary, cv::connectedComponents(src, dst, 4, CV_32S));
+
+#endif
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/Dc.h"
 #include "platform/internal/DcImpl.h"
+#include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
 
 #include <QAbstractButton>
@@ -499,6 +500,13 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return TRUE;
 }
 
+namespace {
+UINT g_nCurrentCommandID = 0;
+}
+
+UINT vorlix::internal::CurrentCommandID() { return g_nCurrentCommandID; }
+void vorlix::internal::SetCurrentCommandID(UINT nID) { g_nCurrentCommandID = nID; }
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT nID = LOWORD(wParam);
     const UINT nCode = HIWORD(wParam);
@@ -510,10 +518,13 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (!state.m_bEnabled)
             return TRUE;
     }
-    return OnCmdMsg(nID, static_cast<int>(nCode), nullptr, nullptr);
+    const UINT nOuter = std::exchange(g_nCurrentCommandID, nCode == CN_COMMAND ? nID : g_nCurrentCommandID);
+    const BOOL bHandled = OnCmdMsg(nID, static_cast<int>(nCode), nullptr, nullptr);
+    g_nCurrentCommandID = nOuter;
+    return bHandled;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
         DestroyWindow();
@@ -521,6 +532,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM) {
     case WM_PAINT:
         OnPaint();
         return 0;
+    case WM_DROPFILES: {
+        const auto* pFiles = reinterpret_cast<const std::vector<CString>*>(lParam);
+        if (pFiles && !pFiles->empty())
+            OnDropFiles(pFiles->data(), static_cast<int>(pFiles->size()));
+        return 0;
+    }
     default:
         return 0;
     }
@@ -536,4 +553,40 @@ void CWnd::OnPaint() {
     QPainter* painter = m_pImpl->m_pPaintPainter;
     if (painter && !m_pImpl->m_backing.isNull())
         painter->drawImage(0, 0, m_pImpl->m_backing);
+}
+
+namespace {
+
+// The state of one push button.
+class CButtonCmdUI : public CCmdUI {
+public:
+    explicit CButtonCmdUI(QAbstractButton* pButton) : m_pButton(pButton) {}
+    void Enable(BOOL bOn) override {
+        m_bEnableChanged = TRUE;
+        m_pButton->setEnabled(bOn != FALSE);
+    }
+    void SetCheck(int nCheck) override {
+        if (m_pButton->isCheckable())
+            m_pButton->setChecked(nCheck != 0);
+    }
+    void SetText(LPCTSTR lpszText) override { m_pButton->setText(ToQt(lpszText)); }
+
+private:
+    QAbstractButton* m_pButton;
+};
+
+} // namespace
+
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return;
+    for (QAbstractButton* pButton : w->findChildren<QAbstractButton*>()) {
+        CWnd* pCtrl = WndOf(pButton);
+        if (!pCtrl || pCtrl->GetDlgCtrlID() <= 0)
+            continue;
+        CButtonCmdUI state(pButton);
+        state.m_nID = static_cast<UINT>(pCtrl->GetDlgCtrlID());
+        state.DoUpdate(pTarget, bDisableIfNoHndler);
+    }
 }

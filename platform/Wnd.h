@@ -89,6 +89,10 @@ public:
 
     void DragAcceptFiles(BOOL bAccept = TRUE);
 
+    // Enables or disables every push button below this window by its command's state along
+    // pTarget's route (CCmdUI::DoUpdate); dialog bars use it for their idle update.
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
 

@@ -1,0 +1,508 @@
+#include "platform/FrameWnd.h"
+
+#include "platform/AfxRes.h"
+#include "platform/ControlBars.h"
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
+#include "platform/Resource.h"
+#include "platform/View.h"
+#include "platform/WinApp.h"
+#include "platform/internal/FrameImpl.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace vorlix::internal;
+
+namespace {
+
+const char* const kCommandProperty = "vorlixCommand";
+const char* const kGeneratedProperty = "vorlixGenerated";
+
+// The idle update of the bars runs this often while the application is idle.
+constexpr int kIdleUpdateMs = 100;
+
+Qt::Key KeyOf(WORD vk) {
+    if (vk >= 'A' && vk <= 'Z')
+        return static_cast<Qt::Key>(Qt::Key_A + (vk - 'A'));
+    if (vk >= '0' && vk <= '9')
+        return static_cast<Qt::Key>(Qt::Key_0 + (vk - '0'));
+    if (vk >= VK_F1 && vk < VK_F1 + 24)
+        return static_cast<Qt::Key>(Qt::Key_F1 + (vk - VK_F1));
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return Qt::Key_unknown;
+    }
+}
+
+// Translates key presses in the frame's window into its accelerators' commands, before the
+// focused widget sees them, as the message loop does with an accelerator table.
+class AcceleratorFilter : public QObject {
+public:
+    AcceleratorFilter(CFrameWnd* pFrame, QWidget* pWindow, std::vector<ACCEL> table)
+        : QObject(pWindow), m_pFrame(pFrame), m_pWindow(pWindow), m_table(std::move(table)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->window() != m_pWindow)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods =
+            key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        for (const ACCEL& a : m_table) {
+            Qt::KeyboardModifiers want;
+            if (a.fVirt & FCONTROL)
+                want |= Qt::ControlModifier;
+            if (a.fVirt & FSHIFT)
+                want |= Qt::ShiftModifier;
+            if (a.fVirt & FALT)
+                want |= Qt::AltModifier;
+            if (KeyOf(a.key) == key->key() && want == mods) {
+                m_pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(a.cmd, 0), 0);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    CFrameWnd* m_pFrame;
+    QWidget* m_pWindow;
+    std::vector<ACCEL> m_table;
+};
+
+void BuildMenu(CFrameWnd* pFrame, QWidget* pMenuOrBar, const std::vector<MENUITEMRESOURCE>& items) {
+    auto* pMenu = qobject_cast<QMenu*>(pMenuOrBar);
+    auto* pBar = qobject_cast<QMenuBar*>(pMenuOrBar);
+    for (const MENUITEMRESOURCE& item : items) {
+        const QString text = QString::fromStdString(item.strText);
+        if (item.nFlags & MF_SEPARATOR) {
+            if (pMenu)
+                pMenu->addSeparator();
+            else
+                pBar->addSeparator();
+        } else if (item.nFlags & MF_POPUP) {
+            QMenu* pSub = pMenu ? pMenu->addMenu(text) : pBar->addMenu(text);
+            QPointer<QMenu> guard = pSub;
+            QObject::connect(pSub, &QMenu::aboutToShow, pSub, [pFrame, guard] {
+                if (guard)
+                    UpdateMenuItems(pFrame, guard);
+            });
+            BuildMenu(pFrame, pSub, item.items);
+            if (item.nFlags & MF_GRAYED)
+                pSub->setEnabled(false);
+        } else {
+            QAction* pAction = CreateCommandAction(pFrame, pMenuOrBar, item.nID, text);
+            if (item.nFlags & (MF_GRAYED | MF_DISABLED))
+                pAction->setEnabled(false);
+            if (item.nFlags & MF_CHECKED) {
+                pAction->setCheckable(true);
+                pAction->setChecked(true);
+            }
+            pMenuOrBar->addAction(pAction);
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+namespace vorlix::internal {
+
+void FrameWidget::closeEvent(QCloseEvent* event) {
+    // The frame decides (and may destroy this widget), after the event is done with it.
+    event->ignore();
+    if (CWnd* pWnd = WndOf(this))
+        pWnd->PostMessage(WM_CLOSE);
+}
+
+namespace {
+std::vector<CString> LocalFiles(const QMimeData* pData) {
+    std::vector<CString> files;
+    if (!pData || !pData->hasUrls())
+        return files;
+    for (const QUrl& url : pData->urls())
+        if (url.isLocalFile())
+            files.push_back(FromQt(url.toLocalFile()));
+    return files;
+}
+} // namespace
+
+void FrameWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (acceptDrops() && !LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void FrameWidget::dropEvent(QDropEvent* event) {
+    const std::vector<CString> files = LocalFiles(event->mimeData());
+    CWnd* pWnd = WndOf(this);
+    if (!acceptDrops() || files.empty() || !pWnd)
+        return;
+    event->acceptProposedAction();
+    pWnd->SendMessage(WM_DROPFILES, 0, reinterpret_cast<LPARAM>(&files));
+}
+
+void CMenuCmdUI::Enable(BOOL bOn) {
+    m_bEnableChanged = TRUE;
+    m_pAction->setEnabled(bOn != FALSE);
+}
+
+void CMenuCmdUI::SetCheck(int nCheck) {
+    m_pAction->setCheckable(true);
+    m_pAction->setChecked(nCheck != 0);
+}
+
+void CMenuCmdUI::SetText(LPCTSTR lpszText) { m_pAction->setText(ToQt(lpszText)); }
+
+QAction* CreateCommandAction(CFrameWnd* pFrame, QObject* pParent, UINT nID, const QString& text) {
+    auto* pAction = new QAction(text, pParent);
+    pAction->setProperty(kCommandProperty, nID);
+    const std::string* pString = vorlix::FindString(nID);
+    const QString prompt = pString ? QString::fromStdString(vorlix::SplitPrompt(*pString).first) : QString();
+    pAction->setStatusTip(prompt.isEmpty() ? QStringLiteral(" ") : prompt);
+    QObject::connect(pAction, &QAction::triggered, pAction, [pFrame, nID] {
+        pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
+    });
+    return pAction;
+}
+
+UINT CommandIdOf(const QAction* pAction) { return pAction->property(kCommandProperty).toUInt(); }
+
+void MarkGenerated(QAction* pAction) { pAction->setProperty(kGeneratedProperty, true); }
+
+void UpdateMenuItems(CFrameWnd* pFrame, QMenu* pMenu) {
+    for (QAction* pAction : pMenu->actions())
+        if (pAction->property(kGeneratedProperty).toBool())
+            delete pAction;
+    const QList<QAction*> actions = pMenu->actions();
+    UINT nIndex = 0;
+    for (QAction* pAction : actions) {
+        const UINT nID = CommandIdOf(pAction);
+        if (nID != 0 && !pAction->menu()) {
+            CMenuCmdUI state(pFrame, pMenu, pAction);
+            state.m_nID = nID;
+            state.m_nIndex = nIndex;
+            state.m_nIndexMax = static_cast<UINT>(actions.size());
+            state.DoUpdate(pFrame, TRUE);
+        }
+        ++nIndex;
+    }
+}
+
+QMainWindow* MainWindowOf(const CWnd* pFrame) { return qobject_cast<QMainWindow*>(WidgetOf(pFrame)); }
+
+} // namespace vorlix::internal
+
+// ---------------------------------------------------------------------------------------------
+
+struct CFrameWnd::Private {
+    QPointer<QTimer> idleTimer;
+};
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_COMMAND_EX_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
+END_MESSAGE_MAP()
+
+const CRect CFrameWnd::rectDefault(0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF);
+
+CFrameWnd::CFrameWnd() : m_pPrivate(new Private) {}
+
+CFrameWnd::~CFrameWnd() {
+    for (CControlBar* pBar : m_listControlBars)
+        pBar->m_pDockSite = nullptr;
+    if (m_pViewActive)
+        m_pViewActive->m_pFrameActive = nullptr;
+    delete m_pPrivate;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, CCreateContext* pContext) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.lpCreateParams = pContext;
+    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.dwExStyle = dwExStyle;
+    cs.lpszName = lpszWindowName;
+    cs.lpszClass = lpszClassName;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    m_dwStyle = static_cast<DWORD>(cs.style);
+    if (lpszWindowName && m_strTitle.IsEmpty())
+        m_strTitle = lpszWindowName;
+
+    auto* pWidget = new FrameWidget(WidgetOf(pParentWnd));
+    if (pParentWnd)
+        pWidget->setWindowFlag(Qt::Window);
+    if (rect.left == rectDefault.left && rect.right == rectDefault.right)
+        pWidget->resize(800, 600);
+    else
+        pWidget->setGeometry(cs.x, cs.y, std::max(cs.cx, 1), std::max(cs.cy, 1));
+    if (cs.dwExStyle & WS_EX_TOOLWINDOW)
+        pWidget->setWindowFlag(Qt::Tool);
+    QWidget* pClient = CreateClientWidget(this, pWidget);
+    pWidget->setCentralWidget(pClient);
+    AttachWidget(this, pWidget);
+    SetClientWidget(this, pClient);
+    pWidget->setWindowTitle(ToQt(m_strTitle));
+
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();  // runs PostNcDestroy, which deletes this
+        return FALSE;
+    }
+    m_pPrivate->idleTimer = new QTimer(pWidget);
+    QObject::connect(m_pPrivate->idleTimer, &QTimer::timeout, pWidget, [this] { OnIdleUpdateCmdUI(); });
+    m_pPrivate->idleTimer->start(kIdleUpdateMs);
+    if (dwStyle & WS_VISIBLE)
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_nIDHelp = nIDResource;
+    if (CString strDoc; strDoc.LoadString(nIDResource)) {
+        const int nl = strDoc.Find('\n');
+        m_strTitle = nl < 0 ? strDoc : strDoc.Left(nl);
+    }
+    if (!Create(nullptr, m_strTitle, dwDefaultStyle, rectDefault, pParentWnd, nullptr, 0, pContext))
+        return FALSE;  // this object is gone
+    QMainWindow* pWindow = MainWindowOf(this);
+    if (const auto* pMenu = vorlix::FindMenu(nIDResource))
+        BuildMenu(this, pWindow->menuBar(), *pMenu);
+    if (const auto* pAccel = vorlix::FindAccelerators(nIDResource))
+        new AcceleratorFilter(this, pWindow, *pAccel);
+    if (const char* const* xpm = vorlix::FindIconXpm(nIDResource))
+        pWindow->setWindowIcon(QIcon(QPixmap(xpm)));
+    OnUpdateFrameTitle(TRUE);
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+    auto* pContext = static_cast<CCreateContext*>(lpcs ? lpcs->lpCreateParams : nullptr);
+    return OnCreateClient(lpcs, pContext) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+    CObject* pObject = pContext->m_pNewViewClass->CreateObject();
+    auto* pView = dynamic_cast<CView*>(pObject);
+    if (!pView) {
+        delete pObject;
+        return nullptr;
+    }
+    if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID, pContext))
+        return nullptr;  // a view that failed has deleted itself
+    // The view becomes the frame's client area.
+    MainWindowOf(this)->setCentralWidget(WidgetOf(pView));
+    SetClientWidget(this, nullptr);
+    SetActiveView(pView);
+    return pView;
+}
+
+void CFrameWnd::OnDestroy() {}
+
+void CFrameWnd::OnClose() {
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc && !pDoc->CanCloseFrame(this))
+        return;
+    if (pDoc) {
+        pDoc->OnCloseDocument();  // destroys this frame
+        return;
+    }
+    DestroyWindow();
+}
+
+void CFrameWnd::PostNcDestroy() {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && pApp->m_pMainWnd == this) {
+        pApp->m_pMainWnd = nullptr;
+        QCoreApplication::exit(0);
+    }
+    delete this;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL) {
+    if (m_pViewActive)
+        m_pViewActive->m_pFrameActive = nullptr;
+    m_pViewActive = pViewNew;
+    if (pViewNew)
+        pViewNew->m_pFrameActive = this;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    if (!m_pViewActive && pDoc && !pDoc->GetViews().empty())
+        SetActiveView(pDoc->GetViews().front());
+    if (pDoc)
+        for (CView* pView : std::vector<CView*>(pDoc->GetViews()))
+            pView->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+    if (bMakeVisible)
+        ShowWindow(SW_SHOW);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    QWidget* pWidget = WidgetOf(this);
+    if (!pWidget)
+        return;
+    CString title = m_strTitle;
+    CDocument* pDoc = GetActiveDocument();
+    if (bAddToTitle && (m_dwStyle & FWS_ADDTOTITLE) && pDoc)
+        title = pDoc->GetTitle() + " - " + m_strTitle;
+    pWidget->setWindowTitle(ToQt(title));
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // The view (which passes on to its document) first, then this frame, then the application.
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    if (CWinApp* pApp = AfxGetApp(); pApp && pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return FALSE;
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (QWidget* pWidget = WidgetOf(this); pWidget && pWidget->layout()) {
+        pWidget->layout()->invalidate();
+        pWidget->layout()->activate();
+    }
+}
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+    if (std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
+        m_listControlBars.push_back(pBar);
+    pBar->m_pDockSite = this;
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+    std::erase(m_listControlBars, pBar);
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+    for (CControlBar* pBar : m_listControlBars)
+        if (pBar->GetSafeHwnd() && static_cast<UINT>(pBar->GetDlgCtrlID()) == nID)
+            return pBar;
+    return nullptr;
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL) {
+    QWidget* pWidget = WidgetOf(pBar);
+    if (!pWidget)
+        return;
+    // A bar inside a rebar band shows and hides with its band.
+    if (auto* pBand = qobject_cast<QToolBar*>(pWidget->parentWidget()); pBand && !qobject_cast<QToolBar*>(pWidget))
+        pWidget = pBand;
+    pWidget->setVisible(bShow != FALSE);
+    RecalcLayout();
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID) {
+    CControlBar* pBar = GetControlBar(nID);
+    if (!pBar)
+        return FALSE;
+    ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
+    if (CControlBar* pBar = GetControlBar(pCmdUI->m_nID)) {
+        pCmdUI->SetCheck(pBar->IsVisible() ? 1 : 0);
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    pCmdUI->ContinueRouting();
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
+    // Qt does not report the state of the lock keys; the panes stay blank.
+    pCmdUI->Enable(FALSE);
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) {
+    if (auto* pBar = dynamic_cast<CStatusBar*>(GetControlBar(AFX_IDW_STATUS_BAR)))
+        pBar->SetPaneText(0, lpszText);
+}
+
+void CFrameWnd::SetMessageText(UINT nID) {
+    CString text;
+    if (nID == 0 || nID == AFX_IDS_IDLEMESSAGE) {
+        text.LoadString(AFX_IDS_IDLEMESSAGE);
+    } else if (const std::string* p = vorlix::FindString(nID)) {
+        text = vorlix::SplitPrompt(*p).first;
+    }
+    SetMessageText(text);
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    for (CControlBar* pBar : std::vector<CControlBar*>(m_listControlBars))
+        if (pBar->GetSafeHwnd())
+            pBar->OnUpdateCmdUI(this, TRUE);
+}
+
+void CFrameWnd::OnDropFiles(const CString* pFiles, int nCount) {
+    if (QWidget* pWidget = WidgetOf(this))
+        pWidget->activateWindow();
+    CWinApp* pApp = AfxGetApp();
+    for (int i = 0; i < nCount && pApp; ++i)
+        pApp->OpenDocumentFile(pFiles[i]);
+}

@@ -1,0 +1,299 @@
+#include "platform/View.h"
+
+#include "platform/AfxRes.h"
+#include "platform/Document.h"
+#include "platform/FrameWnd.h"
+#include "platform/WinApp.h"
+#include "platform/core/MessageBox.h"
+#include "platform/internal/DcImpl.h"
+#include "platform/internal/FrameImpl.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace vorlix::internal;
+
+namespace {
+
+QString g_printPdf;
+QString g_printPrinter;
+std::function<void(QWidget*)> g_previewHook;
+
+} // namespace
+
+namespace vorlix::internal {
+
+void SetPrintTarget(const QString& pdfFile, const QString& printerName) {
+    g_printPdf = pdfFile;
+    g_printPrinter = printerName;
+}
+QString PrintTargetPdf() { return g_printPdf; }
+QString PrintTargetPrinter() { return g_printPrinter; }
+void SetPreviewHook(std::function<void(QWidget*)> hook) { g_previewHook = std::move(hook); }
+
+} // namespace vorlix::internal
+
+CPrintInfo::CPrintInfo() = default;
+CPrintInfo::~CPrintInfo() = default;
+
+// ---------------------------------------------------------------------------------------------
+// CView
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_COMMAND_EX_RANGE(ID_NEXT_PANE, ID_PREV_PANE, &CView::OnNextPaneCmdEx_)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, &CView::OnUpdateNextPaneMenu)
+END_MESSAGE_MAP()
+
+CView::CView() = default;
+
+CView::~CView() {
+    if (m_pFrameActive)
+        m_pFrameActive->SetActiveView(nullptr);
+    if (m_pDocument)
+        m_pDocument->RemoveView(this);
+}
+
+void CView::PostNcDestroy() { delete this; }
+
+BOOL CView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                   void* pContext) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.lpCreateParams = pContext;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    QWidget* pWidget = CreateClientWidget(this, ClientWidgetOf(pParentWnd));
+    AttachWidget(this, pWidget, static_cast<int>(nID));
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+int CView::OnCreate(LPCREATESTRUCT lpcs) {
+    auto* pContext = static_cast<CCreateContext*>(lpcs ? lpcs->lpCreateParams : nullptr);
+    if (pContext && pContext->m_pCurrentDoc)
+        pContext->m_pCurrentDoc->AddView(this);
+    return 0;
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CView::OnPaint() {
+    CPaintDC dc(this);
+    if (!dc.GetSafeHdc())
+        return;
+    OnPrepareDC(&dc);
+    OnDraw(&dc);
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+
+void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+    auto* pPrinter = static_cast<QPrinter*>(pInfo->m_pPrinter);
+    if (!pPrinter)
+        return FALSE;
+    if (!PrintTargetPdf().isEmpty()) {
+        pPrinter->setOutputFormat(QPrinter::PdfFormat);
+        pPrinter->setOutputFileName(PrintTargetPdf());
+        return TRUE;
+    }
+    if (!PrintTargetPrinter().isEmpty()) {
+        pPrinter->setPrinterName(PrintTargetPrinter());
+        return pPrinter->isValid();
+    }
+    if (pInfo->m_bDirect || pInfo->m_bPreview)
+        return TRUE;
+    QPrintDialog dialog(pPrinter, WidgetOf(GetParentFrame()));
+    dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
+void CView::PrintPages(CPrintInfo* pInfo) {
+    auto* pPrinter = static_cast<QPrinter*>(pInfo->m_pPrinter);
+    QPainter painter;
+    if (!painter.begin(pPrinter)) {
+        AfxMessageBox("Der Druckauftrag konnte nicht gestartet werden.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    CDC dc;
+    AttachPainter(&dc, &painter, true);
+    OnBeginPrinting(&dc, pInfo);
+    const QRect page = pPrinter->pageLayout().paintRectPixels(pPrinter->resolution());
+    for (UINT nPage = pInfo->GetMinPage(); nPage <= pInfo->GetMaxPage() && pInfo->m_bContinuePrinting; ++nPage) {
+        if (nPage != pInfo->GetMinPage())
+            pPrinter->newPage();
+        pInfo->m_nCurPage = nPage;
+        pInfo->m_rectDraw = CRect(0, 0, page.width(), page.height());
+        painter.save();
+        OnPrepareDC(&dc, pInfo);
+        OnPrint(&dc, pInfo);
+        painter.restore();
+    }
+    OnEndPrinting(&dc, pInfo);
+    painter.end();
+}
+
+void CView::OnFilePrint() {
+    CPrintInfo info;
+    const UINT nCommand = CurrentCommandID();
+    info.m_bDirect = nCommand == ID_FILE_PRINT_DIRECT;
+    // One device pixel per logical unit: the printer's own resolution, no scaling.
+    QPrinter printer(QPrinter::HighResolution);
+    info.m_pPrinter = &printer;
+    if (!OnPreparePrinting(&info))
+        return;
+    PrintPages(&info);
+}
+
+void CView::OnFilePrintPreview() {
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    QPrinter printer(QPrinter::HighResolution);
+    info.m_pPrinter = &printer;
+    if (!OnPreparePrinting(&info))
+        return;
+    CWinApp* pApp = AfxGetApp();
+    QPrintPreviewDialog dialog(&printer, WidgetOf(GetParentFrame()));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &info](QPrinter* p) {
+        info.m_pPrinter = p;
+        info.m_bContinuePrinting = TRUE;
+        PrintPages(&info);
+    });
+    if (auto* pPreview = dialog.findChild<QPrintPreviewWidget*>()) {
+        const int nPages = pApp ? pApp->m_nNumPreviewPages : 0;
+        pPreview->setViewMode(nPages == 2 ? QPrintPreviewWidget::FacingPagesView
+                                          : QPrintPreviewWidget::SinglePageView);
+        if (pApp)
+            QObject::connect(pPreview, &QPrintPreviewWidget::previewChanged, &dialog, [pApp, pPreview] {
+                pApp->m_nNumPreviewPages = pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1;
+            });
+    }
+    if (g_previewHook) {
+        QWidget* pDialog = &dialog;
+        QTimer::singleShot(0, &dialog, [pDialog] { g_previewHook(pDialog); });
+    }
+    dialog.exec();
+}
+
+BOOL CView::OnNextPaneCmdEx_(UINT) { return TRUE; }
+
+void CView::OnNextPaneCmd() {}
+
+void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI) {
+    // There are no split panes to move between.
+    pCmdUI->Enable(FALSE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CScrollView
+
+IMPLEMENT_DYNAMIC(CScrollView, CView)
+
+const CSize CScrollView::sizeDefault(0, 0);
+
+CScrollView::CScrollView() = default;
+CScrollView::~CScrollView() = default;
+
+BOOL CScrollView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                         UINT nID, void* pContext) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs;
+    cs.lpCreateParams = pContext;
+    cs.style = static_cast<LONG>(dwStyle);
+    cs.lpszName = lpszWindowName;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    if (!PreCreateWindow(cs)) {
+        PostNcDestroy();
+        return FALSE;
+    }
+    // The scroll area shifts the canvas; the canvas paints through OnDraw at logical (0, 0).
+    auto* pArea = new QScrollArea(ClientWidgetOf(pParentWnd));
+    pArea->setWidgetResizable(true);
+    pArea->setFrameShape(QFrame::NoFrame);
+    QWidget* pCanvas = CreateClientWidget(this, nullptr);
+    pCanvas->setMinimumSize(std::max<int>(m_totalLog.cx, 0), std::max<int>(m_totalLog.cy, 0));
+    pArea->setWidget(pCanvas);
+    AttachWidget(this, pArea, static_cast<int>(nID));
+    SetClientWidget(this, pCanvas);
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    SetScrollSizes(m_nMapMode, m_totalLog, m_pageDev, m_lineDev);
+    return TRUE;
+}
+
+void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizePage, const SIZE& sizeLine) {
+    m_nMapMode = nMapMode;
+    m_totalLog = CSize(std::max<int>(sizeTotal.cx, 0), std::max<int>(sizeTotal.cy, 0));
+    m_pageDev = sizePage;
+    m_lineDev = sizeLine;
+    auto* pArea = qobject_cast<QScrollArea*>(WidgetOf(this));
+    if (!pArea)
+        return;  // taken over when the window is created
+    if (QWidget* pCanvas = pArea->widget())
+        pCanvas->setMinimumSize(m_totalLog.cx, m_totalLog.cy);
+    const int pageX = sizePage.cx > 0 ? sizePage.cx : std::max(1, m_totalLog.cx / 10);
+    const int pageY = sizePage.cy > 0 ? sizePage.cy : std::max(1, m_totalLog.cy / 10);
+    pArea->horizontalScrollBar()->setPageStep(pageX);
+    pArea->verticalScrollBar()->setPageStep(pageY);
+    pArea->horizontalScrollBar()->setSingleStep(sizeLine.cx > 0 ? sizeLine.cx : std::max(1, pageX / 10));
+    pArea->verticalScrollBar()->setSingleStep(sizeLine.cy > 0 ? sizeLine.cy : std::max(1, pageY / 10));
+}
+
+CPoint CScrollView::GetScrollPosition() const {
+    auto* pArea = qobject_cast<QScrollArea*>(WidgetOf(this));
+    if (!pArea)
+        return CPoint(0, 0);
+    return CPoint(pArea->horizontalScrollBar()->value(), pArea->verticalScrollBar()->value());
+}
+
+void CScrollView::ScrollToPosition(POINT pt) {
+    if (auto* pArea = qobject_cast<QScrollArea*>(WidgetOf(this))) {
+        pArea->horizontalScrollBar()->setValue(pt.x);
+        pArea->verticalScrollBar()->setValue(pt.y);
+    }
+}

@@ -1,0 +1,430 @@
+#include "platform/WinApp.h"
+
+#include "platform/AfxRes.h"
+#include "platform/DocTemplate.h"
+#include "platform/Document.h"
+#include "platform/FrameWnd.h"
+#include "platform/Resource.h"
+#include "platform/Wnd.h"
+#include "platform/core/MessageBox.h"
+#include "platform/internal/FrameImpl.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+using namespace vorlix::internal;
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+const char* const kRecentGroup = "Recent File List";
+const char* const kSettingsGroup = "Settings";
+
+// The modal box of AfxMessageBox: titled with the application's name, the icon the flags ask
+// for (exclamation when they ask for none), German buttons through Qt's translations.
+int GuiMessageBox(const std::string& text, UINT nType) {
+    QMessageBox::Icon icon = QMessageBox::Warning;
+    switch (nType & MB_ICONMASK) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: icon = (nType & MB_TYPEMASK) == MB_YESNO || (nType & MB_TYPEMASK) == MB_YESNOCANCEL
+                        ? QMessageBox::Question
+                        : QMessageBox::Warning;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (nType & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
+    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    default: break;
+    }
+    QWidget* pParent = QApplication::activeModalWidget();
+    if (!pParent && g_pApp && g_pApp->m_pMainWnd)
+        pParent = WidgetOf(g_pApp->m_pMainWnd);
+    QMessageBox box(icon, ToQt(AfxGetAppName()), QString::fromStdString(text), buttons, pParent);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+} // namespace
+
+CWinApp* AfxGetApp() { return g_pApp; }
+CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+LPCTSTR AfxGetAppName() { return g_pApp && g_pApp->m_pszAppName ? g_pApp->m_pszAppName : ""; }
+
+IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, &CWinApp::OnAppExit)
+    ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu)
+    ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) {
+    if (lpszAppName) {
+        m_strAppName = lpszAppName;
+        m_pszAppName = m_strAppName;
+    }
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp() {
+    m_templates.clear();
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::Run() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        QApplication::exec();
+    return ExitInstance();
+}
+
+int CWinApp::ExitInstance() {
+    if (m_bProfileLoaded)
+        SaveStdProfileSettings();
+    return m_nExitCode;
+}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
+    m_strRegistryKey = lpszRegistryKey;
+    m_pszRegistryKey = m_strRegistryKey;
+    m_pszProfileName = m_pszAppName;
+}
+
+namespace {
+std::unique_ptr<QSettings> OpenProfile(const CWinApp* pApp) {
+    const QString app = ToQt(pApp->m_pszAppName);
+    const QString org = pApp->m_pszRegistryKey ? ToQt(pApp->m_pszRegistryKey) : app;
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, org, app);
+}
+} // namespace
+
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+    m_nMaxMRU = std::min<UINT>(nMaxMRU, ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1);
+    m_recentFiles.clear();
+    auto settings = OpenProfile(this);
+    settings->beginGroup(kRecentGroup);
+    for (UINT i = 1; i <= m_nMaxMRU; ++i) {
+        const QString path = settings->value(QStringLiteral("File%1").arg(i)).toString();
+        if (!path.isEmpty())
+            m_recentFiles.push_back(FromQt(path));
+    }
+    settings->endGroup();
+    m_nNumPreviewPages = settings->value(QStringLiteral("%1/PreviewPages").arg(kSettingsGroup), 0).toInt();
+    m_bProfileLoaded = TRUE;
+}
+
+void CWinApp::SaveStdProfileSettings() {
+    auto settings = OpenProfile(this);
+    settings->beginGroup(kRecentGroup);
+    for (UINT i = 1; i <= m_nMaxMRU; ++i) {
+        const QString key = QStringLiteral("File%1").arg(i);
+        if (i <= m_recentFiles.size())
+            settings->setValue(key, ToQt(m_recentFiles[i - 1]));
+        else
+            settings->remove(key);
+    }
+    settings->endGroup();
+    settings->setValue(QStringLiteral("%1/PreviewPages").arg(kSettingsGroup), m_nNumPreviewPages);
+    settings->sync();
+}
+
+UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
+    auto settings = OpenProfile(this);
+    return settings->value(ToQt(lpszSection) + '/' + ToQt(lpszEntry), nDefault).toUInt();
+}
+
+BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
+    auto settings = OpenProfile(this);
+    settings->setValue(ToQt(lpszSection) + '/' + ToQt(lpszEntry), nValue);
+    return TRUE;
+}
+
+CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
+    auto settings = OpenProfile(this);
+    return FromQt(settings->value(ToQt(lpszSection) + '/' + ToQt(lpszEntry), ToQt(lpszDefault)).toString());
+}
+
+BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue) {
+    auto settings = OpenProfile(this);
+    settings->setValue(ToQt(lpszSection) + '/' + ToQt(lpszEntry), ToQt(lpszValue));
+    return TRUE;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate) { m_templates.emplace_back(pTemplate); }
+
+void CWinApp::CloseAllDocuments() {
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->DestroyWindow();
+    m_templates.clear();
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
+    rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+    rCmdInfo.m_strFileName.Empty();
+    rCmdInfo.m_strPrinterName.Empty();
+    rCmdInfo.m_strPdfName.Empty();
+    rCmdInfo.m_strError.Empty();
+    std::vector<CString> args;
+    for (int i = 1; i < m_argc && m_argv; ++i)
+        args.emplace_back(m_argv[i]);
+    const auto need = [&](std::size_t n, const char* option) {
+        if (args.size() >= n)
+            return true;
+        rCmdInfo.m_strError.Format("%s: zu wenige Argumente", option);
+        rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+        return false;
+    };
+    if (args.empty()) {
+        rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNew;
+    } else if (args[0] == "--print") {
+        if (need(2, "--print")) {
+            rCmdInfo.m_nShellCommand = CCommandLineInfo::FilePrint;
+            rCmdInfo.m_strFileName = args[1];
+        }
+    } else if (args[0] == "--print-to") {
+        if (need(3, "--print-to")) {
+            rCmdInfo.m_nShellCommand = CCommandLineInfo::FilePrintTo;
+            rCmdInfo.m_strPrinterName = args[1];
+            rCmdInfo.m_strFileName = args[2];
+        }
+    } else if (args[0] == "--print-to-pdf") {
+        if (need(3, "--print-to-pdf")) {
+            rCmdInfo.m_nShellCommand = CCommandLineInfo::FilePrintTo;
+            rCmdInfo.m_strPdfName = args[1];
+            rCmdInfo.m_strFileName = args[2];
+        }
+    } else if (args[0].GetLength() > 1 && args[0].GetAt(0) == '-' && args[0] != "--") {
+        rCmdInfo.m_strError.Format("Unbekannte Option: %s", static_cast<LPCTSTR>(args[0]));
+        rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    } else {
+        rCmdInfo.m_nShellCommand = CCommandLineInfo::FileOpen;
+        rCmdInfo.m_strFileName = args[0] == "--" && args.size() > 1 ? args[1] : args[0];
+    }
+    const std::size_t nUsed = rCmdInfo.m_nShellCommand == CCommandLineInfo::FilePrint     ? 2
+                              : rCmdInfo.m_nShellCommand == CCommandLineInfo::FilePrintTo ? 3
+                              : rCmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen    ? (args[0] == "--" ? 2 : 1)
+                                                                                          : args.size();
+    if (rCmdInfo.m_strError.IsEmpty() && args.size() > nUsed) {
+        rCmdInfo.m_strError = "Zu viele Argumente";
+        rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+    }
+}
+
+BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
+    if (!rCmdInfo.m_strError.IsEmpty()) {
+        std::fprintf(stderr, "%s: %s\nAufruf: %s [DATEI] | --print DATEI | --print-to DRUCKER DATEI | "
+                             "--print-to-pdf AUSGABE.pdf DATEI\n",
+                     AfxGetAppName(), static_cast<LPCTSTR>(rCmdInfo.m_strError), AfxGetAppName());
+        m_nExitCode = 2;
+        return FALSE;
+    }
+    switch (rCmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        if (!m_pMainWnd) {
+            m_nExitCode = 1;
+            return FALSE;
+        }
+        return TRUE;
+    case CCommandLineInfo::FileOpen:
+        if (!OpenDocumentFile(rCmdInfo.m_strFileName)) {
+            m_nExitCode = 1;
+            return FALSE;
+        }
+        return TRUE;
+    case CCommandLineInfo::FilePrint:
+    case CCommandLineInfo::FilePrintTo: {
+        SetPrintTarget(ToQt(rCmdInfo.m_strPdfName), ToQt(rCmdInfo.m_strPrinterName));
+        if (!OpenDocumentFile(rCmdInfo.m_strFileName)) {
+            m_nExitCode = 1;
+            SetPrintTarget(QString(), QString());
+            return FALSE;
+        }
+        // Printing ends the application: the answer is FALSE either way.
+        m_nExitCode = 0;
+        if (m_pMainWnd)
+            m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
+        SetPrintTarget(QString(), QString());
+        if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+            m_pMainWnd->DestroyWindow();
+        return FALSE;
+    }
+    default:
+        return TRUE;
+    }
+}
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+    if (m_templates.empty())
+        return nullptr;
+    return m_templates.front()->OpenDocumentFile(lpszFileName);
+}
+
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+    if (m_nMaxMRU == 0 || !lpszPathName || !*lpszPathName)
+        return;
+    const CString path = FromQt(QFileInfo(ToQt(lpszPathName)).absoluteFilePath());
+    std::erase(m_recentFiles, path);
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (m_recentFiles.size() > m_nMaxMRU)
+        m_recentFiles.resize(m_nMaxMRU);
+}
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate) {
+    if (!pTemplate && !m_templates.empty())
+        pTemplate = m_templates.front().get();
+    CString title;
+    title.LoadString(nIDSTitle);
+    QStringList filters;
+    CString name, ext;
+    if (pTemplate && pTemplate->GetDocString(name, CDocTemplate::filterName) &&
+        pTemplate->GetDocString(ext, CDocTemplate::filterExt)) {
+        // The template's type first; its patterns come from filterExt (".bmp" or ".bmp;.dib").
+        QStringList patterns;
+        for (const QString& e : ToQt(ext).split(';', Qt::SkipEmptyParts))
+            patterns << QStringLiteral("*") + e.trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(ToQt(name), patterns.join(' '));
+    }
+    CString all;
+    all.LoadString(AFX_IDS_ALLFILTER);
+    // The label keeps its text; the last group gives Qt the pattern that matches every file.
+    filters << ToQt(all) + QStringLiteral(" (*)");
+    QFileDialog dialog(m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr, ToQt(title));
+    dialog.setNameFilters(filters);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return FALSE;
+    fileName = FromQt(dialog.selectedFiles().front());
+    return TRUE;
+}
+
+void CWinApp::OnFileNew() {
+    if (!m_templates.empty())
+        m_templates.front()->OpenDocumentFile(nullptr);
+}
+
+void CWinApp::OnFileOpen() {
+    CString fileName;
+    if (DoPromptFileName(fileName, AFX_IDS_OPENFILE, 0, TRUE, nullptr))
+        OpenDocumentFile(fileName);
+}
+
+void CWinApp::OnFilePrintSetup() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr);
+    dialog.exec();
+}
+
+void CWinApp::OnAppExit() {
+    // Posted: the frame must not go while the menu that sent this is still handling it.
+    if (m_pMainWnd)
+        m_pMainWnd->PostMessage(WM_CLOSE);
+}
+
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+    auto* pMenuUI = dynamic_cast<CMenuCmdUI*>(pCmdUI);
+    if (!pMenuUI) {
+        pCmdUI->Enable(!m_recentFiles.empty());
+        return;
+    }
+    QAction* pFirst = pMenuUI->m_pAction;
+    // The placeholder keeps its resource text for when the list is empty again.
+    if (!pFirst->property("vorlixPlaceholder").isValid())
+        pFirst->setProperty("vorlixPlaceholder", pFirst->text());
+    if (m_recentFiles.empty()) {
+        pFirst->setText(pFirst->property("vorlixPlaceholder").toString());
+        pFirst->setEnabled(false);
+        return;
+    }
+    const auto label = [](std::size_t i, const CString& path) {
+        QString text = ToQt(path);
+        text.replace('&', QStringLiteral("&&"));
+        return QStringLiteral("&%1 %2").arg(i + 1).arg(text);
+    };
+    pFirst->setText(label(0, m_recentFiles[0]));
+    pFirst->setEnabled(true);
+    QMenu* pMenu = pMenuUI->m_pMenu;
+    const QList<QAction*> actions = pMenu->actions();
+    const qsizetype nAt = actions.indexOf(pFirst);
+    QAction* pBefore = nAt + 1 < actions.size() ? actions[nAt + 1] : nullptr;
+    for (std::size_t i = 1; i < m_recentFiles.size(); ++i) {
+        QAction* pAction = CreateCommandAction(pMenuUI->m_pFrame, pMenu, ID_FILE_MRU_FILE1 + static_cast<UINT>(i),
+                                               label(i, m_recentFiles[i]));
+        MarkGenerated(pAction);
+        pMenu->insertAction(pBefore, pAction);
+    }
+}
+
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+    const std::size_t nIndex = nID - ID_FILE_MRU_FILE1;
+    if (nIndex >= m_recentFiles.size())
+        return FALSE;
+    const CString path = m_recentFiles[nIndex];
+    // An entry that no longer opens leaves the list.
+    if (!OpenDocumentFile(path))
+        std::erase(m_recentFiles, path);
+    return TRUE;
+}
+
+int AfxWinMain(int argc, char** argv) {
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return 1;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The platform's own dialogs and buttons speak German, like the rest of the program.
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
+
+    pApp->m_argc = argc;
+    pApp->m_argv = argv;
+    pApp->InitAppName();
+    QApplication::setApplicationName(ToQt(pApp->m_pszAppName));
+    MessageBoxHandler previous = AfxSetMessageBoxHandler(GuiMessageBox);
+
+    int nCode;
+    if (!pApp->InitInstance())
+        nCode = pApp->ExitInstance();
+    else
+        nCode = pApp->Run();
+    pApp->CloseAllDocuments();
+    AfxSetMessageBoxHandler(previous);
+    return nCode;
+}
+
+void CWinApp::InitAppName() {
+    if (m_pszAppName && *m_pszAppName)
+        return;
+    if (!m_strAppName.LoadString(AFX_IDS_APP_TITLE))
+        m_strAppName = FromQt(QFileInfo(QString::fromLocal8Bit(m_argc > 0 && m_argv ? m_argv[0] : "")).baseName());
+    m_pszAppName = m_strAppName;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// The application object and start-up. The program defines one global object of a class derived
+// from CWinApp and calls AfxWinMain from main(); AfxWinMain starts Qt, runs InitInstance and,
+// when that returns TRUE, the event loop, and finally ExitInstance.
+
+#include "platform/CmdTarget.h"
+#include "platform/String.h"
+
+#include <memory>
+#include <vector>
+
+class CDocTemplate;
+class CDocument;
+class CWnd;
+
+// `vorlix [FILE]`, `--print FILE`, `--print-to PRINTER FILE`, `--print-to-pdf OUT.pdf FILE`.
+class CCommandLineInfo : public CObject {
+public:
+    CCommandLineInfo() = default;
+
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 }
+        m_nShellCommand = FileNew;
+    CString m_strFileName;
+    CString m_strPrinterName;  // --print-to
+    CString m_strPdfName;      // --print-to-pdf: the printout goes to this PDF file
+    CString m_strError;        // set when the arguments make no sense; ProcessShellCommand refuses
+    BOOL m_bShowSplash = TRUE;
+};
+
+class CWinApp : public CCmdTarget {
+    DECLARE_DYNAMIC(CWinApp)
+public:
+    // Without a name the application takes string AFX_IDS_APP_TITLE (57344).
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance();
+    // Runs the event loop until the main window is gone; returns ExitInstance's result.
+    virtual int Run();
+    // Writes the profile settings back; returns the exit code.
+    virtual int ExitInstance();
+
+    CWnd* m_pMainWnd = nullptr;
+    LPCTSTR m_pszAppName = nullptr;
+    LPCTSTR m_pszRegistryKey = nullptr;
+    LPCTSTR m_pszProfileName = nullptr;
+    int m_argc = 0;
+    char** m_argv = nullptr;
+
+    // Nothing to do on this platform; returns TRUE.
+    BOOL Enable3dControlsStatic() { return TRUE; }
+    BOOL Enable3dControls() { return TRUE; }
+    // The settings file is <config>/<lpszRegistryKey>/<application name>.ini.
+    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    // Reads the recent-file list (nMaxMRU entries) and the preview page count.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+
+    // The application owns the templates from here on.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    // The shell registration is installed with the program (desktop entry, MIME type); nothing
+    // is registered at run time.
+    void EnableShellOpen() {}
+    void RegisterShellFileTypes(BOOL bCompat = FALSE) { (void)bCompat; }
+
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // FALSE when the application should end at once: the command failed, or it printed.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    const std::vector<CString>& GetRecentFileList() const { return m_recentFiles; }
+    UINT GetMaxRecentFiles() const { return m_nMaxMRU; }
+    int m_nNumPreviewPages = 0;
+
+    // Shows the file dialog; TRUE with the chosen name in fileName.
+    BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                          CDocTemplate* pTemplate);
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    BOOL OnOpenRecentFile(UINT nID);
+
+    // The name from the constructor, else string AFX_IDS_APP_TITLE, else the program's name.
+    void InitAppName();
+    // Destroys the main window and the templates with their documents (end of AfxWinMain).
+    void CloseAllDocuments();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    int m_nExitCode = 0;
+    CString m_strAppName;
+    CString m_strRegistryKey;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
+    std::vector<CString> m_recentFiles;
+    UINT m_nMaxMRU = 0;
+    BOOL m_bProfileLoaded = FALSE;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+LPCTSTR AfxGetAppName();
+
+// The program's entry: starts Qt (German translations, the modal message box), runs the
+// application object's InitInstance and event loop. Returns the process exit code.
+int AfxWinMain(int argc, char** argv);

@@ -1,0 +1,70 @@
+#pragma once
+// Private to the layer and its tests: the Qt side of frames, menus, bars and printing.
+
+#include "platform/CmdTarget.h"
+#include "platform/FrameWnd.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+
+namespace vorlix::internal {
+
+// The widget of a CFrameWnd. Closing it posts WM_CLOSE to the frame; files dropped on it reach
+// the frame as WM_DROPFILES when the frame accepts files.
+class FrameWidget : public QMainWindow {
+public:
+    using QMainWindow::QMainWindow;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};
+
+// The state of one menu item.
+class CMenuCmdUI : public CCmdUI {
+public:
+    CMenuCmdUI(CFrameWnd* pFrame, QMenu* pMenu, QAction* pAction)
+        : m_pFrame(pFrame), m_pMenu(pMenu), m_pAction(pAction) {}
+    void Enable(BOOL bOn = TRUE) override;
+    void SetCheck(int nCheck = 1) override;
+    void SetText(LPCTSTR lpszText) override;
+
+    CFrameWnd* m_pFrame;
+    QMenu* m_pMenu;
+    QAction* m_pAction;
+};
+
+// An action that posts WM_COMMAND nID to the frame when triggered (posted, so that a command
+// that destroys the frame never runs inside the menu's or button's own event handling). Its
+// status tip is the prompt of string nID (a blank when there is none, so the pane goes empty).
+QAction* CreateCommandAction(CFrameWnd* pFrame, QObject* pParent, UINT nID, const QString& text);
+UINT CommandIdOf(const QAction* pAction);
+// Marks an action as made by an update handler (recent files); it is removed before the next
+// update of its menu.
+void MarkGenerated(QAction* pAction);
+
+// Runs the enabling rule over a menu's items (what opening the popup does).
+void UpdateMenuItems(CFrameWnd* pFrame, QMenu* pMenu);
+
+QMainWindow* MainWindowOf(const CWnd* pFrame);
+// The command that is running now (WM_COMMAND being dispatched), 0 outside one.
+UINT CurrentCommandID();
+void SetCurrentCommandID(UINT nID);
+
+// Where printing goes without asking: a PDF file or a named printer (from the command line, or
+// set by tests). Empty strings: ask with the print dialog.
+void SetPrintTarget(const QString& pdfFile, const QString& printerName);
+QString PrintTargetPdf();
+QString PrintTargetPrinter();
+
+// The print preview dialog's seam: when set, called with the dialog once it is open instead of
+// waiting for the user (tests close it from here).
+void SetPreviewHook(std::function<void(QWidget*)> hook);
+
+} // namespace vorlix::internal

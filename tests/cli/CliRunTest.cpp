@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +24,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using vorlix::Dib;
@@ -114,8 +112,9 @@ struct Outcome {
 };
 
 // Runs the built executable with args, stdout and stderr caught in files (stdout into
-// strStdoutPath when one is given).
-Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdoutPath = {}) {
+// strStdoutPath when one is given), its address space limited to nMaxBytes when that is not 0.
+Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdoutPath = {},
+                rlim_t nMaxBytes = 0) {
     static int nRun = 0;
     const TempDir dir;
     const std::string outPath =
@@ -129,18 +128,25 @@ Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdo
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
     Outcome outcome;
-    if (posix_spawn(&pid, VORLIX_CLI_PATH, &actions, nullptr, cargv.data(), environ) == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fdOut = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int fdErr = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fdOut < 0 || fdErr < 0 || ::dup2(fdOut, 1) < 0 || ::dup2(fdErr, 2) < 0)
+            ::_exit(126);
+        if (nMaxBytes != 0) {
+            const rlimit limit{nMaxBytes, nMaxBytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        ::execv(VORLIX_CLI_PATH, cargv.data());
+        ::_exit(127);
+    }
+    if (pid > 0) {
         int nStatus = 0;
         ::waitpid(pid, &nStatus, 0);
         outcome.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
     }
-    posix_spawn_file_actions_destroy(&actions);
     if (strStdoutPath.empty())
         outcome.strOut = ReadBytes(outPath);
     outcome.strErr = ReadBytes(errPath);
@@ -548,6 +554,22 @@ TEST(CliFailures, ExistingOutputSurvivesAFailedRun) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path()))
         ++nFiles;
     EXPECT_EQ(nFiles, 3u); // no temporary file left behind
+}
+
+// A valid bitmap whose working image does not fit in memory is refused, not a crash: one pixel
+// wide and 200000 rows high, its three planes of 200000 x 1200 bytes need 720 MB.
+TEST(CliFailures, WorkingImageBeyondMemoryExitsOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+#endif
+    const TempDir dir;
+    WriteBytes(dir / "tall.bmp", TinyRle8(1, 200000));
+    const Outcome outcome = RunTool({dir / "tall.bmp", dir / "out.bmp", "invert"}, {},
+                                    rlim_t{256} << 20);
+    EXPECT_EQ(outcome.nExit, 1) << outcome.strErr;
+    EXPECT_EQ(outcome.strErr, "vorlix-cli: " + dir / "tall.bmp" +
+                                  ": not enough memory to process this image\n");
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
 }
 
 // A segment count that cannot be printed is a failure, found before OUTPUT is written.

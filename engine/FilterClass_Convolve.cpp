@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -109,7 +110,7 @@ using Window = const double* const*;
 
 // Scalar sum of kernel K for output pixel k; the same chain of additions as the vector loop.
 template <int K, std::size_t... Ix>
-inline double WindowSum(Window pWindow, int k, std::index_sequence<Ix...>) {
+[[gnu::always_inline]] inline double WindowSum(Window pWindow, int k, std::index_sequence<Ix...>) {
     constexpr auto& pos = NonZero<K>::positions;
     constexpr double w0 = kKernels[K].weights[pos[0]];
     double s = w0 * pWindow[pos[0]][k];
@@ -118,7 +119,10 @@ inline double WindowSum(Window pWindow, int k, std::index_sequence<Ix...>) {
 }
 
 template <int K>
-void ConvolveRowScalar(Window pWindow, BYTE* pOut, int n) {
+void ConvolveRowScalar(Window pWindowIn, BYTE* pOut, int n) {
+    const double* pWindow[9];
+    for (int i = 0; i < 9; ++i)
+        pWindow[i] = pWindowIn[i];
     for (int k = 0; k < n; ++k) {
         const double s = WindowSum<K>(pWindow, k, std::make_index_sequence<NonZero<K>::count - 1>{});
         pOut[k] = OutputValue<kKernels[K].bMagnitude>(s);
@@ -166,7 +170,10 @@ template <bool bMagnitude>
 }
 
 template <int K>
-[[gnu::target("avx2")]] void ConvolveRowAvx2(Window pWindow, BYTE* pOut, int n) {
+[[gnu::target("avx2")]] void ConvolveRowAvx2(Window pWindowIn, BYTE* pOut, int n) {
+    const double* pWindow[9];
+    for (int i = 0; i < 9; ++i)
+        pWindow[i] = pWindowIn[i];
     constexpr bool bMagnitude = kKernels[K].bMagnitude;
     using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
     int k = 0;
@@ -210,6 +217,96 @@ const std::array<RowFunction, kKernelCount>& RowFunctions() {
     return functions;
 }
 
+// A multiplier that is a power of two, 2^e, makes every product and partial sum exact, so the
+// sum is exactly 2^e * S with S the integer sum of w * p. The integer row kernels compute S
+// from the pixels and apply the output rule to S scaled by 2^e.
+using ByteWindow = const BYTE* const*;
+
+template <int K, std::size_t... Ix>
+[[gnu::always_inline]] inline int IntegerSum(ByteWindow pWindow, int k, std::index_sequence<Ix...>) {
+    constexpr auto& pos = NonZero<K>::positions;
+    return (0 + ... + (static_cast<int>(kKernels[K].weights[pos[Ix]]) * pWindow[pos[Ix]][k]));
+}
+
+// Output rule of 2^nExponent * S for |S| <= 255 * 12.
+template <bool bMagnitude>
+[[gnu::always_inline]] inline BYTE IntegerOutput(int nSum, int nExponent) {
+    int v = nSum;
+    if constexpr (bMagnitude)
+        v = v < 0 ? -v : v;
+    v = v < 0 ? 0 : v;
+    if (nExponent >= 0)
+        v = v > (255 >> nExponent) ? 255 : v << nExponent;
+    else
+        v = v >> -nExponent;
+    return static_cast<BYTE>(v > 255 ? 255 : v);
+}
+
+template <int K>
+[[gnu::always_inline]] inline void IntegerRowBody(ByteWindow pWindowIn, BYTE* pOut, int n, int nExponent) {
+    // Local copies: the byte stores below could otherwise alias the pointer table.
+    const BYTE* pWindow[9];
+    for (int i = 0; i < 9; ++i)
+        pWindow[i] = pWindowIn[i];
+    using Terms = std::make_index_sequence<NonZero<K>::count>;
+    constexpr bool bMagnitude = kKernels[K].bMagnitude;
+    // Separate loops per direction of the shift keep the vector loops free of branches.
+    if (nExponent >= 0) {
+        const int nShift = nExponent > 8 ? 8 : nExponent;
+        const int nLimit = 255 >> nShift;
+        for (int k = 0; k < n; ++k) {
+            int v = IntegerSum<K>(pWindow, k, Terms{});
+            if constexpr (bMagnitude)
+                v = v < 0 ? -v : v;
+            v = v < 0 ? 0 : v;
+            pOut[k] = static_cast<BYTE>(v > nLimit ? 255 : v << nShift);
+        }
+    } else {
+        const int nShift = -nExponent > 12 ? 12 : -nExponent;
+        for (int k = 0; k < n; ++k) {
+            int v = IntegerSum<K>(pWindow, k, Terms{});
+            if constexpr (bMagnitude)
+                v = v < 0 ? -v : v;
+            v = v < 0 ? 0 : v >> nShift;
+            pOut[k] = static_cast<BYTE>(v > 255 ? 255 : v);
+        }
+    }
+}
+
+using IntegerRowFunction = void (*)(ByteWindow, BYTE*, int, int);
+
+#define VORLIX_INTEGER_ROW(K)                                                                      \
+    VORLIX_HOT void IntegerRow##K(ByteWindow pWindow, BYTE* pOut, int n, int nExponent) {          \
+        IntegerRowBody<K>(pWindow, pOut, n, nExponent);                                            \
+    }
+VORLIX_INTEGER_ROW(0)
+VORLIX_INTEGER_ROW(1)
+VORLIX_INTEGER_ROW(2)
+VORLIX_INTEGER_ROW(3)
+VORLIX_INTEGER_ROW(4)
+VORLIX_INTEGER_ROW(5)
+VORLIX_INTEGER_ROW(6)
+VORLIX_INTEGER_ROW(7)
+VORLIX_INTEGER_ROW(8)
+VORLIX_INTEGER_ROW(9)
+#undef VORLIX_INTEGER_ROW
+
+constexpr IntegerRowFunction kIntegerRows[kKernelCount] = {
+    IntegerRow0, IntegerRow1, IntegerRow2, IntegerRow3, IntegerRow4,
+    IntegerRow5, IntegerRow6, IntegerRow7, IntegerRow8, IntegerRow9,
+};
+
+// The exponent e when f is exactly 2^e and 2^e * 255 * 12 stays a finite normal number.
+bool PowerOfTwo(double f, int& nExponent) {
+    if (!(f >= DBL_MIN && f <= 0x1p900))
+        return false;
+    int e = 0;
+    if (std::frexp(f, &e) != 0.5)
+        return false;
+    nExponent = e - 1;
+    return true;
+}
+
 VORLIX_HOT void ScaleRow(const BYTE* pRow, int nWidth, double f, double* pScaled) {
     for (int c = 0; c < nWidth; ++c)
         pScaled[c] = static_cast<double>(pRow[c]) * f;
@@ -247,18 +344,9 @@ void CFilterClass::Convolve(int nKernel) {
         return;
     }
 
-    // Scaled rows r - 1, r, r + 1 live in slots (r + 2) % 3 ... so row r is in slot r % 3; one
-    // slot beyond holds row r + 1 of the next step. Each slot has a spare double on either side.
-    const std::size_t nSlot = g_nRowStride + 4;
-    double* pSlots[3] = {m_rowScaled.get() + 1, m_rowScaled.get() + nSlot + 1, m_rowScaled.get() + 2 * nSlot + 1};
-    auto scale = [&](int r) {
-        ScaleRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, f, pSlots[r % 3]);
-    };
-    const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
     const int w = m_nWidth;
-
-    // The committed rows: the current plane's row r is still read while rows r + 1 is
-    // filtered, so each row is taken over one step late, while it is still in the cache.
+    // Each row is taken over into the current plane one step late: the current plane's row r
+    // is still read while row r + 1 is filtered. The row is still in the cache then.
     auto commitRow = [&](int r) {
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(w));
@@ -266,41 +354,70 @@ void CFilterClass::Convolve(int nKernel) {
             std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(w));
     };
 
-    scale(0);
-    for (int r = 0; r < m_nHeight; ++r) {
-        if (r + 1 < m_nHeight)
-            scale(r + 1);
-        const double* pAbove = r > 0 ? pSlots[(r + 2) % 3] : nullptr;
-        const double* pHere = pSlots[r % 3];
-        const double* pBelow = r + 1 < m_nHeight ? pSlots[(r + 1) % 3] : nullptr;
-        BYTE* pOut = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+    // Runs the filter row by row over source rows of type T (the pixels themselves, or their
+    // scaled values) given by rowAt(r); prepare(r) makes rows r - 1..r + 1 available.
+    auto run = [&](auto prepare, auto rowAt, auto rowFunction) {
+        for (int r = 0; r < m_nHeight; ++r) {
+            prepare(r);
+            const auto* pAbove = r > 0 ? rowAt(r - 1) : nullptr;
+            const auto* pHere = rowAt(r);
+            const auto* pBelow = r + 1 < m_nHeight ? rowAt(r + 1) : nullptr;
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(pHere)>>;
+            BYTE* pOut = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
 
-        // Interior columns 1..w-2: position (i, j) of output column c reads column c - 1 + j.
-        // A row outside the image contributes the centre pixel, column c, for all three j.
-        const double* window[9];
-        for (int j = 0; j < 3; ++j) {
-            window[0 + j] = pAbove ? pAbove + j : pHere + 1;
-            window[3 + j] = pHere + j;
-            window[6 + j] = pBelow ? pBelow + j : pHere + 1;
-        }
-        rowFunction(window, pOut + 1, w - 2);
-
-        // Columns 0 and w-1, one pixel each: the column outside contributes the centre too.
-        for (int c : {0, w - 1}) {
-            const double* border[9];
-            for (int i = 0; i < 3; ++i) {
-                const double* pRow = i == 0 ? pAbove : (i == 1 ? pHere : pBelow);
-                for (int j = 0; j < 3; ++j) {
-                    const int cc = c - 1 + j;
-                    border[i * 3 + j] = (pRow && cc >= 0 && cc < w) ? pRow + cc : pHere + c;
-                }
+            // Interior columns 1..w-2: position (i, j) of output column c reads column
+            // c - 1 + j. A row outside the image contributes the centre pixel, column c.
+            const T* window[9];
+            for (int j = 0; j < 3; ++j) {
+                window[0 + j] = pAbove ? pAbove + j : pHere + 1;
+                window[3 + j] = pHere + j;
+                window[6 + j] = pBelow ? pBelow + j : pHere + 1;
             }
-            rowFunction(border, pOut + c, 1);
+            rowFunction(window, pOut + 1, w - 2);
+
+            // Columns 0 and w-1, one pixel each: the column outside contributes the centre.
+            for (int c : {0, w - 1}) {
+                const T* border[9];
+                for (int i = 0; i < 3; ++i) {
+                    const T* pRow = i == 0 ? pAbove : (i == 1 ? pHere : pBelow);
+                    for (int j = 0; j < 3; ++j) {
+                        const int cc = c - 1 + j;
+                        border[i * 3 + j] = (pRow && cc >= 0 && cc < w) ? pRow + cc : pHere + c;
+                    }
+                }
+                rowFunction(border, pOut + c, 1);
+            }
+            if (r > 0)
+                commitRow(r - 1);
         }
-        if (r > 0)
-            commitRow(r - 1);
+        commitRow(m_nHeight - 1);
+    };
+
+    int nExponent = 0;
+    if (PowerOfTwo(f, nExponent)) {
+        const IntegerRowFunction integerRow = kIntegerRows[nKernel];
+        run([](int) {},
+            [&](int r) -> const BYTE* { return m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride; },
+            [&](const BYTE* const* pWindow, BYTE* pOut, int n) { integerRow(pWindow, pOut, n, nExponent); });
+        return;
     }
-    commitRow(m_nHeight - 1);
+
+    // Scaled rows: row r lives in slot r % 3 and is scaled when row r - 1 is filtered.
+    const std::size_t nSlot = g_nRowStride + 4;
+    double* pSlots[3] = {m_rowScaled.get(), m_rowScaled.get() + nSlot, m_rowScaled.get() + 2 * nSlot};
+    auto scale = [&](int r) {
+        ScaleRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, f, pSlots[r % 3]);
+    };
+    const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
+    run(
+        [&](int r) {
+            if (r == 0)
+                scale(0);
+            if (r + 1 < m_nHeight)
+                scale(r + 1);
+        },
+        [&](int r) -> const double* { return pSlots[r % 3]; },
+        [&](const double* const* pWindow, BYTE* pOut, int n) { rowFunction(pWindow, pOut, n); });
 }
 
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }

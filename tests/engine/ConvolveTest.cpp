@@ -196,7 +196,8 @@ TEST(Filters, KernelSumIsThePlainDefinition) {
 TEST(Filters, MatchThePlainDefinitionBitForBit) {
     const double kFactors[] = {0.0, 0.11111111111111, 0.5, 1.0, 2.5, 10.0, 1e-300, 1e300, DBL_MAX,
                                std::numeric_limits<double>::infinity(), -1.0, std::nan(""), 0.01, 0.37, 3.14,
-                               0.99, DBL_MIN, 1e-310, 5e-324, 1.0 / 9.0};
+                               0.99, DBL_MIN, 1e-310, 5e-324, 1.0 / 9.0, 2.0, 256.0, 0.25, 0x1p-11,
+                               0x1p-13, 0x1p900, 0x1p901, 0x1p1023};
     std::mt19937 rng(2024);
     std::vector<Image> images;
     for (auto [nRows, nCols] : {std::pair{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {5, 9}, {23, 41}, {4, 1200}})

@@ -459,6 +459,7 @@ TEST(CliFailures, UnreadableInputExitsOneWithOneLine) {
     const std::string valid = dir / "valid.bmp";
     WriteGrey(valid, 4, 4, std::vector<BYTE>(16, 1));
     WriteBytes(dir / "text.bmp", "this is not a bitmap\n");
+    fs::create_directory(dir / "folder.bmp");
     WriteBytes(dir / "truncated.bmp", ReadBytes(valid).substr(0, 70));
     WriteBytes(dir / "tall.bmp", TinyRle8(1, 223697));
     std::vector<BYTE> wide(1201 * 2, 9);
@@ -466,7 +467,8 @@ TEST(CliFailures, UnreadableInputExitsOneWithOneLine) {
     fs::copy_file(std::string(VORLIX_BMPSUITE_DIR) + "/g/rgb24.bmp", dir / "rgb24.bmp");
 
     const FailureCase kCases[] = {
-        {"missing.bmp", 1, ""},
+        {"missing.bmp", 1, "No such file or directory"},
+        {"folder.bmp", 1, "is a folder"},
         {"text.bmp", 1, ""},
         {"truncated.bmp", 1, ""},
         {"rgb24.bmp", 1, "not an 8-bit bitmap (24 bits per pixel)"},
@@ -505,6 +507,9 @@ TEST(CliFailures, UnwritableOutputExitsOneAndLeavesNothing) {
         SCOPED_TRACE(out);
         const Outcome outcome = RunTool({in, out, "invert"});
         EXPECT_EQ(outcome.nExit, 1);
+        if (out == outputs.front()) {
+            EXPECT_NE(outcome.strErr.find("No such file or directory"), std::string::npos);
+        }
         EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: " + out + ": ", 0), 0u) << outcome.strErr;
         EXPECT_EQ(LineCount(outcome.strErr), 1) << outcome.strErr;
     }

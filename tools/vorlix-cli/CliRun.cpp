@@ -6,7 +6,9 @@
 #include "platform/core/Dib.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +58,25 @@ private:
     std::size_t m_nHeight;
     std::vector<BYTE> m_packed;
 };
+
+// The codec only says that a file could not be read or written; the file system says why.
+std::string IoReason(const std::string& strPath, bool bWriting, bmp::BmpError err) {
+    if (err != bmp::BmpError::Io)
+        return bmp::BmpErrorText(err);
+    const std::filesystem::path path(strPath);
+    const std::string strProbe =
+        !bWriting ? strPath : path.has_parent_path() ? path.parent_path().string() : ".";
+    struct stat st {};
+    if (::stat(strProbe.c_str(), &st) != 0)
+        return std::strerror(errno);
+    if (!bWriting && !S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    if (bWriting && !S_ISDIR(st.st_mode))
+        return std::strerror(ENOTDIR);
+    if (::access(strProbe.c_str(), bWriting ? W_OK | X_OK : R_OK) != 0)
+        return std::strerror(errno);
+    return bmp::BmpErrorText(err);
+}
 
 } // namespace
 
@@ -133,7 +154,7 @@ int Run(const Options& options, std::string& strError) {
     try {
         auto pDib = std::make_unique<Dib>();
         if (const auto err = bmp::ReadFile(strIn, *pDib); err != bmp::BmpError::None)
-            return fail(strIn, bmp::BmpErrorText(err));
+            return fail(strIn, IoReason(strIn, false, err));
         if (pDib->bitsPerPixel != 8)
             return fail(strIn, "not an 8-bit bitmap (" + std::to_string(pDib->bitsPerPixel) +
                                    " bits per pixel)");
@@ -166,7 +187,7 @@ int Run(const Options& options, std::string& strError) {
             return fail("stdout", "cannot write the messages");
 
         if (const auto err = bmp::WriteFileAtomic(strOut, dib); err != bmp::BmpError::None)
-            return fail(strOut, bmp::BmpErrorText(err));
+            return fail(strOut, IoReason(strOut, true, err));
     } catch (const std::bad_alloc&) {
         return fail(strIn, "not enough memory to process this image");
     }

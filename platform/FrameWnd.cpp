@@ -373,7 +373,7 @@ void CFrameWnd::PostNcDestroy() {
     CWinApp* pApp = AfxGetApp();
     if (pApp && pApp->m_pMainWnd == this) {
         pApp->m_pMainWnd = nullptr;
-        QCoreApplication::exit(0);
+        pApp->PostQuit();
     }
     delete this;
 }
@@ -505,4 +505,12 @@ void CFrameWnd::OnDropFiles(const CString* pFiles, int nCount) {
     CWinApp* pApp = AfxGetApp();
     for (int i = 0; i < nCount && pApp; ++i)
         pApp->OpenDocumentFile(pFiles[i]);
+}
+
+// Defined here, where CFrameWnd is complete.
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (CWnd* p = GetParent(); p; p = p->GetParent())
+        if (p->IsFrameWnd())
+            return static_cast<CFrameWnd*>(p);
+    return nullptr;
 }

@@ -97,9 +97,19 @@ CWinApp::~CWinApp() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run() {
-    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+    if (m_pMainWnd && m_pMainWnd->GetSafeHwnd()) {
+        m_bRunning = TRUE;
         QApplication::exec();
+        m_bRunning = FALSE;
+    }
     return ExitInstance();
+}
+
+void CWinApp::PostQuit() {
+    // Outside the loop, asking Qt to quit would make every later nested loop (a modal box, a
+    // dialog) return at once.
+    if (m_bRunning)
+        QCoreApplication::exit(0);
 }
 
 int CWinApp::ExitInstance() {
@@ -377,6 +387,9 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
     for (std::size_t i = 1; i < m_recentFiles.size(); ++i) {
         QAction* pAction = CreateCommandAction(pMenuUI->m_pFrame, pMenu, ID_FILE_MRU_FILE1 + static_cast<UINT>(i),
                                                label(i, m_recentFiles[i]));
+        // The entries after the first share its prompt unless they have their own.
+        if (!vorlix::FindString(ID_FILE_MRU_FILE1 + static_cast<UINT>(i)))
+            pAction->setStatusTip(pFirst->statusTip());
         MarkGenerated(pAction);
         pMenu->insertAction(pBefore, pAction);
     }

@@ -92,12 +92,15 @@ public:
     void InitAppName();
     // Destroys the main window and the templates with their documents (end of AfxWinMain).
     void CloseAllDocuments();
+    // Ends Run's event loop (once the main window is gone); nothing while it does not run.
+    void PostQuit();
 
 protected:
     DECLARE_MESSAGE_MAP()
 
 private:
     int m_nExitCode = 0;
+    BOOL m_bRunning = FALSE;
     CString m_strAppName;
     CString m_strRegistryKey;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

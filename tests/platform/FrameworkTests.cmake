@@ -5,4 +5,7 @@ list(APPEND VORLIX_PLATFORM_FRAMEWORK_TESTS
     ${CMAKE_CURRENT_LIST_DIR}/main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FwMessageMapTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FwWndTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwTestApp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwDocViewTest.cpp
 )

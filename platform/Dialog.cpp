@@ -2,6 +2,7 @@
 
 #include "platform/AfxRes.h"
 #include "platform/DialogTemplate.h"
+#include "platform/WinApp.h"
 #include "platform/core/Trace.h"
 #include "platform/internal/DialogBuild.h"
 #include "platform/internal/DialogText.h"
@@ -202,8 +203,9 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool bModal
     if (pParentWnd)
         m_pParentWnd = pParentWnd;
 
-    // A dialog is a window of its own; its owner (the parent's window) keeps it on top.
-    QWidget* pOwner = WidgetOf(m_pParentWnd);
+    // A dialog is a window of its own; its owner (the parent's window, else the application's
+    // main window) keeps it on top and takes it along when it goes.
+    QWidget* pOwner = WidgetOf(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
     if (pOwner)
         pOwner = pOwner->window();
     auto* pWidget = new DialogWidget(pOwner, WindowFlagsOf(*pTemplate));
@@ -253,8 +255,10 @@ int CDialog::DoModal() {
         impl.m_bInModalLoop = true;
         const int nExec = pDialog->exec();
         if (pDialog) {
+            // A loop that ended without EndDialog (the application is quitting) counts as
+            // cancelled.
+            nResult = impl.m_bInModalLoop ? IDCANCEL : nExec;
             impl.m_bInModalLoop = false;
-            nResult = nExec;
         }
     }
     if (pDialog)

@@ -4,6 +4,7 @@ list(APPEND VORLIX_PLATFORM_DIALOG_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DialogTemplate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Dialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogBar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internal/DialogBuild.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internal/DialogText.cpp
 )

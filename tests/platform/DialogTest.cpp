@@ -225,7 +225,10 @@ const ModalCase kModalCases[] = {
 
 class DialogModal : public testing::TestWithParam<ModalCase> {
 protected:
-    void SetUp() override { RegisterTemplates(); }
+    void SetUp() override {
+        RegisterTemplates();
+        ClearQuitRequest();
+    }
 };
 
 TEST_P(DialogModal, HookAnswersTheDialogInsideItsLoop) {

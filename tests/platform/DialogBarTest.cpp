@@ -1,0 +1,148 @@
+// Dialog bars: a template's controls as a bar of a frame, in a rebar band; their buttons reach the
+// frame's handlers and follow the frame's idle update; their controls are found by id.
+
+#include "DialogTestSupport.h"
+
+#include "platform/ControlBars.h"
+#include "platform/Controls.h"
+#include "platform/DialogBar.h"
+#include "platform/DialogTemplate.h"
+#include "platform/FrameWnd.h"
+#include "platform/internal/DialogBuild.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace dialogtest;
+using vorlix::internal::WidgetOf;
+
+namespace {
+
+constexpr UINT kIDDFilterBar = 9301;
+constexpr UINT kIDDMorphBar = 9302;
+constexpr UINT kBarStyle = CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI | CBRS_TOOLTIPS;
+
+void RegisterBars() {
+    AfxRegisterDialog(kIDDFilterBar,
+                      {"", 480, 19, WS_CHILD, 0,
+                       {DlgPushButton("Hochpass", 1001, 44, 3, 41, 13),
+                        DlgPushButton("Tiefpass", 1002, 5, 3, 38, 13),
+                        DlgText("Faktor für\nFaltmatrix:", IDC_STATIC, 339, 2, 31, 16),
+                        DlgTrackbar(1013, 376, 6, 50, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
+                        DlgText("x 1/9", 1014, 427, 5, 19, 11)}});
+    AfxRegisterDialog(kIDDMorphBar, {"", 451, 19, WS_CHILD, 0,
+                                     {DlgPushButton("Dilatation", 32786, 151, 3, 41, 13, WS_DISABLED),
+                                      DlgText("Morphologische Operationen:", IDC_STATIC, 6, 5, 100, 9)}});
+}
+
+// A frame with the two bars in a rebar, as a main window builds them; 1002 has no handler.
+class CBarFrame : public CFrameWnd {
+public:
+    std::vector<UINT> m_commands;
+    CReBar m_wndReBar;
+    CDialogBar m_wndFilterBar;
+    CDialogBar m_wndMorphBar;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) {
+        if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+            return -1;
+        if (!m_wndFilterBar.Create(this, kIDDFilterBar, kBarStyle, AFX_IDW_DIALOGBAR) ||
+            !m_wndMorphBar.Create(this, kIDDMorphBar, kBarStyle, AFX_IDW_DIALOGBAR))
+            return -1;
+        if (!m_wndReBar.Create(this) || !m_wndReBar.AddBar(&m_wndFilterBar) || !m_wndReBar.AddBar(&m_wndMorphBar))
+            return -1;
+        return 0;
+    }
+    void OnHighPass() { m_commands.push_back(1001); }
+    void OnDilate() { m_commands.push_back(32786); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
+    ON_WM_CREATE()
+    ON_COMMAND(1001, &CBarFrame::OnHighPass)
+    ON_COMMAND(32786, &CBarFrame::OnDilate)
+END_MESSAGE_MAP()
+
+class DialogBarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterBars();
+        m_pFrame = new CBarFrame;  // a frame deletes itself when its window goes
+        ASSERT_TRUE(m_pFrame->Create(nullptr, "Leisten"));
+    }
+    void TearDown() override {
+        if (m_pFrame)
+            m_pFrame->DestroyWindow();
+    }
+    CBarFrame* m_pFrame = nullptr;
+};
+
+TEST_F(DialogBarTest, ButtonsSendTheirCommandsToTheFrame) {
+    ControlOf<QPushButton>(m_pFrame->m_wndFilterBar, 1001)->click();
+    ControlOf<QPushButton>(m_pFrame->m_wndFilterBar, 1002)->click();  // no handler: nothing runs
+    m_pFrame->OnIdleUpdateCmdUI();
+    ControlOf<QPushButton>(m_pFrame->m_wndMorphBar, 32786)->click();
+    EXPECT_EQ(m_pFrame->m_commands, (std::vector<UINT>{1001, 32786}));
+}
+
+TEST_F(DialogBarTest, IdleUpdateEnablesExactlyTheButtonsWithAHandler) {
+    auto* pDilate = ControlOf<QPushButton>(m_pFrame->m_wndMorphBar, 32786);
+    EXPECT_FALSE(pDilate->isEnabled());  // as the template says, until the first update
+    m_pFrame->OnIdleUpdateCmdUI();
+    EXPECT_TRUE(pDilate->isEnabled());
+    EXPECT_TRUE(ControlOf<QPushButton>(m_pFrame->m_wndFilterBar, 1001)->isEnabled());
+    EXPECT_FALSE(ControlOf<QPushButton>(m_pFrame->m_wndFilterBar, 1002)->isEnabled());
+    // Only buttons follow commands: the slider has no handler and stays usable.
+    EXPECT_TRUE(ControlOf<QSlider>(m_pFrame->m_wndFilterBar, 1013)->isEnabled());
+}
+
+TEST_F(DialogBarTest, ControlsAreFoundByIdAndWorkThroughTheirClasses) {
+    CDialogBar& bar = m_pFrame->m_wndFilterBar;
+    auto* pSlider = dynamic_cast<CSliderCtrl*>(bar.GetDlgItem(1013));
+    ASSERT_NE(pSlider, nullptr);
+    pSlider->SetRange(1, 1000, FALSE);
+    pSlider->SetPos(11);
+    EXPECT_EQ(pSlider->GetPos(), 11);
+    EXPECT_EQ(ControlOf<QSlider>(bar, 1013)->maximum(), 1000);
+
+    bar.GetDlgItem(1014)->SetWindowText("x0.11");
+    EXPECT_EQ(ControlOf<QLabel>(bar, 1014)->text(), "x0.11");
+}
+
+TEST_F(DialogBarTest, BarIsLaidOutInDialogUnitsAndShown) {
+    QWidget* pBar = WidgetOf(&m_pFrame->m_wndFilterBar);
+    const vorlix::DialogBaseUnits base = vorlix::internal::BaseUnitsOf(pBar->font());
+    const CRect rcBar = vorlix::MapDialogRect(CRect(0, 0, 480, 19), base);
+    EXPECT_EQ(pBar->size(), QSize(rcBar.Width(), rcBar.Height()));
+    const CRect rcSlider = vorlix::MapDialogRect(CRect(376, 6, 426, 16), base);
+    EXPECT_EQ(WidgetOf(m_pFrame->m_wndFilterBar.GetDlgItem(1013))->geometry(),
+              QRect(rcSlider.left, rcSlider.top, rcSlider.Width(), rcSlider.Height()));
+    EXPECT_TRUE(m_pFrame->m_wndFilterBar.IsVisible());
+    EXPECT_EQ(m_pFrame->m_wndReBar.GetBandCount(), 2);
+}
+
+TEST(DialogBarCreate, RefusesAMissingTemplateOrAMissingFrame) {
+    RegisterBars();
+    CDialogBar orphan;
+    EXPECT_FALSE(orphan.Create(nullptr, kIDDFilterBar, kBarStyle, AFX_IDW_DIALOGBAR));
+    CWnd plain;
+    ASSERT_TRUE(plain.Create(nullptr, "Kein Rahmen", 0, CRect(0, 0, 100, 50), nullptr, 0));
+    EXPECT_FALSE(orphan.Create(&plain, kIDDFilterBar, kBarStyle, AFX_IDW_DIALOGBAR));
+    EXPECT_EQ(orphan.GetSafeHwnd(), nullptr);
+
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Rahmen"));
+    CDialogBar missing;
+    EXPECT_FALSE(missing.Create(pFrame, 9399, kBarStyle, AFX_IDW_DIALOGBAR));
+    EXPECT_EQ(missing.GetSafeHwnd(), nullptr);
+    pFrame->DestroyWindow();
+}
+
+} // namespace

@@ -129,6 +129,8 @@ private:
     // The same for a table that follows dSlope * p + dIntercept rounded down (up to the limits
     // 0 and 255): uses integer arithmetic where that reproduces the table exactly.
     void MapCurrentFast(const BYTE* pTable, double dSlope, double dIntercept);
+    // Sets row r of the mark plane to 0, as Commit() does.
+    void ClearMarkRow(int r);
     // The filter body shared by the ten filters; nKernel indexes the kernel table.
     void Convolve(int nKernel);
 

@@ -189,6 +189,57 @@ template <int K>
         pOut[k] = OutputValue<bMagnitude>(WindowSum<K>(pWindow, k, Terms{}));
 }
 
+// Two output rows at once, r and r + 1, from the four scaled rows r - 1..r + 2: the two
+// middle rows' values are loaded once and feed both sums, which saves a third of the loads.
+// Each sum is still its own chain in row-major order.
+template <int K, std::size_t... Ix>
+[[gnu::always_inline, gnu::target("avx2")]] inline void TwoSumsAvx2(const double* const (&pRows)[4], int k,
+                                                                      __m256d& sUpper, __m256d& sLower,
+                                                                      std::index_sequence<Ix...>) {
+    constexpr auto& pos = NonZero<K>::positions;
+    __m256d rows[4][3];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            rows[i][j] = _mm256_loadu_pd(pRows[i] + k + j);
+    constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
+    sUpper = AddTerm<w0>(_mm256_setzero_pd(), rows[pos[0] / 3][pos[0] % 3]);
+    sLower = AddTerm<w0>(_mm256_setzero_pd(), rows[pos[0] / 3 + 1][pos[0] % 3]);
+    ((sUpper = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
+      sLower = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
+     ...);
+}
+
+// Interior columns of two interior rows; out[k] is column k + 1.
+template <int K>
+[[gnu::target("avx2")]] void ConvolveTwoRowsAvx2(const double* pRow0, const double* pRow1, const double* pRow2,
+                                                  const double* pRow3, BYTE* pUpper, BYTE* pLower, int n) {
+    constexpr bool bMagnitude = kKernels[K].bMagnitude;
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    const double* const pRows[4] = {pRow0, pRow1, pRow2, pRow3};
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256d u0, l0, u1, l1;
+        TwoSumsAvx2<K>(pRows, k, u0, l0, Terms{});
+        TwoSumsAvx2<K>(pRows, k + 4, u1, l1, Terms{});
+        const __m128i upper = _mm_packus_epi32(OutputAvx2<bMagnitude>(u0), OutputAvx2<bMagnitude>(u1));
+        const __m128i lower = _mm_packus_epi32(OutputAvx2<bMagnitude>(l0), OutputAvx2<bMagnitude>(l1));
+        const __m128i bytes = _mm_packus_epi16(upper, lower);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper + k), bytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pLower + k), _mm_unpackhi_epi64(bytes, bytes));
+    }
+    const double* upper[9];
+    const double* lower[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            upper[i * 3 + j] = pRows[i] + j;
+            lower[i * 3 + j] = pRows[i + 1] + j;
+        }
+    for (; k < n; ++k) {
+        pUpper[k] = OutputValue<bMagnitude>(WindowSum<K>(upper, k, Terms{}));
+        pLower[k] = OutputValue<bMagnitude>(WindowSum<K>(lower, k, Terms{}));
+    }
+}
+
 #endif
 
 using RowFunction = void (*)(Window, BYTE*, int);
@@ -204,6 +255,27 @@ constexpr std::array<RowFunction, kKernelCount> Avx2Rows(std::index_sequence<Ks.
     return {&ConvolveRowAvx2<static_cast<int>(Ks)>...};
 }
 #endif
+
+using TwoRowFunction = void (*)(const double*, const double*, const double*, const double*, BYTE*, BYTE*, int);
+
+#if defined(__x86_64__)
+template <std::size_t... Ks>
+constexpr std::array<TwoRowFunction, kKernelCount> Avx2TwoRows(std::index_sequence<Ks...>) {
+    return {&ConvolveTwoRowsAvx2<static_cast<int>(Ks)>...};
+}
+#endif
+
+// The two-row functions where the processor has AVX2, else none (single rows then).
+const std::array<TwoRowFunction, kKernelCount>& TwoRowFunctions() {
+    static const std::array<TwoRowFunction, kKernelCount> functions = [] {
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx2"))
+            return Avx2TwoRows(std::make_index_sequence<kKernelCount>{});
+#endif
+        return std::array<TwoRowFunction, kKernelCount>{};
+    }();
+    return functions;
+}
 
 // The row functions for this processor: AVX2 where it has it.
 const std::array<RowFunction, kKernelCount>& RowFunctions() {
@@ -345,19 +417,26 @@ void CFilterClass::Convolve(int nKernel) {
     }
 
     const int w = m_nWidth;
-    // Each row is taken over into the current plane one step late: the current plane's row r
-    // is still read while row r + 1 is filtered. The row is still in the cache then.
-    auto commitRow = [&](int r) {
+    // Takes a finished row over into the current plane and clears its marks, as Commit() does
+    // for the whole image. The integer path still reads the current plane's row r while row
+    // r + 1 is filtered, so it defers each row by one step.
+    bool bDeferCommit = false;
+    auto commitNow = [&](int r) {
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(w));
         if (!RowIsClear(m_pMark + nRow, w))
             std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(w));
     };
+    auto commitRow = [&](int r) {
+        if (!bDeferCommit)
+            commitNow(r);
+    };
 
-    // Runs the filter row by row over source rows of type T (the pixels themselves, or their
-    // scaled values) given by rowAt(r); prepare(r) makes rows r - 1..r + 1 available.
-    auto run = [&](auto prepare, auto rowAt, auto rowFunction) {
-        for (int r = 0; r < m_nHeight; ++r) {
+    // Filters rows [rBegin, rEnd) over source rows of type T (the pixels themselves, or their
+    // scaled values) given by rowAt(r); prepare(r) makes rows r - 1..r + 1 available. With
+    // bBordersOnly the interior columns are left to the caller, who has filled them.
+    auto run = [&](auto prepare, auto rowAt, auto rowFunction, int rBegin, int rEnd, bool bBordersOnly = false) {
+        for (int r = rBegin; r < rEnd; ++r) {
             prepare(r);
             const auto* pAbove = r > 0 ? rowAt(r - 1) : nullptr;
             const auto* pHere = rowAt(r);
@@ -367,13 +446,15 @@ void CFilterClass::Convolve(int nKernel) {
 
             // Interior columns 1..w-2: position (i, j) of output column c reads column
             // c - 1 + j. A row outside the image contributes the centre pixel, column c.
-            const T* window[9];
-            for (int j = 0; j < 3; ++j) {
-                window[0 + j] = pAbove ? pAbove + j : pHere + 1;
-                window[3 + j] = pHere + j;
-                window[6 + j] = pBelow ? pBelow + j : pHere + 1;
+            if (!bBordersOnly) {
+                const T* window[9];
+                for (int j = 0; j < 3; ++j) {
+                    window[0 + j] = pAbove ? pAbove + j : pHere + 1;
+                    window[3 + j] = pHere + j;
+                    window[6 + j] = pBelow ? pBelow + j : pHere + 1;
+                }
+                rowFunction(window, pOut + 1, w - 2);
             }
-            rowFunction(window, pOut + 1, w - 2);
 
             // Columns 0 and w-1, one pixel each: the column outside contributes the centre.
             for (int c : {0, w - 1}) {
@@ -387,37 +468,63 @@ void CFilterClass::Convolve(int nKernel) {
                 }
                 rowFunction(border, pOut + c, 1);
             }
-            if (r > 0)
-                commitRow(r - 1);
+            commitRow(r);
         }
-        commitRow(m_nHeight - 1);
     };
 
     int nExponent = 0;
     if (PowerOfTwo(f, nExponent)) {
+        // Reads the current plane itself, so rows are committed only once the next row is done.
         const IntegerRowFunction integerRow = kIntegerRows[nKernel];
-        run([](int) {},
-            [&](int r) -> const BYTE* { return m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride; },
-            [&](const BYTE* const* pWindow, BYTE* pOut, int n) { integerRow(pWindow, pOut, n, nExponent); });
+        auto integerRows = [&](const BYTE* const* pWindow, BYTE* pOut, int n) { integerRow(pWindow, pOut, n, nExponent); };
+        auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride; };
+        bDeferCommit = true;
+        for (int r = 0; r < m_nHeight; ++r) {
+            run([](int) {}, rowAt, integerRows, r, r + 1);
+            if (r > 0)
+                commitNow(r - 1);
+        }
+        commitNow(m_nHeight - 1);
         return;
     }
 
-    // Scaled rows: row r lives in slot r % 3 and is scaled when row r - 1 is filtered.
+    // Scaled rows: row r lives in slot r % 4. The current plane is read only when a row is
+    // scaled, so a finished row can be committed at once.
     const std::size_t nSlot = g_nRowStride + 4;
-    double* pSlots[3] = {m_rowScaled.get(), m_rowScaled.get() + nSlot, m_rowScaled.get() + 2 * nSlot};
-    auto scale = [&](int r) {
-        ScaleRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, f, pSlots[r % 3]);
+    auto slot = [&](int r) -> const double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 4) * nSlot; };
+    int nScaled = 0;
+    auto scaleThrough = [&](int r) {
+        for (; nScaled <= r && nScaled < m_nHeight; ++nScaled)
+            ScaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f,
+                     m_rowScaled.get() + static_cast<std::size_t>(nScaled % 4) * nSlot);
     };
     const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
-    run(
-        [&](int r) {
-            if (r == 0)
-                scale(0);
-            if (r + 1 < m_nHeight)
-                scale(r + 1);
-        },
-        [&](int r) -> const double* { return pSlots[r % 3]; },
-        [&](const double* const* pWindow, BYTE* pOut, int n) { rowFunction(pWindow, pOut, n); });
+    const TwoRowFunction twoRows = TwoRowFunctions()[static_cast<std::size_t>(nKernel)];
+    // One row through the general window; prepare scales what it reads.
+    auto oneRow = [&](int r) {
+        run([&](int) { scaleThrough(r + 1); }, slot, rowFunction, r, r + 1);
+    };
+    auto borders = [&](int r) {
+        run([](int) {}, slot, rowFunction, r, r + 1, true);
+    };
+
+    int r = 0;
+    oneRow(0);
+    for (r = 1; r + 1 < m_nHeight;) {
+        if (twoRows && r + 2 < m_nHeight) {
+            scaleThrough(r + 2);
+            BYTE* pUpper = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+            twoRows(slot(r - 1), slot(r), slot(r + 1), slot(r + 2), pUpper + 1, pUpper + g_nRowStride + 1, w - 2);
+            borders(r);
+            borders(r + 1);
+            r += 2;
+        } else {
+            oneRow(r);
+            r += 1;
+        }
+    }
+    if (m_nHeight > 1)
+        oneRow(m_nHeight - 1);
 }
 
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }

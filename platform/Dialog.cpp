@@ -183,7 +183,7 @@ END_MESSAGE_MAP()
 CDialog::CDialog() : m_pDlgImpl(std::make_unique<CDialogImpl>()) {}
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate), m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd),
+    : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd),
       m_pDlgImpl(std::make_unique<CDialogImpl>()) {}
 
 CDialog::~CDialog() {

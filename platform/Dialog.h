@@ -64,7 +64,6 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    UINT m_nIDHelp = 0;
     UINT m_nIDTemplate = 0;
     CWnd* m_pParentWnd = nullptr;
 

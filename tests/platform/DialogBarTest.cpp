@@ -5,6 +5,7 @@
 
 #include "platform/ControlBars.h"
 #include "platform/Controls.h"
+#include "platform/Dialog.h"
 #include "platform/DialogBar.h"
 #include "platform/DialogTemplate.h"
 #include "platform/FrameWnd.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr UINT kIDDFilterBar = 9301;
 constexpr UINT kIDDMorphBar = 9302;
+constexpr UINT kIDDOwned = 9303;
 constexpr UINT kBarStyle = CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI | CBRS_TOOLTIPS;
 
 void RegisterBars() {
@@ -38,6 +40,9 @@ void RegisterBars() {
     AfxRegisterDialog(kIDDMorphBar, {"", 451, 19, WS_CHILD, 0,
                                      {DlgPushButton("Dilatation", 32786, 151, 3, 41, 13, WS_DISABLED),
                                       DlgText("Morphologische Operationen:", IDC_STATIC, 6, 5, 100, 9)}});
+    AfxRegisterDialog(kIDDOwned, {"Faltmatrix", 193, 80, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0,
+                                  {DlgDefPushButton("OK", IDOK, 138, 36, 47, 13),
+                                   DlgTrackbar(1011, 7, 63, 179, 12, TBS_BOTH | WS_TABSTOP)}});
 }
 
 // A frame with the two bars in a rebar, as a main window builds them; 1002 has no handler.
@@ -126,6 +131,33 @@ TEST_F(DialogBarTest, BarIsLaidOutInDialogUnitsAndShown) {
               QRect(rcSlider.left, rcSlider.top, rcSlider.Width(), rcSlider.Height()));
     EXPECT_TRUE(m_pFrame->m_wndFilterBar.IsVisible());
     EXPECT_EQ(m_pFrame->m_wndReBar.GetBandCount(), 2);
+}
+
+// A modeless dialog of the frame with a member control bound to it.
+class COwnedDlg : public CDialog {
+public:
+    explicit COwnedDlg(CWnd* pParentWnd) : CDialog(kIDDOwned, pParentWnd) {}
+    CSliderCtrl m_slider;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, 1011, m_slider);
+    }
+};
+
+TEST_F(DialogBarTest, ModelessDialogOfTheFrameGoesWithTheFrame) {
+    auto* pDlg = new COwnedDlg(m_pFrame);
+    ASSERT_TRUE(pDlg->Create(kIDDOwned));
+    EXPECT_EQ(WidgetOf(pDlg)->parentWidget(), WidgetOf(m_pFrame));  // kept on top of its frame
+    ASSERT_NE(pDlg->m_slider.GetSafeHwnd(), nullptr);
+
+    m_pFrame->DestroyWindow();
+    m_pFrame = nullptr;
+    EXPECT_EQ(pDlg->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(pDlg->m_slider.GetSafeHwnd(), nullptr);
+    EXPECT_FALSE(pDlg->DestroyWindow());
+    delete pDlg;
 }
 
 TEST(DialogBarCreate, RefusesAMissingTemplateOrAMissingFrame) {

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
 
 namespace {
@@ -42,57 +46,6 @@ VORLIX_HOT void MapRow(BYTE* pRow, int nWidth, const BYTE* pTable) {
         pRow[c] = pTable[pRow[c]];
 }
 
-// p becomes ((p * nSlope + nIntercept) >> nShift) limited to 0..255, in 32-bit integers.
-VORLIX_HOT void AffineRow(BYTE* pRow, int nWidth, int nSlope, int nIntercept, int nShift) {
-    for (int c = 0; c < nWidth; ++c) {
-        int v = (pRow[c] * nSlope + nIntercept) >> nShift;
-        v = v < 0 ? 0 : v;
-        v = v > 255 ? 255 : v;
-        pRow[c] = static_cast<BYTE>(v);
-    }
-}
-
-// Integer form of a table whose entries follow dSlope * p + dIntercept, rounded down: tries a
-// few fixed-point roundings and accepts one only if it reproduces all 256 entries, so the
-// exact double arithmetic that built the table stays the definition.
-struct Affine {
-    int nSlope = 0;
-    int nIntercept = 0;
-    int nShift = 0;
-    bool bFound = false;
-};
-
-Affine FindAffine(const BYTE* pTable, double dSlope, double dIntercept) {
-    constexpr std::int64_t nLimit = std::int64_t{1} << 31;
-    if (!std::isfinite(dSlope) || !std::isfinite(dIntercept) || std::fabs(dSlope) > 1e6 || std::fabs(dIntercept) > 1e6)
-        return {};
-    for (int nShift : {16, 12, 8}) {
-        const double dScale = std::ldexp(1.0, nShift);
-        const double dSlopeFixed = std::floor(dSlope * dScale);
-        const double dInterceptFixed = std::floor(dIntercept * dScale);
-        for (double dM : {dSlopeFixed, dSlopeFixed + 1}) {
-            for (double dB : {dInterceptFixed, dInterceptFixed + 1, dInterceptFixed + dScale - 1}) {
-                const auto nM = static_cast<std::int64_t>(dM);
-                const auto nB = static_cast<std::int64_t>(dB);
-                bool bMatches = true;
-                for (std::int64_t p = 0; p < 256 && bMatches; ++p) {
-                    const std::int64_t nValue = p * nM + nB;
-                    if (nValue >= nLimit || nValue < -nLimit) {
-                        bMatches = false;
-                        break;
-                    }
-                    std::int64_t v = nValue >> nShift;
-                    v = v < 0 ? 0 : (v > 255 ? 255 : v);
-                    bMatches = v == pTable[p];
-                }
-                if (bMatches)
-                    return {static_cast<int>(nM), static_cast<int>(nB), nShift, true};
-            }
-        }
-    }
-    return {};
-}
-
 // trunc(dGain * p) + nOffset limited to 0..255. The truncated product is held in 64 bits and
 // limited to +-2^40 first: far beyond any sum that could still land in 0..255, so finite gains
 // give exactly the plain integer arithmetic, and infinities never reach a conversion.
@@ -116,14 +69,141 @@ BYTE GainOffsetValue(double dGain, int p, int nOffset) {
     return static_cast<BYTE>(nSum);
 }
 
+// A table that follows a straight line, in 16-bit integers: with d = max(p - nSubtract, 0) and
+// u = d * nWhole + ((d * nFraction) >> 16) (the line's slope is nWhole + nFraction / 65536),
+// the pixel becomes nOffset + u, or nOffset - u for a falling line, limited to 0..255.
+struct Line16 {
+    std::uint16_t nWhole = 0;
+    std::uint16_t nFraction = 0;
+    int nOffset = 0; // -65535..65535
+    BYTE nSubtract = 0;
+    bool bFalling = false;
+    bool bFound = false;
+    // Levels where the double arithmetic lands just beside the line (255 / 25 * 25 falls
+    // short of 255, say): their own values, patched in afterwards.
+    static constexpr int kMaxExceptions = 4;
+    int nExceptions = 0;
+    BYTE exceptionLevel[kMaxExceptions] = {};
+    BYTE exceptionValue[kMaxExceptions] = {};
+
+    BYTE At(int p) const {
+        const int d = p > nSubtract ? p - nSubtract : 0;
+        const int u = d * nWhole + ((d * nFraction) >> 16);
+        const int v = bFalling ? nOffset - u : nOffset + u;
+        return static_cast<BYTE>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+};
+
+// Looks for a Line16 that reproduces all 256 entries of the table, which was built with the
+// exact double arithmetic and stays the definition: the fixed-point slope is tried rounded down
+// and up, and a few entries that still differ are kept as exceptions.
+Line16 FindLine(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
+    if (!std::isfinite(dSlope) || std::fabs(dSlope) >= 256.0)
+        return {};
+    const double dFixed = std::fabs(dSlope) * 65536.0;
+    Line16 best;
+    for (double dM : {std::floor(dFixed), std::ceil(dFixed)}) {
+        const auto nM = static_cast<std::uint32_t>(dM);
+        Line16 line;
+        line.nWhole = static_cast<std::uint16_t>(nM >> 16);
+        line.nFraction = static_cast<std::uint16_t>(nM & 0xFFFF);
+        line.nOffset = std::clamp(nOffset, -65535, 65535);
+        line.nSubtract = nSubtract;
+        line.bFalling = dSlope < 0;
+        // 16-bit room: d * nWhole + 255 must stay below 65536.
+        if (255 * line.nWhole + 255 > 65535)
+            continue;
+        bool bFits = true;
+        for (int p = 0; p < 256 && bFits; ++p) {
+            if (line.At(p) == pTable[p])
+                continue;
+            if (line.nExceptions == Line16::kMaxExceptions) {
+                bFits = false;
+                break;
+            }
+            line.exceptionLevel[line.nExceptions] = static_cast<BYTE>(p);
+            line.exceptionValue[line.nExceptions] = pTable[p];
+            ++line.nExceptions;
+        }
+        if (bFits && (!best.bFound || line.nExceptions < best.nExceptions)) {
+            best = line;
+            best.bFound = true;
+        }
+    }
+    return best;
+}
+
+void LineRowScalar(BYTE* pRow, int nWidth, const Line16& line) {
+    for (int c = 0; c < nWidth; ++c) {
+        const BYTE p = pRow[c];
+        BYTE v = line.At(p);
+        for (int e = 0; e < line.nExceptions; ++e)
+            v = p == line.exceptionLevel[e] ? line.exceptionValue[e] : v;
+        pRow[c] = v;
+    }
+}
+
+#if defined(__x86_64__)
+// One half of LineRowAvx2: sixteen 16-bit values d.
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i LineHalfAvx2(__m256i d, __m256i nWhole, __m256i nFraction,
+                                                                          __m256i nOffsetUp, __m256i nOffsetDown,
+                                                                          bool bFalling) {
+    // (d << 8) * nFraction >> 16 is (d * nFraction) >> 8; another >> 8 gives >> 16.
+    const __m256i t = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(d, 8), nFraction), 8);
+    const __m256i u = _mm256_add_epi16(_mm256_mullo_epi16(d, nWhole), t);
+    __m256i v;
+    if (bFalling) // nOffset - u, saturating at 0; a negative offset gives 0 throughout
+        v = _mm256_subs_epu16(nOffsetUp, u);
+    else
+        v = _mm256_subs_epu16(_mm256_adds_epu16(u, nOffsetUp), nOffsetDown);
+    return _mm256_min_epu16(v, _mm256_set1_epi16(255));
+}
+
+[[gnu::target("avx2")]] void LineRowAvx2(BYTE* pRow, int nWidth, const Line16& line) {
+    const __m256i nSubtract = _mm256_set1_epi8(static_cast<char>(line.nSubtract));
+    const __m256i nWhole = _mm256_set1_epi16(static_cast<short>(line.nWhole));
+    const __m256i nFraction = _mm256_set1_epi16(static_cast<short>(line.nFraction));
+    const __m256i nOffsetUp = _mm256_set1_epi16(static_cast<short>(line.nOffset > 0 ? line.nOffset : 0));
+    const __m256i nOffsetDown = _mm256_set1_epi16(static_cast<short>(line.nOffset < 0 ? -line.nOffset : 0));
+    int c = 0;
+    for (; c + 32 <= nWidth; c += 32) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pRow + c));
+        const __m256i d = _mm256_subs_epu8(p, nSubtract);
+        const __m256i lo = LineHalfAvx2(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(d)), nWhole, nFraction,
+                                        nOffsetUp, nOffsetDown, line.bFalling);
+        const __m256i hi = LineHalfAvx2(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(d, 1)), nWhole, nFraction,
+                                        nOffsetUp, nOffsetDown, line.bFalling);
+        __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        for (int e = 0; e < line.nExceptions; ++e) {
+            const __m256i mask = _mm256_cmpeq_epi8(p, _mm256_set1_epi8(static_cast<char>(line.exceptionLevel[e])));
+            bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi8(static_cast<char>(line.exceptionValue[e])), mask);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + c), bytes);
+    }
+    LineRowScalar(pRow + c, nWidth - c, line);
+}
+#endif
+
+using LineRowFunction = void (*)(BYTE*, int, const Line16&);
+
+LineRowFunction LineRow() {
+#if defined(__x86_64__)
+    static const LineRowFunction function = __builtin_cpu_supports("avx2") ? &LineRowAvx2 : &LineRowScalar;
+    return function;
+#else
+    return &LineRowScalar;
+#endif
+}
+
 } // namespace
 
-void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, double dIntercept) {
-    const Affine affine = FindAffine(pTable, dSlope, dIntercept);
+void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
+    const Line16 line = FindLine(pTable, dSlope, nOffset, nSubtract);
+    const LineRowFunction lineRow = LineRow();
     for (int r = 0; r < m_nHeight; ++r) {
         BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
-        if (affine.bFound)
-            AffineRow(pRow, m_nWidth, affine.nSlope, affine.nIntercept, affine.nShift);
+        if (line.bFound)
+            lineRow(pRow, m_nWidth, line);
         else
             MapRow(pRow, m_nWidth, pTable);
     }
@@ -181,7 +261,11 @@ void CFilterClass::StretchGray() {
                 v = 0.0;
             table[p] = static_cast<BYTE>(v);
         }
-        MapCurrentFast(table, dScale, -dScale * dMin);
+        // With no level from 1 to 254 the factor is -1 and the line runs down from 255.
+        if (dMin > dMax)
+            MapCurrentFast(table, dScale, 255, 0);
+        else
+            MapCurrentFast(table, dScale, 0, static_cast<BYTE>(dMin));
     }
 }
 
@@ -189,8 +273,7 @@ void CFilterClass::ApplyGainOffset(double dGain, int nOffset) {
     BYTE table[256];
     for (int p = 0; p < 256; ++p)
         table[p] = GainOffsetValue(dGain, p, nOffset);
-    // A negative product is truncated up, toward zero; the rounded-up intercepts cover that.
-    MapCurrentFast(table, dGain, std::clamp(nOffset, -100000, 100000));
+    MapCurrentFast(table, dGain, nOffset, 0);
 }
 
 void CFilterClass::ApplyBrightnessContrast(int nBrightnessPos, int nContrastPos) {

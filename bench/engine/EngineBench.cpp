@@ -131,8 +131,9 @@ ENGINE_BENCH(Dilate, Content::Binary, false, f.Dilate());
 ENGINE_BENCH(Erode, Content::Binary, false, f.Erode());
 ENGINE_BENCH(Binarize, Content::Gray, false, f.Binarize(127));
 ENGINE_BENCH(Invert, Content::Gray, false, f.Invert());
-ENGINE_BENCH(StretchGray, Content::Gray, false, f.StretchGray());
-ENGINE_BENCH(ApplyGainOffset, Content::Gray, false, f.ApplyGainOffset(0.9921875, 3));
+ENGINE_BENCH(StretchGray, Content::Gray, true, f.StretchGray());
+ENGINE_BENCH(ApplyGainOffset, Content::Gray, true, f.ApplyGainOffset(0.9921875, 3));
+ENGINE_BENCH(BrightnessContrast200, Content::Gray, true, f.ApplyBrightnessContrast(-20, 200));
 ENGINE_BENCH(LabelFewLabels, Content::Blobs, true, f.LabelComponents());
 ENGINE_BENCH(LabelManyLabels, Content::Binary, true, f.LabelComponents());
 
@@ -196,6 +197,7 @@ OPENCV_BENCH(InvertLUT, Content::Gray, static const cv::Mat table = [] {
              cv::LUT(src, table, dst));
 OPENCV_BENCH(StretchGray, Content::Gray, cv::normalize(src, dst, 0, 255, cv::NORM_MINMAX, CV_8U));
 OPENCV_BENCH(ApplyGainOffset, Content::Gray, cv::convertScaleAbs(src, dst, 0.9921875, 3));
+OPENCV_BENCH(BrightnessContrast200, Content::Gray, cv::convertScaleAbs(src, dst, 127.0 / 55.0, -20));
 OPENCV_BENCH(LabelFewLabels, Content::Blobs, cv::connectedComponents(src, dst, 4, CV_32S));
 OPENCV_BENCH(LabelManyLabels, Content::Binary, cv::connectedComponents(src, dst, 4, CV_32S));
 

@@ -132,6 +132,18 @@ TEST(PointOperations, WideImagesMatchPlainFormulas) {
     }
 }
 
+TEST(PointOperations, StretchInvertsWideBlackAndWhiteImage) {
+    std::mt19937 rng(21);
+    Image image = Random(3, 130, rng);
+    for (BYTE& p : image.pixels)
+        p = p < 128 ? 0 : 255;
+    auto filter = Build(image);
+    filter->StretchGray();
+    for (BYTE& p : image.pixels)
+        p = static_cast<BYTE>(255 - p);
+    EXPECT_TRUE(SameImage(Current(*filter), image));
+}
+
 TEST(PointOperations, ContrastGainOfSliderPositions) {
     EXPECT_EQ(ContrastGain(1), 0.5);
     EXPECT_EQ(ContrastGain(127), 0.9921875);
@@ -190,9 +202,13 @@ TEST(PointOperations, GainOffsetMatchesPlainFormulaForEveryLevel) {
 TEST(PointOperations, StretchMatchesPlainFormulaForManyRanges) {
     for (int nMin = 1; nMin <= 254; nMin += 7) {
         for (int nMax = nMin + 1; nMax <= 254; nMax += 5) {
-            Image image{1, nMax - nMin + 3, {0, 255}};
-            for (int v = nMin; v <= nMax; ++v)
-                image.pixels.push_back(static_cast<BYTE>(v));
+            // Three copies of every level, so the row is long enough for the vector loop.
+            Image image{1, 3 * (nMax - nMin + 3), {}};
+            for (int n = 0; n < 3; ++n) {
+                image.pixels.insert(image.pixels.end(), {0, 255});
+                for (int v = nMin; v <= nMax; ++v)
+                    image.pixels.push_back(static_cast<BYTE>(v));
+            }
             auto filter = Build(image);
             filter->StretchGray();
             Image want = image;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QSettings>
 
 namespace fwtest {
@@ -212,6 +213,9 @@ TEST_F(AppTest, PrintPreviewDrawsThePageThroughOnDraw) {
     ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
     int nDrawsSeen = -1;
     vorlix::internal::SetPreviewHook([&](QWidget* pDialog) {
+        // Asks for the pages now rather than whenever the preview gets round to it.
+        if (auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>())
+            pPreview->updatePreview();
         nDrawsSeen = View(Frame())->m_nPrintDraws;
         static_cast<QDialog*>(pDialog)->reject();
     });

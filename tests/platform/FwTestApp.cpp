@@ -3,6 +3,7 @@
 #include "platform/internal/DcImpl.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace fwtest {
@@ -203,7 +204,11 @@ void AppTest::TearDown() {
     vorlix::ClearResources();
 }
 
-CString AppTest::Suite(const char* name) { return CString(VORLIX_BMPSUITE_DIR "/g/") + name; }
+CString AppTest::Suite(const char* name) {
+    // Documents keep absolute, cleaned paths; so do the expectations.
+    const QString path = QString::fromUtf8(VORLIX_BMPSUITE_DIR "/g/") + QString::fromUtf8(name);
+    return CString(QFileInfo(path).absoluteFilePath().toStdString());
+}
 
 CTestFrame* AppTest::Frame() const { return static_cast<CTestFrame*>(m_pApp->m_pMainWnd); }
 

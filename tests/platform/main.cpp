@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     // Tests never need a display; the caller may still choose another platform explicitly.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    // As in the program: windows closing never ends the event loop behind the layer's back.
+    QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

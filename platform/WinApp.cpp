@@ -35,9 +35,11 @@ CWinApp* g_pApp = nullptr;
 const char* const kRecentGroup = "Recent File List";
 const char* const kSettingsGroup = "Settings";
 
+} // namespace
+
 // The modal box of AfxMessageBox: titled with the application's name, the icon the flags ask
 // for (exclamation when they ask for none), German buttons through Qt's translations.
-int GuiMessageBox(const std::string& text, UINT nType) {
+int vorlix::internal::GuiMessageBox(const std::string& text, UINT nType) {
     QMessageBox::Icon icon = QMessageBox::Warning;
     switch (nType & MB_ICONMASK) {
     case MB_ICONERROR: icon = QMessageBox::Critical; break;
@@ -66,7 +68,17 @@ int GuiMessageBox(const std::string& text, UINT nType) {
     }
 }
 
-} // namespace
+bool vorlix::internal::InstallGermanTranslations() {
+    // Owned by the application object, so it lives as long as the translations are in use.
+    auto* pTranslator = new QTranslator(qApp);
+    if (!pTranslator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete pTranslator;
+        return false;
+    }
+    QApplication::installTranslator(pTranslator);
+    return true;
+}
 
 CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
@@ -413,10 +425,7 @@ int AfxWinMain(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // The platform's own dialogs and buttons speak German, like the rest of the program.
-    QTranslator translator;
-    if (translator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&translator);
+    InstallGermanTranslations();
 
     pApp->m_argc = argc;
     pApp->m_argv = argv;

@@ -273,8 +273,14 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
         w->update(rc);
     // Painting now shows the new content before the caller returns (and before any long
     // operation that follows).
-    if ((flags & RDW_UPDATENOW) && w->isVisible())
+    if ((flags & RDW_UPDATENOW) && w->isVisible()) {
         w->repaint(rc);
+        // Qt's repaint of a window does not reach into the scroll areas below it; the drawing
+        // surfaces of the windows below (a view's canvas) are painted now as well.
+        for (QWidget* pChild : w->findChildren<QWidget*>())
+            if (auto* pClient = dynamic_cast<ClientWidget*>(pChild); pClient && pClient->isVisible())
+                pClient->repaint();
+    }
     return TRUE;
 }
 

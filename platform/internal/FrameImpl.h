@@ -7,6 +7,9 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+#include <string>
+
 class QAction;
 class QMenu;
 class QStatusBar;
@@ -62,6 +65,11 @@ void SetCurrentCommandID(UINT nID);
 void SetPrintTarget(const QString& pdfFile, const QString& printerName);
 QString PrintTargetPdf();
 QString PrintTargetPrinter();
+
+// The modal box that AfxWinMain installs as the AfxMessageBox handler.
+int GuiMessageBox(const std::string& text, UINT nType);
+// Loads Qt's German translations for the platform's own dialogs and buttons; FALSE if missing.
+bool InstallGermanTranslations();
 
 // The print preview dialog's seam: when set, called with the dialog once it is open instead of
 // waiting for the user (tests close it from here).

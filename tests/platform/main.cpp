@@ -1,5 +1,7 @@
 // Runs the layer's tests inside one QApplication on Qt's offscreen platform: no display needed.
 
+#include "platform/internal/FrameImpl.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // As in the program: windows closing never ends the event loop behind the layer's back.
     QApplication::setQuitOnLastWindowClosed(false);
+    vorlix::internal::InstallGermanTranslations();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,118 @@
+// What the shell relies on beyond documents and frames: the GUI message box, the wait cursor,
+// a plain frame that draws once through GetDC (and keeps it), and painting before a handler ends.
+
+#include "FwTestApp.h"
+
+#include "platform/internal/FrameImpl.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+namespace fwtest {
+namespace {
+
+using vorlix::internal::MainWindowOf;
+
+TEST(ShellTest, GuiMessageBoxIsTitledWithTheAppNameAndSpeaksGerman) {
+    CWinApp app("Vorlix");
+    struct Seen {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+    } seen;
+    for (UINT nType : {MB_OK, MB_OKCANCEL}) {
+        seen = Seen();
+        QTimer::singleShot(0, [&seen] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!pBox)
+                return;
+            seen.title = pBox->windowTitle();
+            seen.icon = pBox->icon();
+            for (QAbstractButton* b : pBox->buttons())
+                seen.buttons << b->text().remove('&');
+            // Answer with the last button: Cancel where there is one.
+            pBox->buttons().size() > 1 ? pBox->button(QMessageBox::Cancel)->click() : pBox->buttons()[0]->click();
+        });
+        const int nResult = vorlix::internal::GuiMessageBox("LoadImage failed", nType);
+        EXPECT_EQ(seen.title, "Vorlix");
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        if (nType == MB_OK) {
+            EXPECT_EQ(nResult, IDOK);
+            EXPECT_EQ(seen.buttons, QStringList{"OK"});
+        } else {
+            EXPECT_EQ(nResult, IDCANCEL);
+            EXPECT_TRUE(seen.buttons.contains("Abbrechen")) << seen.buttons.join(',').toStdString();
+        }
+    }
+}
+
+TEST(ShellTest, WaitCursorNests) {
+    CCmdTarget a, b;
+    a.BeginWaitCursor();
+    b.BeginWaitCursor();
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    b.EndWaitCursor();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    a.EndWaitCursor();
+    a.EndWaitCursor();  // one too many: harmless
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        CCmdTarget gone;
+        gone.BeginWaitCursor();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+int DarkPixels(const QImage& image, QRect area) {
+    area = area.intersected(image.rect());
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += qGray(image.pixel(x, y)) < 128;
+    return n;
+}
+
+TEST(ShellTest, PlainFrameKeepsWhatGetDcDrewAndDeletesItselfWhenClosed) {
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Bild Matrix", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1200, 800)));
+    pFrame->ShowWindow(SW_SHOW);
+    QPointer<QMainWindow> pWindow = MainWindowOf(pFrame);
+    EXPECT_EQ(pWindow->windowTitle(), "Bild Matrix");
+    CDC* pDC = pFrame->GetDC();
+    ASSERT_NE(pDC, nullptr);
+    const CSize cell = pDC->TabbedTextOut(20, 20, "255", 3, 0, nullptr, 0);
+    pDC->TabbedTextOut(1220, 820, "7", 1, 0, nullptr, 0);  // beyond the client area: clipped
+    pFrame->ReleaseDC(pDC);
+
+    QWidget* pClient = vorlix::internal::ClientWidgetOf(pFrame);
+    for (int i = 0; i < 2; ++i)  // each grab repaints, as after being covered
+        EXPECT_GT(DarkPixels(pClient->grab().toImage(), QRect(20, 20, cell.cx, cell.cy)), 0);
+
+    pWindow->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pWindow.isNull());
+}
+
+TEST_F(AppTest, RedrawWithUpdateNowPaintsBeforeReturning) {
+    ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
+    Frame()->ShowWindow(SW_SHOW);
+    QCoreApplication::processEvents();  // the window is exposed, so there is something to paint
+    auto* pView = static_cast<CTestView*>(Frame()->GetActiveView());
+    const int nBefore = pView->m_nDraws;
+    Frame()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_GT(pView->m_nDraws, nBefore);
+    const int nAfter = pView->m_nDraws;
+    Frame()->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    EXPECT_EQ(pView->m_nDraws, nAfter);  // only scheduled
+}
+
+} // namespace
+} // namespace fwtest

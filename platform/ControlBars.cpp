@@ -109,9 +109,8 @@ void CToolBar::ApplyTips() {
             continue;
         const std::string* p = vorlix::FindString(nID);
         const auto [prompt, tip] = p ? vorlix::SplitPrompt(*p) : std::pair<std::string, std::string>();
-        // A blank tooltip shows nothing (an empty one would fall back to the action's text).
-        pAction->setToolTip((m_dwStyle & CBRS_TOOLTIPS) && !tip.empty() ? QString::fromStdString(tip)
-                                                                          : QStringLiteral(" "));
+        // The buttons have no text, so an empty tooltip shows nothing at all.
+        pAction->setToolTip((m_dwStyle & CBRS_TOOLTIPS) && !tip.empty() ? QString::fromStdString(tip) : QString());
         pAction->setStatusTip((m_dwStyle & CBRS_FLYBY) && !prompt.empty() ? QString::fromStdString(prompt)
                                                                            : QString());
     }

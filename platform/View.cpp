@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 using namespace vorlix::internal;
 
@@ -26,6 +27,7 @@ namespace {
 
 QString g_printPdf;
 QString g_printPrinter;
+QString g_setupPrinter;
 std::function<void(QWidget*)> g_previewHook;
 
 } // namespace
@@ -38,6 +40,18 @@ void SetPrintTarget(const QString& pdfFile, const QString& printerName) {
 }
 QString PrintTargetPdf() { return g_printPdf; }
 QString PrintTargetPrinter() { return g_printPrinter; }
+void SetSetupPrinter(const QString& printerName) { g_setupPrinter = printerName; }
+
+namespace {
+// A printer for one job: the resolution is the device's own, so one logical unit is one device
+// pixel; the printer chosen in the setup dialog, if any.
+std::unique_ptr<QPrinter> NewPrinter() {
+    auto pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!g_setupPrinter.isEmpty())
+        pPrinter->setPrinterName(g_setupPrinter);
+    return pPrinter;
+}
+} // namespace
 void SetPreviewHook(std::function<void(QWidget*)> hook) { g_previewHook = std::move(hook); }
 
 } // namespace vorlix::internal
@@ -176,9 +190,8 @@ void CView::OnFilePrint() {
     CPrintInfo info;
     const UINT nCommand = CurrentCommandID();
     info.m_bDirect = nCommand == ID_FILE_PRINT_DIRECT;
-    // One device pixel per logical unit: the printer's own resolution, no scaling.
-    QPrinter printer(QPrinter::HighResolution);
-    info.m_pPrinter = &printer;
+    const auto pPrinter = NewPrinter();
+    info.m_pPrinter = pPrinter.get();
     if (!OnPreparePrinting(&info))
         return;
     PrintPages(&info);
@@ -187,12 +200,12 @@ void CView::OnFilePrint() {
 void CView::OnFilePrintPreview() {
     CPrintInfo info;
     info.m_bPreview = TRUE;
-    QPrinter printer(QPrinter::HighResolution);
-    info.m_pPrinter = &printer;
+    const auto pPrinter = NewPrinter();
+    info.m_pPrinter = pPrinter.get();
     if (!OnPreparePrinting(&info))
         return;
     CWinApp* pApp = AfxGetApp();
-    QPrintPreviewDialog dialog(&printer, WidgetOf(GetParentFrame()));
+    QPrintPreviewDialog dialog(pPrinter.get(), WidgetOf(GetParentFrame()));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &info](QPrinter* p) {
         info.m_pPrinter = p;
         info.m_bContinuePrinting = TRUE;

@@ -361,7 +361,9 @@ void CWinApp::OnFileOpen() {
 void CWinApp::OnFilePrintSetup() {
     QPrinter printer;
     QPrintDialog dialog(&printer, m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr);
-    dialog.exec();
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() == QDialog::Accepted)
+        SetSetupPrinter(printer.printerName());
 }
 
 void CWinApp::OnAppExit() {

@@ -65,6 +65,8 @@ void SetCurrentCommandID(UINT nID);
 void SetPrintTarget(const QString& pdfFile, const QString& printerName);
 QString PrintTargetPdf();
 QString PrintTargetPrinter();
+// The printer chosen in File > Printer setup, used by later prints (empty: the default).
+void SetSetupPrinter(const QString& printerName);
 
 // The modal box that AfxWinMain installs as the AfxMessageBox handler.
 int GuiMessageBox(const std::string& text, UINT nType);

@@ -35,6 +35,10 @@ struct FormatCase {
     const char* text;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const FormatCase kFormats[] = {
     {"ZeroIsPlain", 0.0, "0"},
     {"FractionKeepsItsDigits", 0.11, "0.11"},
@@ -62,6 +66,10 @@ struct ParseCase {
     bool bReads;
     double value;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ParseCase kParses[] = {
     {"Zero", "0", true, 0.0},

@@ -214,6 +214,10 @@ struct ModalCase {
     int nResult;
 };
 
+void PrintTo(const ModalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ModalCase kModalCases[] = {
     {"OkButton", [](CDialog* p) { ControlOf<QPushButton>(*p, IDOK)->click(); }, IDOK},
     {"EnterPressesTheDefaultButton", [](CDialog* p) { PressKey(WidgetOf(p), Qt::Key_Return); }, IDOK},
@@ -225,10 +229,7 @@ const ModalCase kModalCases[] = {
 
 class DialogModal : public testing::TestWithParam<ModalCase> {
 protected:
-    void SetUp() override {
-        RegisterTemplates();
-        ClearQuitRequest();
-    }
+    void SetUp() override { RegisterTemplates(); }
 };
 
 TEST_P(DialogModal, HookAnswersTheDialogInsideItsLoop) {

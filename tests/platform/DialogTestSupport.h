@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QString>
-#include <QTimer>
 
 #include <string>
 #include <utility>
@@ -33,13 +32,6 @@ inline void PressKey(QWidget* pWidget, int nKey, const QString& text = {}) {
 inline void Type(QWidget* pWidget, const QString& text) {
     for (const QChar ch : text)
         PressKey(pWidget, ch.toUpper().unicode(), QString(ch));
-}
-
-// Closing a main window asks the application to quit, and until the application's loop runs
-// again every modal loop returns at once. Running it once clears the request.
-inline void ClearQuitRequest() {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
 }
 
 // Answers every AfxMessageBox with IDOK and keeps what it was asked, for the test's lifetime.

@@ -3,7 +3,11 @@
 
 #include "platform/AfxRes.h"
 #include "platform/CmdTarget.h"
+#include "platform/Controls.h"
 #include "platform/Dc.h"
+#include "platform/Dialog.h"
+#include "platform/DialogBar.h"
+#include "platform/DialogTemplate.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
 #include "platform/Resource.h"

@@ -22,14 +22,17 @@ namespace {
 
 constexpr int kWidth = 1200;
 
-enum class Content { Gray, Binary, Blobs };
+enum class Content { Gray, Binary, Shapes };
+
+int ProvisionalLabels(const std::vector<BYTE>& pixels, int nRows);
 
 // Packed rows: uniform grey noise, 50 % black and white noise (far more than 255 provisional
-// labels), or a thresholded smooth field (blobs with bays, fewer than 255 provisional labels).
+// labels), or overlapping rectangles that merge into larger shapes with between 150 and 255
+// provisional labels (a round blob would hand out a label per row of its upper left edge).
 std::vector<BYTE> MakePixels(int nRows, Content content) {
     std::mt19937 rng(42);
     std::vector<BYTE> pixels(static_cast<std::size_t>(nRows) * kWidth);
-    if (content != Content::Blobs) {
+    if (content != Content::Shapes) {
         std::uniform_int_distribution<int> value(0, 255);
         for (BYTE& p : pixels) {
             const int v = value(rng);
@@ -37,21 +40,38 @@ std::vector<BYTE> MakePixels(int nRows, Content content) {
         }
         return pixels;
     }
-    // Coarse random grid, interpolated, thresholded.
-    constexpr int kCell = 60;
-    const int nGridRows = nRows / kCell + 2, nGridCols = kWidth / kCell + 2;
-    std::uniform_real_distribution<double> field(0.0, 1.0);
-    std::vector<double> grid(static_cast<std::size_t>(nGridRows * nGridCols));
-    for (double& g : grid)
-        g = field(rng);
-    for (int r = 0; r < nRows; ++r)
-        for (int c = 0; c < kWidth; ++c) {
-            const int gr = r / kCell, gc = c / kCell;
-            const double fy = (r % kCell) / double(kCell), fx = (c % kCell) / double(kCell);
-            auto at = [&](int y, int x) { return grid[static_cast<std::size_t>(y * nGridCols + x)]; };
-            const double v = (1 - fy) * ((1 - fx) * at(gr, gc) + fx * at(gr, gc + 1)) +
-                             fy * ((1 - fx) * at(gr + 1, gc) + fx * at(gr + 1, gc + 1));
-            pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] = v > 0.62 ? 255 : 0;
+    // A 12 x 12 grid of cells, each with one shape: a bar (1 provisional label), a U (2 labels,
+    // one merge), a comb of three teeth pointing up (3 labels, two merges) or pointing down (1).
+    const int nCellRows = nRows / 12, nCellCols = kWidth / 12;
+    auto fill = [&](int r0, int r1, int c0, int c1) {
+        for (int r = r0; r < r1; ++r)
+            for (int c = c0; c < c1; ++c)
+                pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] = 255;
+    };
+    for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) {
+            const int top = i * nCellRows + 4, bottom = (i + 1) * nCellRows - 4;
+            const int left = j * nCellCols + 4, right = (j + 1) * nCellCols - 4;
+            const int nTooth = (right - left) / 5, nBar = (bottom - top) / 4;
+            switch ((i * 12 + j) % 5) {
+            case 1: // U
+                fill(top, bottom, left, left + nTooth);
+                fill(top, bottom, right - nTooth, right);
+                fill(bottom - nBar, bottom, left, right);
+                break;
+            case 2: // teeth up
+                for (int t = 0; t < 3; ++t)
+                    fill(top, bottom, left + 2 * t * nTooth, left + (2 * t + 1) * nTooth);
+                fill(bottom - nBar, bottom, left, right);
+                break;
+            case 3: // teeth down
+                for (int t = 0; t < 3; ++t)
+                    fill(top, bottom, left + 2 * t * nTooth, left + (2 * t + 1) * nTooth);
+                fill(top, top + nBar, left, right);
+                break;
+            default:
+                fill(top, bottom, left, right);
+            }
         }
     return pixels;
 }
@@ -107,7 +127,7 @@ void RunEngine(benchmark::State& state, Content content, bool bRestore, Operatio
     }
     AfxSetMessageBoxHandler(previous);
     SetBytes(state, nRows);
-    if (content == Content::Blobs || content == Content::Binary)
+    if (content == Content::Shapes || content == Content::Binary)
         state.counters["provisional"] = ProvisionalLabels(pixels, nRows);
 }
 
@@ -134,8 +154,8 @@ ENGINE_BENCH(Invert, Content::Gray, false, f.Invert());
 ENGINE_BENCH(StretchGray, Content::Gray, true, f.StretchGray());
 ENGINE_BENCH(ApplyGainOffset, Content::Gray, true, f.ApplyGainOffset(0.9921875, 3));
 ENGINE_BENCH(BrightnessContrast200, Content::Gray, true, f.ApplyBrightnessContrast(-20, 200));
-ENGINE_BENCH(LabelFewLabels, Content::Blobs, true, f.LabelComponents());
-ENGINE_BENCH(LabelManyLabels, Content::Binary, true, f.LabelComponents());
+ENGINE_BENCH(LabelUpTo255, Content::Shapes, true, f.LabelComponents());
+ENGINE_BENCH(LabelOver255, Content::Binary, true, f.LabelComponents());
 
 #ifdef VORLIX_BENCH_OPENCV
 
@@ -198,8 +218,8 @@ OPENCV_BENCH(InvertLUT, Content::Gray, static const cv::Mat table = [] {
 OPENCV_BENCH(StretchGray, Content::Gray, cv::normalize(src, dst, 0, 255, cv::NORM_MINMAX, CV_8U));
 OPENCV_BENCH(ApplyGainOffset, Content::Gray, cv::convertScaleAbs(src, dst, 0.9921875, 3));
 OPENCV_BENCH(BrightnessContrast200, Content::Gray, cv::convertScaleAbs(src, dst, 127.0 / 55.0, -20));
-OPENCV_BENCH(LabelFewLabels, Content::Blobs, cv::connectedComponents(src, dst, 4, CV_32S));
-OPENCV_BENCH(LabelManyLabels, Content::Binary, cv::connectedComponents(src, dst, 4, CV_32S));
+OPENCV_BENCH(LabelUpTo255, Content::Shapes, cv::connectedComponents(src, dst, 4, CV_32S));
+OPENCV_BENCH(LabelOver255, Content::Binary, cv::connectedComponents(src, dst, 4, CV_32S));
 
 #endif
 

@@ -1,5 +1,6 @@
-// Binary morphology with the 3x3 square. Both operations produce masks of 0x00 / 0xFF per pixel
-// and combine them with byte-wide AND / OR, which vectorises across a row.
+// Binary morphology with the 3x3 square. Dilation ORs 0x00 / 0xFF masks, erosion ANDs the pixel
+// bytes themselves (bit 7 is "above 127"); both are byte-wide and vectorise across a row, and
+// both are separable: a horizontal pass per row, then three rows combined.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
@@ -38,24 +39,21 @@ VORLIX_HOT void DilateRow(const BYTE* __restrict pAbove, const BYTE* __restrict 
     }
 }
 
-// 0xFF where the pixel is foreground for the erosion (above 127).
-VORLIX_HOT void ForegroundRow(const BYTE* pRow, int nWidth, BYTE* pMask) {
-    for (int c = 0; c < nWidth; ++c)
-        pMask[c] = pRow[c] > 127 ? BYTE{0xFF} : BYTE{0};
+// Rows of the erosion with every element 1.0: a pixel is foreground when bit 7 is set, so the
+// AND of bytes carries the AND of foregrounds in its bit 7. pThree gets the AND over columns
+// c-1..c+1 and pTwo over c-1 and c+1, for the columns 1..w-2 (index k is column k + 1).
+VORLIX_HOT void ErodeSpreadRow(const BYTE* __restrict pRow, int n, BYTE* __restrict pThree, BYTE* __restrict pTwo) {
+    for (int k = 0; k < n; ++k) {
+        const BYTE nOuter = static_cast<BYTE>(pRow[k] & pRow[k + 2]);
+        pTwo[k] = nOuter;
+        pThree[k] = static_cast<BYTE>(nOuter & pRow[k + 1]);
+    }
 }
 
-// Interior pixels of one erosion row: out[k] is the pixel at column k + 1. Position (i, j)
-// matches when its foreground mask XOR nFlip[i][j] is 0xFF (nFlip is 0xFF where the element
-// asks for background); the centre is not examined. Written to both planes.
-VORLIX_HOT void ErodeRow(const BYTE* __restrict pAbove, const BYTE* __restrict pHere, const BYTE* __restrict pBelow,
-                         const BYTE (&nFlip)[3][3], int n, BYTE* __restrict pCurrent, BYTE* __restrict pResult) {
-    const BYTE f00 = nFlip[0][0], f01 = nFlip[0][1], f02 = nFlip[0][2];
-    const BYTE f10 = nFlip[1][0], f12 = nFlip[1][2];
-    const BYTE f20 = nFlip[2][0], f21 = nFlip[2][1], f22 = nFlip[2][2];
+VORLIX_HOT void ErodeAllRow(const BYTE* __restrict pAbove, const BYTE* __restrict pHere, const BYTE* __restrict pBelow,
+                            int n, BYTE* __restrict pCurrent, BYTE* __restrict pResult) {
     for (int k = 0; k < n; ++k) {
-        const BYTE m = static_cast<BYTE>((pAbove[k] ^ f00) & (pAbove[k + 1] ^ f01) & (pAbove[k + 2] ^ f02) &
-                                         (pHere[k] ^ f10) & (pHere[k + 2] ^ f12) & (pBelow[k] ^ f20) &
-                                         (pBelow[k + 1] ^ f21) & (pBelow[k + 2] ^ f22));
+        const BYTE m = static_cast<BYTE>(-((pAbove[k] & pHere[k] & pBelow[k]) >> 7));
         pResult[k] = m;
         pCurrent[k] = m;
     }
@@ -102,57 +100,81 @@ void CFilterClass::Dilate() {
 }
 
 void CFilterClass::Erode() {
-    BYTE nFlip[3][3] = {};
-    bool bSatisfiable = true;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            const int nRow = g_ptSEOrigin.nRow + g_nOffset[i];
-            const int nCol = g_ptSEOrigin.nCol + g_nOffset[j];
-            assert(nRow >= 0 && nRow < 3 && nCol >= 0 && nCol < 3);
-            if (i == 1 && j == 1)
-                continue;
-            const double dElement = g_dErosionSE[nRow][nCol];
-            // A binarised pixel is 0.0 or 1.0; an element of any other value matches nothing.
-            if (dElement == 1.0)
-                nFlip[i][j] = 0;
-            else if (dElement == 0.0)
-                nFlip[i][j] = 0xFF;
-            else
-                bSatisfiable = false;
-        }
-    }
+    // Element of position (i, j) of the window, through the origin as the table is indexed.
+    auto element = [](int i, int j) {
+        const int nRow = g_ptSEOrigin.nRow + g_nOffset[i];
+        const int nCol = g_ptSEOrigin.nCol + g_nOffset[j];
+        assert(nRow >= 0 && nRow < 3 && nCol >= 0 && nCol < 3);
+        return g_dErosionSE[nRow][nCol];
+    };
+    bool bAllOnes = true;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            bAllOnes = bAllOnes && ((i == 1 && j == 1) || element(i, j) == 1.0);
 
-    // Only interior pixels can survive: a neighbour outside the image fails.
-    const std::size_t nWidth = static_cast<std::size_t>(m_nWidth);
-    if (!bSatisfiable || m_nHeight < 3 || m_nWidth < 3) {
+    if (!bAllOnes) {
+        // Any other table: the plain definition, marks and all.
         for (int r = 0; r < m_nHeight; ++r) {
-            const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
-            std::memset(m_pResult + nRow, 0, nWidth);
-            std::memset(m_pCurrent + nRow, 0, nWidth);
-            ClearMarkRow(r);
+            for (int c = 0; c < m_nWidth; ++c) {
+                bool bSurvives = true;
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) {
+                        if (i == 1 && j == 1)
+                            continue;
+                        const int rr = r + g_nOffset[i], cc = c + g_nOffset[j];
+                        if (rr < 0 || rr >= m_nHeight || cc < 0 || cc >= m_nWidth) {
+                            bSurvives = false;
+                            continue;
+                        }
+                        const double x = m_pCurrent[static_cast<std::size_t>(rr) * g_nRowStride + static_cast<std::size_t>(cc)] > 127 ? 1.0 : 0.0;
+                        bSurvives = bSurvives && x == element(i, j);
+                    }
+                const std::size_t n = static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c);
+                if (bSurvives)
+                    m_pMark[n] = 255;
+                m_pResult[n] = 0;
+            }
         }
+        for (int r = 0; r < m_nHeight; ++r)
+            for (int c = 0; c < m_nWidth; ++c) {
+                const std::size_t n = static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c);
+                if (m_pMark[n] > 1)
+                    m_pResult[n] = m_pMark[n];
+            }
+        Commit();
         return;
     }
 
-    const std::size_t nSlot = g_nRowStride + 4;
-    BYTE* pSlots[3] = {m_rowMask.get(), m_rowMask.get() + nSlot, m_rowMask.get() + 2 * nSlot};
-    auto mask = [&](int r) {
-        ForegroundRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, pSlots[r % 3]);
-    };
+    // The shipped table, every element 1.0: a pixel survives when its eight neighbours lie inside
+    // and are above 127. Only interior pixels can.
+    const std::size_t nWidth = static_cast<std::size_t>(m_nWidth);
     auto clearRow = [&](int r) {
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memset(m_pResult + nRow, 0, nWidth);
         std::memset(m_pCurrent + nRow, 0, nWidth);
+        ClearMarkRow(r);
     };
-    mask(0);
-    mask(1);
+    if (m_nHeight < 3 || m_nWidth < 3) {
+        for (int r = 0; r < m_nHeight; ++r)
+            clearRow(r);
+        return;
+    }
+    // Spreads of row r in slot r % 3 (three-wide) and 3 + r % 3 (the two outer columns), taken
+    // from the row before it is overwritten.
+    const std::size_t nSlot = g_nRowStride + 4;
+    auto slot = [&](int i) { return m_rowMask.get() + static_cast<std::size_t>(i) * nSlot; };
+    auto spread = [&](int r) {
+        ErodeSpreadRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth - 2, slot(r % 3),
+                       slot(3 + r % 3));
+    };
+    spread(0);
+    spread(1);
     clearRow(0);
-    ClearMarkRow(0);
     for (int r = 1; r < m_nHeight - 1; ++r) {
-        mask(r + 1);
+        spread(r + 1);
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
-        ErodeRow(pSlots[(r - 1) % 3], pSlots[r % 3], pSlots[(r + 1) % 3], nFlip, m_nWidth - 2, m_pCurrent + nRow + 1,
-                 m_pResult + nRow + 1);
+        ErodeAllRow(slot((r - 1) % 3), slot(3 + r % 3), slot((r + 1) % 3), m_nWidth - 2, m_pCurrent + nRow + 1,
+                    m_pResult + nRow + 1);
         for (std::size_t c : {std::size_t{0}, nWidth - 1}) {
             m_pResult[nRow + c] = 0;
             m_pCurrent[nRow + c] = 0;
@@ -160,5 +182,4 @@ void CFilterClass::Erode() {
         ClearMarkRow(r);
     }
     clearRow(m_nHeight - 1);
-    ClearMarkRow(m_nHeight - 1);
 }

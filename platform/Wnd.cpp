@@ -340,7 +340,8 @@ CWnd* CWnd::GetDlgItem(int nID) const {
         for (const QWidget* parent : level) {
             for (QObject* o : parent->children()) {
                 auto* child = qobject_cast<QWidget*>(o);
-                if (!child)
+                // Another top-level window (an owned dialog) is not part of this one.
+                if (!child || child->isWindow())
                     continue;
                 if (CWnd* pWnd = WndOf(child); pWnd && pWnd->GetDlgCtrlID() == nID)
                     return pWnd;

@@ -3,6 +3,7 @@
 
 #include "platform/AfxRes.h"
 #include "platform/Dc.h"
+#include "platform/FrameWnd.h"
 #include "platform/Resource.h"
 #include "platform/String.h"
 #include "platform/Wnd.h"
@@ -59,6 +60,13 @@ TEST(WndTest, ChildrenAreFoundByIdAndKnowTheirParent) {
     EXPECT_EQ(top.GetDlgItem(7), &inner);
     EXPECT_EQ(top.GetDlgItem(99), nullptr);
     EXPECT_EQ(inner.GetParent(), &a);
+    // A window owned by this one is not searched: its controls are its own.
+    auto* pOwned = new CFrameWnd;  // deletes itself when its window goes with the top one
+    ASSERT_TRUE(pOwned->Create(nullptr, "Faltmatrix", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), &top));
+    CWnd owned;
+    ASSERT_TRUE(owned.Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 5, 5), pOwned, 1015));
+    EXPECT_EQ(top.GetDlgItem(1015), nullptr);
+    EXPECT_EQ(pOwned->GetDlgItem(1015), &owned);
     EXPECT_EQ(CWnd::FromHandle(b.GetSafeHwnd()), &b);
 
     top.SetWindowText("Bild Matrix – Größe");

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -60,7 +61,14 @@ int vorlix::internal::GuiMessageBox(const std::string& text, UINT nType) {
     if (!pParent && g_pApp && g_pApp->m_pMainWnd)
         pParent = WidgetOf(g_pApp->m_pMainWnd);
     QMessageBox box(icon, ToQt(AfxGetAppName()), QString::fromStdString(text), buttons, pParent);
-    switch (box.exec()) {
+    // A command's wait cursor must not hide the pointer's normal shape over its box.
+    const bool bWaiting = QApplication::overrideCursor() != nullptr;
+    if (bWaiting)
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int nButton = box.exec();
+    if (bWaiting)
+        QApplication::restoreOverrideCursor();
+    switch (nButton) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

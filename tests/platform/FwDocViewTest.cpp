@@ -55,16 +55,19 @@ TEST_F(AppTest, NewDocumentIsUntitledAndOpenTakesTheFileName) {
     EXPECT_TRUE(m_boxes.empty());
 }
 
-TEST_F(AppTest, ViewPaintsTheBitmapAtTopLeftThroughItsPalette) {
-    ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
-    MainWindowOf(Frame())->resize(400, 300);
-    MainWindowOf(Frame())->show();
-    const HBITMAP dib = Doc()->m_bitmap.GetSafeHandle();
-    QWidget* pCanvas = vorlix::internal::ClientWidgetOf(View(Frame()));
-    const QImage shot = pCanvas->grab().toImage();
-    ASSERT_GE(shot.width(), dib->width);
-    for (const auto& [r, c] : {std::pair{0, 0}, {dib->height - 1, dib->width - 1}, {5, 17}})
-        EXPECT_EQ(shot.pixel(c, r), dib->PixelArgb(r, c)) << r << "," << c;
+TEST_F(AppTest, ViewPaintsTheBitmapAtTopLeftInEveryDepth) {
+    // 1, 4 and 8 bits through the colour table, 16, 24 and 32 bits through their channels.
+    for (const char* file : {"pal1.bmp", "pal4.bmp", "pal8.bmp", "rgb16-565.bmp", "rgb24.bmp", "rgb32.bmp"}) {
+        ASSERT_NE(m_pApp->OpenDocumentFile(Suite(file)), nullptr) << file;
+        MainWindowOf(Frame())->resize(400, 300);
+        MainWindowOf(Frame())->show();
+        const HBITMAP dib = Doc()->m_bitmap.GetSafeHandle();
+        QWidget* pCanvas = vorlix::internal::ClientWidgetOf(View(Frame()));
+        const QImage shot = pCanvas->grab().toImage();
+        ASSERT_GE(shot.width(), dib->width) << file;
+        for (const auto& [r, c] : {std::pair{0, 0}, {dib->height - 1, dib->width - 1}, {5, 17}, {40, 3}})
+            EXPECT_EQ(shot.pixel(c, r), dib->PixelArgb(r, c) | 0xFF000000u) << file << " " << r << "," << c;
+    }
     EXPECT_GT(View(Frame())->m_nDraws, 0);
 }
 

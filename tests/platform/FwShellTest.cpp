@@ -26,7 +26,10 @@ TEST(ShellTest, GuiMessageBoxIsTitledWithTheAppNameAndSpeaksGerman) {
         QString title;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QStringList buttons;
+        Qt::CursorShape cursor = Qt::BlankCursor;
     } seen;
+    CCmdTarget command;
+    command.BeginWaitCursor();  // a command that reports in the middle of its work
     for (UINT nType : {MB_OK, MB_OKCANCEL}) {
         seen = Seen();
         QTimer::singleShot(0, [&seen] {
@@ -35,6 +38,7 @@ TEST(ShellTest, GuiMessageBoxIsTitledWithTheAppNameAndSpeaksGerman) {
                 return;
             seen.title = pBox->windowTitle();
             seen.icon = pBox->icon();
+            seen.cursor = QApplication::overrideCursor()->shape();
             for (QAbstractButton* b : pBox->buttons())
                 seen.buttons << b->text().remove('&');
             // Answer with the last button: Cancel where there is one.
@@ -43,6 +47,8 @@ TEST(ShellTest, GuiMessageBoxIsTitledWithTheAppNameAndSpeaksGerman) {
         const int nResult = vorlix::internal::GuiMessageBox("LoadImage failed", nType);
         EXPECT_EQ(seen.title, "Vorlix");
         EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        EXPECT_EQ(seen.cursor, Qt::ArrowCursor);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
         if (nType == MB_OK) {
             EXPECT_EQ(nResult, IDOK);
             EXPECT_EQ(seen.buttons, QStringList{"OK"});
@@ -51,6 +57,7 @@ TEST(ShellTest, GuiMessageBoxIsTitledWithTheAppNameAndSpeaksGerman) {
             EXPECT_TRUE(seen.buttons.contains("Abbrechen")) << seen.buttons.join(',').toStdString();
         }
     }
+    command.EndWaitCursor();
 }
 
 TEST(ShellTest, WaitCursorNests) {

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -27,6 +29,8 @@
 #include <QUrl>
 
 #include <algorithm>
+
+#include <dlfcn.h>
 
 using namespace vorlix::internal;
 
@@ -473,9 +477,38 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
     pCmdUI->ContinueRouting();
 }
 
+namespace {
+
+// The lock keys' lights as the X server reports them (bit 0 caps, 1 num, 2 scroll lock), or -1
+// where the display server cannot tell (Wayland, offscreen). Xlib is the one the xcb platform
+// plugin has loaded already; nothing is linked for it.
+int LockIndicatorState() {
+#if QT_CONFIG(xcb)
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display())
+        return -1;
+    using GetIndicatorState = int (*)(Display*, unsigned int, unsigned int*);
+    static const auto pfn = [] {
+        void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<GetIndicatorState>(dlsym(lib, "XkbGetIndicatorState")) : nullptr;
+    }();
+    constexpr unsigned int kUseCoreKeyboard = 0x0100;
+    unsigned int state = 0;
+    if (!pfn || pfn(x11->display(), kUseCoreKeyboard, &state) != 0)
+        return -1;
+    return static_cast<int>(state & 7u);
+#else
+    return -1;
+#endif
+}
+
+} // namespace
+
 void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
-    // Qt does not report the state of the lock keys; the panes stay blank.
-    pCmdUI->Enable(FALSE);
+    // A pane shows its text while its lock is on; blank when the state cannot be had.
+    const int nState = LockIndicatorState();
+    const int nBit = pCmdUI->m_nID == ID_INDICATOR_CAPS ? 1 : pCmdUI->m_nID == ID_INDICATOR_NUM ? 2 : 4;
+    pCmdUI->Enable(nState >= 0 && (nState & nBit) != 0);
 }
 
 void CFrameWnd::SetMessageText(LPCTSTR lpszText) {

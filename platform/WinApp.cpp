@@ -289,7 +289,8 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         SetPrintTarget(ToQt(rCmdInfo.m_strPdfName), ToQt(rCmdInfo.m_strPrinterName));
-        if (!OpenDocumentFile(rCmdInfo.m_strFileName)) {
+        // Printed without ever showing the window.
+        if (m_templates.empty() || !m_templates.front()->OpenDocumentFile(rCmdInfo.m_strFileName, FALSE)) {
             m_nExitCode = 1;
             SetPrintTarget(QString(), QString());
             return FALSE;

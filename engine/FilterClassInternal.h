@@ -8,11 +8,12 @@
 #include <vector>
 
 struct CFilterClass::Scratch {
-    // A maximal horizontal run of non-zero pixels, columns [nStart, nEnd) of row nRow.
+    // A maximal horizontal run of non-zero pixels, columns [nStart, nEnd); the runs of row r
+    // are runs[rowBegin[r]] up to runs[rowBegin[r + 1]]. Small, because a noisy image has
+    // millions of them.
     struct Run {
-        int nRow;
-        int nStart;
-        int nEnd;
+        std::uint16_t nStart;
+        std::uint16_t nEnd;
         int nLabel;
     };
     // One place where the merge scan can join two provisional labels: at raster position
@@ -25,6 +26,7 @@ struct CFilterClass::Scratch {
     };
 
     std::vector<Run> runs;
+    std::vector<std::size_t> rowBegin;
     std::vector<int> edges;
     std::vector<Contact> contacts;
     std::vector<int> parent;

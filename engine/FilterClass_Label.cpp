@@ -100,9 +100,16 @@ void CFilterClass::LabelComponents() {
     std::vector<Scratch::Run>& runs = scratch.runs;
     std::vector<Scratch::Contact>& contacts = scratch.contacts;
     std::vector<int>& parent = scratch.parent;
+    // At most one run per two columns; reserving that much once spares the copies of growing
+    // (the pages are only touched as runs arrive).
+    const std::size_t nMostRuns =
+        static_cast<std::size_t>(m_nHeight > 1 ? m_nHeight - 1 : 0) * static_cast<std::size_t>(m_nWidth / 2 + 1);
     runs.clear();
+    runs.reserve(nMostRuns);
+    scratch.rowBegin.assign(static_cast<std::size_t>(m_nHeight) + 1, 0);
     contacts.clear();
     parent.assign(1, 0);
+    parent.reserve(nMostRuns + 1);
     scratch.edges.resize(static_cast<std::size_t>(m_nWidth) + 2);
 
     for (int r = 0; r < m_nHeight; ++r)
@@ -114,6 +121,7 @@ void CFilterClass::LabelComponents() {
     std::size_t nAboveEnd = 0;
     const std::int64_t nWidth64 = m_nWidth;
     for (int r = 1; r < m_nHeight; ++r) {
+        scratch.rowBegin[static_cast<std::size_t>(r)] = runs.size();
         const int nEdges = RunEdges(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth,
                                     scratch.edges.data());
         const std::size_t nRowBegin = runs.size();
@@ -137,17 +145,19 @@ void CFilterClass::LabelComponents() {
                 Unite(parent, nAbove, nLabel);
                 if (nCounter > kMaxByteLabels)
                     continue;
-                const std::int64_t nColumn = std::min(runs[k].nEnd, nEnd) - 1;
+                const std::int64_t nColumn = std::max<int>(runs[k].nStart, nStart);
                 const std::int64_t nPosAbove = (r - 1) * nWidth64 + nColumn;
                 const std::int64_t nPosHere = r * nWidth64 + nColumn;
                 contacts.push_back({nPosAbove * 2 + 1, nAbove, nLabel});
                 contacts.push_back({nPosHere * 2 + 0, nLabel, nAbove});
             }
-            runs.push_back({r, nStart, nEnd, nLabel});
+            runs.push_back({static_cast<std::uint16_t>(nStart), static_cast<std::uint16_t>(nEnd), nLabel});
         }
         nAboveBegin = nRowBegin;
         nAboveEnd = runs.size();
     }
+    if (m_nHeight > 0)
+        scratch.rowBegin[static_cast<std::size_t>(m_nHeight)] = runs.size();
 
     BYTE gray[kMaxByteLabels + 1] = {};
     std::vector<int>& number = scratch.number;
@@ -202,14 +212,18 @@ void CFilterClass::LabelComponents() {
         }
     }
 
-    for (const Scratch::Run& run : runs) {
-        BYTE nGray = 0;
-        if (bByteLabels)
-            nGray = gray[run.nLabel];
-        else
-            nGray = GrayOfLabel(std::min(number[static_cast<std::size_t>(run.nLabel)], 255));
-        std::memset(m_pResult + static_cast<std::size_t>(run.nRow) * g_nRowStride + static_cast<std::size_t>(run.nStart),
-                    nGray, static_cast<std::size_t>(run.nEnd - run.nStart));
+    for (int r = 1; r < m_nHeight; ++r) {
+        BYTE* pRow = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+        for (std::size_t i = scratch.rowBegin[static_cast<std::size_t>(r)];
+             i < scratch.rowBegin[static_cast<std::size_t>(r) + 1]; ++i) {
+            const Scratch::Run& run = runs[i];
+            BYTE nGray = 0;
+            if (bByteLabels)
+                nGray = gray[run.nLabel];
+            else
+                nGray = GrayOfLabel(std::min(number[static_cast<std::size_t>(run.nLabel)], 255));
+            std::memset(pRow + run.nStart, nGray, static_cast<std::size_t>(run.nEnd - run.nStart));
+        }
     }
 
     // The picture still shows the old image while the box is open.

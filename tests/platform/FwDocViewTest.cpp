@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QSettings>
+#include <QApplication>
+#include <QTimer>
 
 namespace fwtest {
 namespace {
@@ -192,6 +194,20 @@ TEST_F(AppTest, PrintingToPdfDrawsThroughOnDraw) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5) == "%PDF-");
     EXPECT_GT(file.size(), 200);
+}
+
+TEST_F(AppTest, PrintAsksWithThePrintDialogAndCancelPrintsNothing) {
+    ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
+    QString seen;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            seen = QString::fromLatin1(pDialog->metaObject()->className());
+            pDialog->reject();
+        }
+    });
+    Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT, 0), 0);
+    EXPECT_EQ(seen, "QPrintDialog");
+    EXPECT_EQ(View(Frame())->m_nPrintDraws, 0);
 }
 
 TEST_F(AppTest, PrintToPdfFromTheCommandLineEndsTheApplication) {

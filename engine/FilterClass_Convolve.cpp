@@ -217,15 +217,20 @@ template <int K>
     using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
     const double* const pRows[4] = {pRow0, pRow1, pRow2, pRow3};
     int k = 0;
-    for (; k + 8 <= n; k += 8) {
-        __m256d u0, l0, u1, l1;
+    // Sixteen pixels of each row per step: eight independent sums keep the adders busy while
+    // each chain waits for its previous addition.
+    for (; k + 16 <= n; k += 16) {
+        __m256d u0, l0, u1, l1, u2, l2, u3, l3;
         TwoSumsAvx2<K>(pRows, k, u0, l0, Terms{});
         TwoSumsAvx2<K>(pRows, k + 4, u1, l1, Terms{});
-        const __m128i upper = _mm_packus_epi32(OutputAvx2<bMagnitude>(u0), OutputAvx2<bMagnitude>(u1));
-        const __m128i lower = _mm_packus_epi32(OutputAvx2<bMagnitude>(l0), OutputAvx2<bMagnitude>(l1));
-        const __m128i bytes = _mm_packus_epi16(upper, lower);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper + k), bytes);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(pLower + k), _mm_unpackhi_epi64(bytes, bytes));
+        TwoSumsAvx2<K>(pRows, k + 8, u2, l2, Terms{});
+        TwoSumsAvx2<K>(pRows, k + 12, u3, l3, Terms{});
+        const __m128i upper = _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(u0), OutputAvx2<bMagnitude>(u1)),
+                                               _mm_packus_epi32(OutputAvx2<bMagnitude>(u2), OutputAvx2<bMagnitude>(u3)));
+        const __m128i lower = _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(l0), OutputAvx2<bMagnitude>(l1)),
+                                               _mm_packus_epi32(OutputAvx2<bMagnitude>(l2), OutputAvx2<bMagnitude>(l3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + k), upper);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + k), lower);
     }
     const double* upper[9];
     const double* lower[9];

@@ -7,8 +7,12 @@
 //   computed once per pixel and reused by the three windows that hold it;
 // - a zero weight adds (p * 0) * f = +0.0, which changes no sum except the sign of a zero, and
 //   the truncated output is the same for both zeros, so zero weights are skipped;
-// - the border, and multipliers for which the above does not hold (infinite, or so small that
-//   p * f is subnormal), go through KernelSum itself.
+// - on the border a window position outside the image points at the centre's value, so border
+//   pixels run through the same sums one at a time;
+// - a multiplier that is a power of two makes every step exact: the sum is then 2^e times the
+//   integer sum of w * p, computed in integers;
+// - multipliers for which none of this holds (infinite, or so small that p * f is subnormal)
+//   go through KernelSum itself.
 // The row loops vectorise across adjacent pixels; each pixel's sum stays one sequential chain.
 
 #include "engine/FilterClass.h"

@@ -268,17 +268,8 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
                        CWnd* pParentWnd, LPCTSTR, DWORD dwExStyle, CCreateContext* pContext) {
     if (m_hWnd)
         return FALSE;
-    CREATESTRUCT cs;
-    cs.lpCreateParams = pContext;
-    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.dwExStyle = dwExStyle;
-    cs.lpszName = lpszWindowName;
-    cs.lpszClass = lpszClassName;
+    CREATESTRUCT cs = vorlix::internal::MakeCreateStruct(lpszClassName, lpszWindowName, dwStyle, rect,
+                                                         pParentWnd, pContext, dwExStyle);
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;

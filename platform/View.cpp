@@ -86,14 +86,8 @@ BOOL CView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& r
                    void* pContext) {
     if (m_hWnd)
         return FALSE;
-    CREATESTRUCT cs;
-    cs.lpCreateParams = pContext;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.lpszName = lpszWindowName;
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    CREATESTRUCT cs = vorlix::internal::MakeCreateStruct(nullptr, lpszWindowName, dwStyle, rect,
+                                                         pParentWnd, pContext);
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;
@@ -250,14 +244,8 @@ BOOL CScrollView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const R
                          UINT nID, void* pContext) {
     if (m_hWnd)
         return FALSE;
-    CREATESTRUCT cs;
-    cs.lpCreateParams = pContext;
-    cs.style = static_cast<LONG>(dwStyle);
-    cs.lpszName = lpszWindowName;
-    cs.x = rect.left;
-    cs.y = rect.top;
-    cs.cx = rect.right - rect.left;
-    cs.cy = rect.bottom - rect.top;
+    CREATESTRUCT cs = vorlix::internal::MakeCreateStruct(nullptr, lpszWindowName, dwStyle, rect,
+                                                         pParentWnd, pContext);
     if (!PreCreateWindow(cs)) {
         PostNcDestroy();
         return FALSE;

@@ -165,12 +165,10 @@ CWnd::~CWnd() {
 
 CWnd* CWnd::FromHandle(HWND hWnd) { return hWnd ? WndOf(reinterpret_cast<QWidget*>(hWnd)) : nullptr; }
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+namespace vorlix::internal {
 
-BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
-                  CWnd* pParentWnd, UINT nID, void* pContext) {
-    if (m_hWnd)
-        return FALSE;
+CREATESTRUCT MakeCreateStruct(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                              const RECT& rect, CWnd* pParentWnd, void* pContext, DWORD dwExStyle) {
     CREATESTRUCT cs;
     cs.lpCreateParams = pContext;
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
@@ -179,8 +177,22 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     cs.cx = rect.right - rect.left;
     cs.cy = rect.bottom - rect.top;
     cs.style = static_cast<LONG>(dwStyle);
+    cs.dwExStyle = dwExStyle;
     cs.lpszName = lpszWindowName;
     cs.lpszClass = lpszClassName;
+    return cs;
+}
+
+} // namespace vorlix::internal
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT&) { return TRUE; }
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void* pContext) {
+    if (m_hWnd)
+        return FALSE;
+    CREATESTRUCT cs = vorlix::internal::MakeCreateStruct(lpszClassName, lpszWindowName, dwStyle, rect,
+                                                         pParentWnd, pContext);
     if (!PreCreateWindow(cs))
         return FALSE;
     QWidget* pParent = ClientWidgetOf(pParentWnd);

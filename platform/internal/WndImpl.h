@@ -55,6 +55,11 @@ CWnd* WndOf(const QWidget* pWidget);
 // The CWnd of the widget or of its nearest ancestor that has one, or null.
 CWnd* WndOfAncestor(const QWidget* pWidget);
 
+// The creation record that every Create hands to PreCreateWindow and OnCreate.
+CREATESTRUCT MakeCreateStruct(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                              const RECT& rect, CWnd* pParentWnd, void* pContext,
+                              DWORD dwExStyle = 0);
+
 // pWnd takes the widget as its window (m_hWnd is set); pWnd must not have one yet. With nID the
 // window becomes the parent's child with that id (GetDlgItem).
 void AttachWidget(CWnd* pWnd, QWidget* pWidget, int nID = 0);

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -172,6 +173,9 @@ struct OpCase {
     const char* pszStdout = ""; // what the run prints
     bool bQuiet = false;
 };
+
+// Test names in ctest show the case's name, not its bytes.
+void PrintTo(const OpCase& c, std::ostream* os) { *os << c.name; }
 
 // A 3x3 window whose centre is checked.
 std::vector<int> Centre(int v) { return {X, X, X, X, v, X, X, X, X}; }
@@ -656,6 +660,8 @@ struct Chain {
     std::vector<std::string> words;
     void (*run)(CFilterClass&);
 };
+
+void PrintTo(const Chain& c, std::ostream* os) { *os << c.name; }
 
 const Chain kChains[] = {
     {"FiltersAndPointOps",

@@ -11,14 +11,22 @@
 //   pixels run through the same sums one at a time;
 // - a multiplier that is a power of two makes every step exact: the sum is then 2^e times the
 //   integer sum of w * p, computed in integers;
+// - with a multiplier of 1, the two filters that take the magnitude of a difference of two
+//   pixels compute it in bytes;
 // - multipliers for which none of this holds (infinite, or so small that p * f is subnormal)
 //   go through KernelSum itself.
 // The row loops vectorise across adjacent pixels; each pixel's sum stays one sequential chain.
+// Where the processor has AVX-512 the interior rows go four (or two) at a time through a kernel
+// that scales the pixels in registers instead of storing rows of p * f; the border and the
+// leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored
+// and the AVX2 or portable kernels read them.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
+#include "engine/ConvolveDispatch.h"
 
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -249,6 +257,22 @@ template <int K>
     }
 }
 
+
+// Terms eight pixels wide, where the processor has AVX-512.
+template <int W>
+[[gnu::always_inline, gnu::target("avx512f")]] inline __m512d AddTerm512(__m512d s, __m512d q) {
+    if constexpr (W == 1)
+        return _mm512_add_pd(s, q);
+    else if constexpr (W == -1)
+        return _mm512_sub_pd(s, q);
+    else if constexpr (W == 2)
+        return _mm512_add_pd(s, _mm512_add_pd(q, q));
+    else if constexpr (W == -2)
+        return _mm512_sub_pd(s, _mm512_add_pd(q, q));
+    else
+        return _mm512_add_pd(s, _mm512_mul_pd(_mm512_set1_pd(W), q));
+}
+
 #endif
 
 using RowFunction = void (*)(Window, BYTE*, int);
@@ -332,6 +356,20 @@ template <int K>
     using Terms = std::make_index_sequence<NonZero<K>::count>;
     constexpr bool bMagnitude = kKernels[K].bMagnitude;
     // Separate loops per direction of the shift keep the vector loops free of branches.
+    if constexpr (NonZero<K>::count == 2 && bMagnitude) {
+        // Two weights of 1 and -1 with the magnitude rule and a multiplier of 1: the sum is a
+        // difference of two pixels and the output its absolute value, done in bytes.
+        static_assert(kKernels[K].weights[NonZero<K>::positions[0]] * kKernels[K].weights[NonZero<K>::positions[1]] == -1.0);
+        if (nExponent == 0) {
+            const BYTE* pA = pWindow[NonZero<K>::positions[0]];
+            const BYTE* pB = pWindow[NonZero<K>::positions[1]];
+            for (int k = 0; k < n; ++k) {
+                const BYTE a = pA[k], b = pB[k];
+                pOut[k] = static_cast<BYTE>(a > b ? a - b : b - a);
+            }
+            return;
+        }
+    }
     if (nExponent >= 0) {
         const int nShift = nExponent > 8 ? 8 : nExponent;
         const int nLimit = 255 >> nShift;
@@ -393,7 +431,178 @@ VORLIX_HOT void ScaleRow(const BYTE* pRow, int nWidth, double f, double* pScaled
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
 
+// The exact sum of output pixel k with p * f read from a table of the 256 scaled values: the
+// same chain as WindowSum, since w * (p * f) == (p * w) * f.
+template <int K, std::size_t... Ix>
+[[gnu::always_inline]] inline double TableSum(ByteWindow pWindow, int k, const double* pScaled,
+                                              std::index_sequence<Ix...>) {
+    constexpr auto& pos = NonZero<K>::positions;
+    constexpr double w0 = kKernels[K].weights[pos[0]];
+    double s = w0 * pScaled[pWindow[pos[0]][k]];
+    ((s = s + kKernels[K].weights[pos[Ix + 1]] * pScaled[pWindow[pos[Ix + 1]][k]]), ...);
+    return s;
+}
+
+template <int K>
+void TableRow(ByteWindow pWindowIn, BYTE* pOut, int n, const double* pScaled) {
+    const BYTE* pWindow[9];
+    for (int i = 0; i < 9; ++i)
+        pWindow[i] = pWindowIn[i];
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    for (int k = 0; k < n; ++k)
+        pOut[k] = OutputValue<kKernels[K].bMagnitude>(TableSum<K>(pWindow, k, pScaled, Terms{}));
+}
+
+using TableRowFunction = void (*)(ByteWindow, BYTE*, int, const double*);
+
+template <std::size_t... Ks>
+constexpr std::array<TableRowFunction, kKernelCount> TableRows(std::index_sequence<Ks...>) {
+    return {&TableRow<static_cast<int>(Ks)>...};
+}
+constexpr std::array<TableRowFunction, kKernelCount> kTableRows = TableRows(std::make_index_sequence<kKernelCount>{});
+
+// R output rows r..r+R-1 from the pixel rows r - 1..r + R, scaling the pixels on the way:
+// eight pixels of each row are scaled once, and the windows' columns shifted by one and two
+// come from the next eight with a lane shift, so no row of scaled values is stored. Each
+// pixel's sum is still its own chain in row-major order.
+using FusedRowsFunction = void (*)(const BYTE* const*, BYTE*, int, double, const double*);
+
+#if defined(__x86_64__)
+[[gnu::always_inline, gnu::target("avx512f,avx2")]] inline __m512d Scale8(const BYTE* p, __m512d vFactor) {
+    return _mm512_mul_pd(_mm512_cvtepi32_pd(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)))),
+                         vFactor);
+}
+
+// Adds the term at window position P to the sums of all R rows.
+template <int K, int R, int P>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void AddPosition512(const __m512d (&rows)[R + 2][3], __m512d (&sums)[R]) {
+    for (int o = 0; o < R; ++o)
+        sums[o] = AddTerm512<static_cast<int>(kKernels[K].weights[P])>(sums[o], rows[o + P / 3][P % 3]);
+}
+
+// The output rule for sums below 2^31 in magnitude: truncated first, the clamp to 0..255 is
+// left to the saturating packs that follow (trunc(clamp(s)) == clamp(trunc(s)) for such s).
+template <bool bMagnitude>
+[[gnu::always_inline, gnu::target("avx512f,avx2")]] inline __m256i TruncatedSum512(__m512d s) {
+    const __m256i n = _mm512_cvttpd_epi32(s);
+    if constexpr (bMagnitude)
+        return _mm256_abs_epi32(n);
+    return n;
+}
+
+template <int K, int R, std::size_t... Ix>
+[[gnu::always_inline, gnu::target("avx512f")]] inline void FusedSums512(const __m512d (&rows)[R + 2][3], __m512d (&sums)[R],
+                                                                          std::index_sequence<Ix...>) {
+    constexpr auto& pos = NonZero<K>::positions;
+    constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
+    for (int o = 0; o < R; ++o)
+        sums[o] = AddTerm512<w0>(_mm512_setzero_pd(), rows[o + pos[0] / 3][pos[0] % 3]);
+    (AddPosition512<K, R, pos[Ix + 1]>(rows, sums), ...);
+}
+
+[[gnu::always_inline, gnu::target("avx512f")]] inline __m512d ShiftIn(__m512d next, __m512d cur, std::integral_constant<int, 1>) {
+    return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(next), _mm512_castpd_si512(cur), 1));
+}
+[[gnu::always_inline, gnu::target("avx512f")]] inline __m512d ShiftIn(__m512d next, __m512d cur, std::integral_constant<int, 2>) {
+    return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(next), _mm512_castpd_si512(cur), 2));
+}
+
+// pRows are the R + 2 pixel rows; the interior columns 1..w-2 of the R output rows are written,
+// pOut[o * g_nRowStride + k] being column k + 1 of output row o.
+template <int K, int R>
+[[gnu::target("avx512f,avx2")]] void FusedRows512(const BYTE* const* pRowsIn, BYTE* pOut, int w, double f,
+                                                  const double* pScaled) {
+    constexpr bool bMagnitude = kKernels[K].bMagnitude;
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    const BYTE* pRows[R + 2];
+    for (int i = 0; i < R + 2; ++i)
+        pRows[i] = pRowsIn[i];
+    const __m512d vFactor = _mm512_set1_pd(f);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int k = 0;
+    if (w >= 16) {
+        __m512d cur[R + 2];
+        for (int i = 0; i < R + 2; ++i)
+            cur[i] = Scale8(pRows[i], vFactor);
+        // The truncated sums of eight pixels of every row; reads columns c..c+15, all inside
+        // the row. The signed pack to 16 bits and the unsigned pack to bytes then clamp them.
+        auto outputs = [&](int c, __m256i (&out)[R]) __attribute__((always_inline, target("avx512f,avx2"))) {
+            __m512d rows[R + 2][3];
+            for (int i = 0; i < R + 2; ++i) {
+                const __m512d next = Scale8(pRows[i] + c + 8, vFactor);
+                rows[i][0] = cur[i];
+                rows[i][1] = ShiftIn(next, cur[i], std::integral_constant<int, 1>{});
+                rows[i][2] = ShiftIn(next, cur[i], std::integral_constant<int, 2>{});
+                cur[i] = next;
+            }
+            __m512d sums[R];
+            FusedSums512<K, R>(rows, sums, Terms{});
+            for (int o = 0; o < R; ++o)
+                out[o] = TruncatedSum512<bMagnitude>(sums[o]);
+        };
+        // Sixteen pixels of every row per step. For each pair of rows the packs work within
+        // 128-bit halves: their dwords hold upper 0..3, 8..11, lower 0..3, 8..11 | upper 4..7,
+        // 12..15, lower 4..7, 12..15, which the permutation puts in order.
+        for (; k + 24 <= w; k += 16) {
+            __m256i first[R], second[R];
+            outputs(k, first);
+            outputs(k + 8, second);
+            for (int o = 0; o < R; o += 2) {
+                const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(first[o], second[o]),
+                                                          _mm256_packs_epi32(first[o + 1], second[o + 1]));
+                const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, order);
+                BYTE* pUpper = pOut + static_cast<std::size_t>(o) * g_nRowStride + k;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper), _mm256_castsi256_si128(ordered));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + g_nRowStride), _mm256_extracti128_si256(ordered, 1));
+            }
+        }
+        // Eight pixels: dwords upper 0..3, lower 0..3 | upper 4..7, lower 4..7.
+        for (; k + 16 <= w; k += 8) {
+            __m256i out[R];
+            outputs(k, out);
+            for (int o = 0; o < R; o += 2) {
+                const __m256i words = _mm256_packs_epi32(out[o], out[o + 1]);
+                const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+                const __m128i both = _mm256_castsi256_si128(bytes);
+                BYTE* pUpper = pOut + static_cast<std::size_t>(o) * g_nRowStride + k;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper), both);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper + g_nRowStride), _mm_unpackhi_epi64(both, both));
+            }
+        }
+    }
+    for (int o = 0; o < R; ++o) {
+        const BYTE* window[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                window[i * 3 + j] = pRows[o + i] + j;
+        BYTE* pRow = pOut + static_cast<std::size_t>(o) * g_nRowStride;
+        for (int c = k; c < w - 2; ++c)
+            pRow[c] = OutputValue<bMagnitude>(TableSum<K>(window, c, pScaled, Terms{}));
+    }
+}
+
+template <int R, std::size_t... Ks>
+constexpr std::array<FusedRowsFunction, kKernelCount> Avx512FusedRows(std::index_sequence<Ks...>) {
+    return {&FusedRows512<static_cast<int>(Ks), R>...};
+}
+#endif
+
+// The fused functions for R output rows where the processor has AVX-512, else none.
+template <int R>
+const std::array<FusedRowsFunction, kKernelCount>& FusedRowsFunctions() {
+    static const std::array<FusedRowsFunction, kKernelCount> functions = [] {
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2"))
+            return Avx512FusedRows<R>(std::make_index_sequence<kKernelCount>{});
+#endif
+        return std::array<FusedRowsFunction, kKernelCount>{};
+    }();
+    return functions;
+}
+
 } // namespace
+
+std::atomic<bool> g_bConvolveAvx512{true};
 
 double CFilterClass::KernelSum(int r, int c, const double* pWeights, double dDefaultFactor) const {
     const double f = m_dFactor > 0.0 ? m_dFactor : dDefaultFactor;
@@ -494,6 +703,47 @@ void CFilterClass::Convolve(int nKernel) {
                 commitNow(r - 1);
         }
         commitNow(m_nHeight - 1);
+        return;
+    }
+
+    const bool bWide = g_bConvolveAvx512.load(std::memory_order_relaxed);
+    const FusedRowsFunction fusedTwo = bWide ? FusedRowsFunctions<2>()[static_cast<std::size_t>(nKernel)] : nullptr;
+    const FusedRowsFunction fusedFour = bWide ? FusedRowsFunctions<4>()[static_cast<std::size_t>(nKernel)] : nullptr;
+    // The fused kernels truncate before they clamp, which needs every |sum| below 2^31:
+    // |sum| <= 12 * 255 * f (plus rounding).
+    if (fusedTwo && fusedFour && f <= 0x1p19) {
+        // Reads the current plane itself, so a row is committed only once no row still to be
+        // filtered reads it.
+        double scaled[256];
+        for (int p = 0; p < 256; ++p)
+            scaled[p] = static_cast<double>(p) * f;
+        const TableRowFunction tableRow = kTableRows[static_cast<std::size_t>(nKernel)];
+        auto tableRows = [&](const BYTE* const* pWindow, BYTE* pOut, int n) { tableRow(pWindow, pOut, n, scaled); };
+        auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride; };
+        bDeferCommit = true;
+        int nCommitted = 0;
+        auto commitThrough = [&](int r) {
+            for (; nCommitted <= r; ++nCommitted)
+                commitNow(nCommitted);
+        };
+        run([](int) {}, rowAt, tableRows, 0, 1);
+        int r = 1;
+        // Interior rows four or two at a time; R rows from r read pixel rows r - 1..r + R.
+        for (const auto& [nRows, fused] : {std::pair{4, fusedFour}, std::pair{2, fusedTwo}}) {
+            for (; r + nRows < m_nHeight; r += nRows) {
+                const BYTE* pRows[6];
+                for (int i = 0; i < nRows + 2; ++i)
+                    pRows[i] = rowAt(r - 1 + i);
+                fused(pRows, m_pResult + static_cast<std::size_t>(r) * g_nRowStride + 1, w, f, scaled);
+                run([](int) {}, rowAt, tableRows, r, r + nRows, true);
+                commitThrough(r - 1);
+            }
+        }
+        for (; r < m_nHeight; ++r) {
+            run([](int) {}, rowAt, tableRows, r, r + 1);
+            commitThrough(r - 1);
+        }
+        commitThrough(m_nHeight - 1);
         return;
     }
 

@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "engine/ConvolveDispatch.h"
 
 #include <cfloat>
 #include <cmath>
@@ -143,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterWindow, testing::ValuesIn(kWindows),
 
 TEST(Filters, UniformAreas) {
     for (int v : {0, 1, 2, 100, 254, 255}) {
-        for (auto [nRows, nCols] : {std::pair{1, 1}, {4, 5}, {1, 9}}) {
+        for (auto [nRows, nCols] : {std::pair{1, 1}, {4, 5}, {1, 9}, {5, 1200}, {6, 37}}) {
             const Image image = Uniform(nRows, nCols, static_cast<BYTE>(v));
             for (const KernelRef& k : kKernels) {
                 auto filter = Build(image);
@@ -234,4 +235,83 @@ TEST(Filters, SliderMultipliersOnAFullWidthImage) {
             ASSERT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor))) << k.name << " " << dFactor;
         }
     }
+}
+
+namespace {
+
+// Filters the image with every kernel and multiplier and compares with the plain definition.
+void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, const char* what) {
+    for (double dFactor : factors)
+        for (const KernelRef& k : kKernels) {
+            auto filter = Build(image);
+            filter->m_dFactor = dFactor;
+            (filter.get()->*k.filter)();
+            ASSERT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
+                << k.name << " on " << what << " " << image.nRows << "x" << image.nCols << ", factor " << dFactor;
+        }
+}
+
+} // namespace
+
+// Rows go in pairs and columns in steps of sixteen and eight: every count of leftover rows and
+// columns, and the narrowest images that take each step.
+TEST(Filters, EveryShapeOfLeftoverRowsAndColumns) {
+    std::mt19937 rng(314);
+    for (int nRows = 1; nRows <= 6; ++nRows)
+        for (int nCols : {2, 3, 15, 16, 17, 23, 24, 25, 31, 32, 33, 39, 40, 41, 47, 1199, 1200}) {
+            const Image image = Random(nRows, nCols, rng);
+            // 2^19 bounds the multipliers of the widest kernels; 1.0 and 2.0 take the integer path.
+            ExpectAllMatch(image, {0.0, 0.37, 1.0, 2.0, 0x1p19 * 0.75, 0x1p19 * 1.5}, "random");
+        }
+}
+
+// The default multiplier is just below 1/9 and the slider's are decimal fractions: window sums
+// that are multiples of 9 or of 100 scale to just below or above a whole number, where one
+// rounding decides the output; and sums that scale to about 255 or 0 sit on the limits.
+TEST(Filters, SumsThatScaleToWholeNumbers) {
+    std::mt19937 rng(77);
+    struct Levels {
+        const char* name;
+        std::vector<int> values;
+    };
+    const Levels kLevels[] = {
+        {"multiples of 9", {0, 9, 18, 27, 36, 45, 90, 117, 180, 225, 252}},
+        {"multiples of 100", {0, 100, 200}},
+        {"multiples of 85", {0, 85, 170, 255}},
+        {"extremes", {0, 1, 254, 255}},
+    };
+    for (const Levels& levels : kLevels) {
+        Image image = Random(7, 300, rng);
+        std::uniform_int_distribution<std::size_t> pick(0, levels.values.size() - 1);
+        for (BYTE& p : image.pixels)
+            p = static_cast<BYTE>(levels.values[pick(rng)]);
+        ExpectAllMatch(image,
+                       {0.0, 0.11, 0.01, 0.1, 0.2, 0.3, 0.7, 0.9, 1.0 / 9.0, 1.0 / 3.0, 1.0 / 255.0, 255.0 / 2295.0,
+                        1.0 / 85.0, 3.0, 10.0, 1.7},
+                       levels.name);
+    }
+    // Uniform areas of every grey level at the default and at multipliers that take some of
+    // them to exactly 255 or just past it.
+    for (int v = 0; v < 256; v += 3)
+        ExpectAllMatch(Uniform(4, 40, static_cast<BYTE>(v)), {0.0, 0.11, 255.0 / 2295.0, 1.0 / 9.0}, "uniform");
+}
+
+TEST(Filters, EverySliderMultiplierOnARandomImage) {
+    std::mt19937 rng(4242);
+    const Image image = Random(6, 70, rng);
+    for (int nSlider = 1; nSlider <= 1000; ++nSlider)
+        ExpectAllMatch(image, {nSlider / 100.0}, "slider");
+}
+
+// Where the processor has AVX-512 the filters use their widest kernels; the AVX2 and portable
+// ones must give the same images.
+TEST(Filters, NarrowerKernelsMatchToo) {
+    struct Narrow {
+        Narrow() { g_bConvolveAvx512 = false; }
+        ~Narrow() { g_bConvolveAvx512 = true; }
+    } narrow;
+    std::mt19937 rng(808);
+    for (auto [nRows, nCols] : {std::pair{1, 40}, {2, 17}, {5, 33}, {6, 1200}})
+        ExpectAllMatch(Random(nRows, nCols, rng), {0.0, 0.11, 0.37, 1.0, 2.0, 10.0}, "random");
+    ExpectAllMatch(Uniform(4, 50, 200), {0.0}, "uniform");
 }

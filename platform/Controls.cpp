@@ -3,6 +3,7 @@
 #include "platform/internal/DialogBuild.h"
 #include "platform/internal/WndImpl.h"
 
+#include <QComboBox>
 #include <QSlider>
 
 using namespace vorlix::internal;
@@ -11,6 +12,10 @@ namespace {
 
 QSlider* SliderOf(const CSliderCtrl* pCtrl) {
     return qobject_cast<QSlider*>(WidgetOf(pCtrl));
+}
+
+QComboBox* ComboOf(const CComboBox* pCtrl) {
+    return qobject_cast<QComboBox*>(WidgetOf(pCtrl));
 }
 
 } // namespace
@@ -35,4 +40,45 @@ void CSliderCtrl::SetPos(int nPos) {
 int CSliderCtrl::GetPos() const {
     const QSlider* pSlider = SliderOf(this);
     return pSlider ? pSlider->value() : 0;
+}
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+int CComboBox::AddString(LPCTSTR lpszString) {
+    QComboBox* pCombo = ComboOf(this);
+    if (!pCombo)
+        return CB_ERR;
+    // A new entry leaves the selection as it is (Qt would select the first one added).
+    const int nSelected = pCombo->currentIndex();
+    pCombo->addItem(ToQt(lpszString));
+    pCombo->setCurrentIndex(nSelected);
+    return pCombo->count() - 1;
+}
+
+void CComboBox::ResetContent() {
+    if (QComboBox* pCombo = ComboOf(this))
+        pCombo->clear();
+}
+
+int CComboBox::GetCount() const {
+    const QComboBox* pCombo = ComboOf(this);
+    return pCombo ? pCombo->count() : 0;
+}
+
+int CComboBox::GetCurSel() const {
+    const QComboBox* pCombo = ComboOf(this);
+    return pCombo && pCombo->currentIndex() >= 0 ? pCombo->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int nSelect) {
+    QComboBox* pCombo = ComboOf(this);
+    if (!pCombo || nSelect >= pCombo->count() || nSelect < -1)
+        return CB_ERR;
+    pCombo->setCurrentIndex(nSelect);
+    return nSelect < 0 ? CB_ERR : nSelect;
+}
+
+void CComboBox::GetLBText(int nIndex, CString& rString) const {
+    const QComboBox* pCombo = ComboOf(this);
+    rString = pCombo && nIndex >= 0 && nIndex < pCombo->count() ? FromQt(pCombo->itemText(nIndex)) : CString();
 }

@@ -15,3 +15,22 @@ public:
     void SetPos(int nPos);
     int GetPos() const;
 };
+
+// A drop-down list of a dialog template (DlgComboBox). Indices count from 0; CB_ERR is "none".
+inline constexpr int CB_ERR = -1;
+
+class CComboBox : public CWnd {
+    DECLARE_DYNAMIC(CComboBox)
+public:
+    CComboBox() = default;
+
+    // Appends an entry; returns its index.
+    int AddString(LPCTSTR lpszString);
+    void ResetContent();
+    int GetCount() const;
+    // The selected entry, CB_ERR when none is.
+    int GetCurSel() const;
+    // Selects entry nSelect (-1: none); returns it, or CB_ERR when there is no such entry.
+    int SetCurSel(int nSelect);
+    void GetLBText(int nIndex, CString& rString) const;
+};

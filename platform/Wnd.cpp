@@ -11,7 +11,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
@@ -36,6 +38,7 @@ public:
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::white);
         setPalette(pal);
+        setMouseTracking(true);
     }
 
 protected:
@@ -44,8 +47,43 @@ protected:
         if (m_pWnd && m_pWnd->GetSafeHwnd())
             PaintWnd(m_pWnd, painter);
     }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        SendMouse(WM_MOUSEMOVE, event);
+        QWidget::mouseMoveEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            SendMouse(WM_LBUTTONDOWN, event);
+        QWidget::mousePressEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        if (m_pWnd && m_pWnd->GetSafeHwnd())
+            m_pWnd->SendMessage(WM_MOUSELEAVE);
+        QWidget::leaveEvent(event);
+    }
 
 private:
+    // The position in client coordinates: a client area that scrolls (a scroll view's canvas)
+    // counts from the top left of what shows, as GetClientRect does.
+    void SendMouse(UINT message, const QMouseEvent* event) {
+        if (!m_pWnd || !m_pWnd->GetSafeHwnd())
+            return;
+        QPoint pt = event->position().toPoint();
+        if (parentWidget() && qobject_cast<const QAbstractScrollArea*>(parentWidget()->parentWidget()))
+            pt = mapTo(parentWidget(), pt);
+        UINT nFlags = 0;
+        if (event->buttons() & Qt::LeftButton)
+            nFlags |= MK_LBUTTON;
+        if (event->buttons() & Qt::RightButton)
+            nFlags |= MK_RBUTTON;
+        if (event->modifiers() & Qt::ShiftModifier)
+            nFlags |= MK_SHIFT;
+        if (event->modifiers() & Qt::ControlModifier)
+            nFlags |= MK_CONTROL;
+        m_pWnd->SendMessage(message, nFlags,
+                            MAKELPARAM(static_cast<UINT>(static_cast<WORD>(pt.x())), static_cast<UINT>(static_cast<WORD>(pt.y()))));
+    }
+
     CWnd* m_pWnd;
 };
 
@@ -356,6 +394,8 @@ void CWnd::SetWindowText(LPCTSTR lpszString) {
         button->setText(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(text);
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(w))
+        multi->setPlainText(QString(text).remove(u'\r'));
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(text);
     else
@@ -374,6 +414,8 @@ void CWnd::GetWindowText(CString& rString) const {
         rString = FromQt(button->text());
     else if (auto* edit = qobject_cast<const QLineEdit*>(w))
         rString = FromQt(edit->text());
+    else if (auto* multi = qobject_cast<const QPlainTextEdit*>(w))
+        rString = FromQt(multi->toPlainText());
     else if (auto* group = qobject_cast<const QGroupBox*>(w))
         rString = FromQt(group->title());
     else
@@ -611,6 +653,9 @@ int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
 void CWnd::OnDestroy() {}
 void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnMouseMove(UINT, CPoint) {}
+void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnMouseLeave() {}
 
 void CWnd::OnPaint() {
     // The default paint shows what was drawn through GetDC.

@@ -375,9 +375,11 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
     if ((flags & RDW_UPDATENOW) && w->isVisible()) {
         w->repaint(rc);
         // Qt's repaint of a window does not reach into the scroll areas below it; the drawing
-        // surfaces of the windows below (a view's canvas) are painted now as well.
+        // surfaces of the windows below (a view's canvas) are painted now as well. Windows of
+        // their own that this one owns (a histogram) are not below it: they paint in their turn.
         for (QWidget* pChild : w->findChildren<QWidget*>())
-            if (auto* pClient = dynamic_cast<ClientWidget*>(pChild); pClient && pClient->isVisible())
+            if (auto* pClient = dynamic_cast<ClientWidget*>(pChild);
+                pClient && pClient->isVisible() && pClient->window() == w->window())
                 pClient->repaint();
     }
     return TRUE;

@@ -3,6 +3,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/Dc.h"
+#include "platform/FrameWnd.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
@@ -90,6 +91,37 @@ TEST(PointerTest, PlainWindowWithoutHandlersIgnoresThePointer) {
     // No map entry: DefWindowProc takes the messages and nothing happens.
     SendMouse(vorlix::internal::WidgetOf(&wnd), QEvent::MouseMove, QPoint(3, 4), Qt::NoButton);
     EXPECT_EQ(wnd.SendMessage(WM_MOUSELEAVE), 0);
+}
+
+class CCountingFrame : public CFrameWnd {
+public:
+    int m_nPaints = 0;
+
+protected:
+    void OnPaint() { ++m_nPaints; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCountingFrame, CFrameWnd)
+ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+// A window of its own that another owns paints in its turn, not inside the owner's RedrawWindow.
+TEST(RedrawTest, RedrawNowLeavesOwnedWindowsToTheirTurn) {
+    // Frames delete themselves when their window goes; the owned one goes with its owner.
+    auto* pOwner = new CFrameWnd;
+    ASSERT_TRUE(
+        pOwner->Create(nullptr, "Haupt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200)));
+    auto* pOwned = new CCountingFrame;
+    ASSERT_TRUE(pOwned->Create(nullptr, "Histogramm", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                               CRect(0, 0, 200, 100), pOwner));
+    QApplication::processEvents();
+    const int nBefore = pOwned->m_nPaints;
+    pOwner->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(pOwned->m_nPaints, nBefore);
+    pOwned->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_GT(pOwned->m_nPaints, nBefore);
+    pOwner->DestroyWindow();
 }
 
 TEST(PointerTest, FillSolidRectPaintsItsColourAndNoMore) {

@@ -41,14 +41,14 @@ void CCommandLog::RecordFilter(const std::string& strOperation, double dFactor) 
 }
 
 std::string CCommandLog::Listing() const {
-    std::string text;
-    for (const Section& section : m_sections) {
-        text += section.strReason + ": " + section.strPath + "\n";
-        for (const std::string& op : section.operations)
-            text += "    " + op + "\n";
-        if (section.bClosed)
-            text += "    (geschlossen)\n";
-    }
+    if (m_sections.empty())
+        return {};
+    const Section& section = m_sections.back();
+    std::string text = section.strReason + ": " + section.strPath + "\n";
+    for (const std::string& op : section.operations)
+        text += ListingLine(op);
+    if (section.bClosed)
+        text += "    (geschlossen)\n";
     return text;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The Protokoll's record: since each load of the file, the image commands applied, each as the
+// The Protokoll's record: since the last load of the file, the image commands applied, each as the
 // vorlix-cli operation that does the same, so that one command line replays them on the file.
 // The multiplier is written where a filter's result depends on it.
 
@@ -19,12 +19,20 @@ public:
     // replay has in force (a new working image starts with 0).
     void RecordFilter(const std::string& strOperation, double dFactor);
 
-    // Every section with its operations, one per line.
+    // The last section: how the file was loaded, then its operations, one per line.
     std::string Listing() const;
     // The vorlix-cli line that replays the last section on its file; empty before any load.
     std::string CommandLine() const;
     // The last section's operations as vorlix-cli words.
     const std::vector<std::string>& Operations() const;
+    // How many loads there were, and whether the last one was closed: a window that shows the
+    // log adds only what is new while both stay as they were.
+    std::size_t SectionCount() const { return m_sections.size(); }
+    bool Closed() const { return !m_sections.empty() && m_sections.back().bClosed; }
+    // One operation's line in Listing().
+    static std::string ListingLine(const std::string& strOperation) {
+        return "    " + strOperation + "\n";
+    }
 
     // The name OUTPUT gets in the command line.
     static constexpr const char* g_pszOutput = "ergebnis.bmp";

@@ -226,9 +226,10 @@ LRESULT CMainFrame::OnImageChanged(WPARAM, LPARAM) {
     m_bImageChangePosted = false;
     if (CHistogramWnd::s_pOpen)
         CHistogramWnd::s_pOpen->ImageChanged();
-    if (m_pRechenwegDlg)
+    // Hidden windows catch up when they are shown again.
+    if (m_pRechenwegDlg && m_pRechenwegDlg->IsWindowVisible())
         m_pRechenwegDlg->Recompute();
-    if (m_pProtokollDlg)
+    if (m_pProtokollDlg && m_pProtokollDlg->IsWindowVisible())
         m_pProtokollDlg->Refresh();
     return 0;
 }
@@ -290,7 +291,7 @@ void CMainFrame::RunMeasurement(const std::string& strOperation,
         CImageCommandScope running(this);
         if (g_pFilter) {
             m_commandLog.Record(strOperation);
-            if (m_pProtokollDlg)
+            if (m_pProtokollDlg && m_pProtokollDlg->IsWindowVisible())
                 m_pProtokollDlg->Refresh();
             measurement(*g_pFilter);
         }

@@ -132,6 +132,11 @@ void CRechenwegDlg::Recompute() {
 }
 
 void CRechenwegDlg::ShowText(const CString& strText) {
+    // Laid out again only when it changed: a command that leaves the pixel's numbers as they
+    // were costs no text layout.
+    if (strText == m_strShown)
+        return;
+    m_strShown = strText;
     if (CWnd* pText = GetDlgItem(IDC_RW_TEXT))
         pText->SetWindowText(strText);
 }
@@ -162,15 +167,34 @@ BOOL CProtokollDlg::OnInitDialog() {
     return TRUE;
 }
 
+void CProtokollDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_LOG_LIST, m_editList);
+    DDX_Control(pDX, IDC_LOG_COMMAND, m_editCommand);
+}
+
 void CProtokollDlg::Refresh() {
     if (!GetSafeHwnd())
         return;
+    const std::vector<std::string>& operations = m_log.Operations();
+    if (m_log.SectionCount() == m_nShownSections && m_log.Closed() == m_bShownClosed &&
+        operations.size() >= m_nShownOperations) {
+        for (; m_nShownOperations < operations.size(); ++m_nShownOperations) {
+            const std::string& strOperation = operations[m_nShownOperations];
+            m_editList.SetSel(-1, -1);
+            m_editList.ReplaceSel(CCommandLog::ListingLine(strOperation).c_str());
+            m_editCommand.SetSel(-1, -1);
+            m_editCommand.ReplaceSel((" " + strOperation).c_str());
+        }
+        return;
+    }
     const std::string strListing = m_log.Listing();
-    if (CWnd* pList = GetDlgItem(IDC_LOG_LIST))
-        pList->SetWindowText(strListing.empty() ? "Noch ist keine Datei geladen."
+    m_editList.SetWindowText(strListing.empty() ? "Noch ist keine Datei geladen."
                                                 : strListing.c_str());
-    if (CWnd* pCommand = GetDlgItem(IDC_LOG_COMMAND))
-        pCommand->SetWindowText(m_log.CommandLine().c_str());
+    m_editCommand.SetWindowText(m_log.CommandLine().c_str());
+    m_nShownSections = m_log.SectionCount();
+    m_bShownClosed = m_log.Closed();
+    m_nShownOperations = operations.size();
 }
 
 void CProtokollDlg::OnCopy() {
@@ -236,24 +260,25 @@ void CHistogramWnd::Recount() {
     m_bHasImage = g_pFilter && g_pFilter->m_nBitsPixel == 8;
     if (!m_bHasImage)
         return;
-    // 32 bits suffice: a working image holds at most 2^28 pixels. Four tables side by side, so that
-    // runs of one level do not wait on the same counter.
+    // 32 bits suffice: a working image holds at most 2^28 pixels. Four tables side by side, so
+    // that runs of one level do not wait on the same counter.
     std::array<std::array<std::uint32_t, 256>, 4> parts{};
+    const int nWidth = g_pFilter->m_nWidth;
     for (int r = 0; r < g_pFilter->m_nHeight; ++r) {
         const BYTE* pRow = g_pFilter->m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
         int c = 0;
-        for (; c + 4 <= g_pFilter->m_nWidth; c += 4) {
+        for (; c + 4 <= nWidth; c += 4) {
             ++parts[0][pRow[c]];
             ++parts[1][pRow[c + 1]];
             ++parts[2][pRow[c + 2]];
             ++parts[3][pRow[c + 3]];
         }
-        for (; c < g_pFilter->m_nWidth; ++c)
+        for (; c < nWidth; ++c)
             ++parts[0][pRow[c]];
     }
     for (const auto& part : parts)
-        for (int v = 0; v < 256; ++v)
-            m_counts[static_cast<std::size_t>(v)] += part[static_cast<std::size_t>(v)];
+        for (std::size_t v = 0; v < 256; ++v)
+            m_counts[v] += part[v];
 }
 
 void CHistogramWnd::OnPaint() {

@@ -37,6 +37,7 @@ protected:
 
 private:
     CComboBox m_comboOperation;
+    CString m_strShown;
     void ShowText(const CString& strText);
 };
 
@@ -45,16 +46,24 @@ class CProtokollDlg : public CDialog {
 public:
     explicit CProtokollDlg(const CCommandLog& log);
 
-    // Shows the log as it is now.
+    // Shows the log as it is now: the new operations are added at the end, so a long section
+    // costs no more than a short one.
     void Refresh();
 
 protected:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnCopy();
     DECLARE_MESSAGE_MAP()
 
 private:
     const CCommandLog& m_log;
+    CEdit m_editList;
+    CEdit m_editCommand;
+    // What the two edits show: the section, whether it was closed, how many of its operations.
+    std::size_t m_nShownSections = 0;
+    bool m_bShownClosed = false;
+    std::size_t m_nShownOperations = 0;
 };
 
 // A window of its own (owned by the main window, deleting itself when closed) with the 256

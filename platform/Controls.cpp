@@ -3,7 +3,12 @@
 #include "platform/internal/DialogBuild.h"
 #include "platform/internal/WndImpl.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSlider>
 
 using namespace vorlix::internal;
@@ -81,4 +86,37 @@ int CComboBox::SetCurSel(int nSelect) {
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
     const QComboBox* pCombo = ComboOf(this);
     rString = pCombo && nIndex >= 0 && nIndex < pCombo->count() ? FromQt(pCombo->itemText(nIndex)) : CString();
+}
+
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+
+void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {
+    QWidget* pWidget = WidgetOf(this);
+    if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        QTextCursor cursor(pText->document());
+        const int nLength = pText->document()->characterCount() - 1;
+        if (nStartChar < 0) {
+            cursor.movePosition(QTextCursor::End);
+        } else {
+            cursor.setPosition(std::min(nStartChar, nLength));
+            cursor.setPosition(nEndChar < 0 ? nLength : std::min(nEndChar, nLength), QTextCursor::KeepAnchor);
+        }
+        pText->setTextCursor(cursor);
+    } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        const int nLength = static_cast<int>(pEdit->text().size());
+        if (nStartChar < 0)
+            pEdit->setCursorPosition(nLength);
+        else
+            pEdit->setSelection(std::min(nStartChar, nLength),
+                                (nEndChar < 0 ? nLength : std::min(nEndChar, nLength)) - std::min(nStartChar, nLength));
+    }
+}
+
+void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL) {
+    QWidget* pWidget = WidgetOf(this);
+    const QString text = ToQt(lpszNewText).remove(u'\r');
+    if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget))
+        pText->textCursor().insertText(text);
+    else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+        pEdit->insert(text);
 }

@@ -277,7 +277,7 @@ void RegisterTeachingDialogs() {
                         DlgEdit(IDC_LOG_LIST, 7, 18, 346, 128, kOutput),
                         DlgText("Befehlszeile, die das angezeigte Bild aus der Datei wieder erzeugt:", IDC_STATIC, 7,
                                 152, 346, 8),
-                        DlgEdit(IDC_LOG_COMMAND, 7, 163, 346, 34, kOutput),
+                        DlgEdit(IDC_LOG_COMMAND, 7, 163, 346, 14, ES_AUTOHSCROLL | ES_READONLY),
                         DlgPushButton("Kopieren", IDC_LOG_COPY, 249, 202, 50, 14),
                         DlgPushButton("Schließen", IDCANCEL, 303, 202, 50, 14)}});
 }

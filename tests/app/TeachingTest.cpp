@@ -378,28 +378,38 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
     }
 }
 
-TEST_F(TeachingTest, ProtokollShowsSectionsAndTheMultiplierWhereItMatters) {
+TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
     OpenPicture();
+    Command(ID_EXTRAS_PROTOKOLL);
+    CProtokollDlg* pDlg = Frame()->m_pProtokollDlg;
+    ASSERT_NE(pDlg, nullptr);
+    const auto shown = [&](int nID) {
+        ProcessPosted();
+        CString text;
+        pDlg->GetDlgItem(nID)->GetWindowText(text);
+        return text.str();
+    };
+    const std::string strPath = m_path.str();
+    // The first tick reloaded the file with the slider's multiplier.
+    EXPECT_EQ(shown(IDC_LOG_LIST), "Neu geladen (Multiplikator 0.11): " + strPath + "\n");
     Command(ID_INVERT);
     Command(ID_LOWPASS);
     Command(ID_LOWPASS);
+    EXPECT_EQ(shown(IDC_LOG_LIST),
+              "Neu geladen (Multiplikator 0.11): " + strPath +
+                  "\n    invert\n    factor=0.11\n    low-pass-mean\n    low-pass-mean\n");
+    EXPECT_EQ(shown(IDC_LOG_COMMAND),
+              "vorlix-cli " + CCommandLog::ShellQuoted(strPath) +
+                  " ergebnis.bmp invert factor=0.11 low-pass-mean low-pass-mean");
+    ControlOf<QAbstractButton>(*pDlg, IDC_LOG_COPY)->click();
+    EXPECT_EQ(AfxGetClipboardText(), shown(IDC_LOG_COMMAND));
+
     Command(ID_EDIT_UNDO);
     Command(ID_CLOSE_IMAGE);
-    Command(ID_EXTRAS_PROTOKOLL);
-    ASSERT_NE(Frame()->m_pProtokollDlg, nullptr);
-    CString listing;
-    Frame()->m_pProtokollDlg->GetDlgItem(IDC_LOG_LIST)->GetWindowText(listing);
-    const std::string strPath = m_path.str();
-    EXPECT_EQ(listing,
-              CString("Geöffnet: " + strPath + "\n" +
-                      "Neu geladen (Multiplikator 0.11): " + strPath + "\n" +
-                      "    invert\n    factor=0.11\n    low-pass-mean\n    low-pass-mean\n" +
-                      "Neu geladen (Rückgängig): " + strPath + "\n    (geschlossen)\n"));
-    CString line;
-    Frame()->m_pProtokollDlg->GetDlgItem(IDC_LOG_COMMAND)->GetWindowText(line);
-    EXPECT_EQ(line, CString("vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp"));
-    ControlOf<QAbstractButton>(*Frame()->m_pProtokollDlg, IDC_LOG_COPY)->click();
-    EXPECT_EQ(AfxGetClipboardText(), line);
+    EXPECT_EQ(shown(IDC_LOG_LIST),
+              "Neu geladen (Rückgängig): " + strPath + "\n    (geschlossen)\n");
+    EXPECT_EQ(shown(IDC_LOG_COMMAND),
+              "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
 }
 
 // ---- Bild exportieren ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/DialogTemplate.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -21,17 +22,22 @@ namespace {
 constexpr UINT kIDD = 9310;
 constexpr int kIDCombo = 1201;
 constexpr int kIDText = 1202;
+constexpr int kIDLine = 1203;
 
 class CListDlg : public CDialog {
 public:
     CListDlg() : CDialog(kIDD) {}
     CComboBox m_combo;
+    CEdit m_text;
+    CEdit m_line;
     std::vector<int> m_picks;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
         CDialog::DoDataExchange(pDX);
         DDX_Control(pDX, kIDCombo, m_combo);
+        DDX_Control(pDX, kIDText, m_text);
+        DDX_Control(pDX, kIDLine, m_line);
     }
     void OnPick() { m_picks.push_back(m_combo.GetCurSel()); }
     DECLARE_MESSAGE_MAP()
@@ -51,7 +57,8 @@ protected:
                    WS_POPUP | WS_CAPTION,
                    0,
                    {DlgComboBox(kIDCombo, 7, 7, 120, 13),
-                    DlgEdit(kIDText, 7, 25, 186, 80, ES_MULTILINE | ES_READONLY | WS_VSCROLL)}});
+                    DlgEdit(kIDText, 7, 25, 186, 80, ES_MULTILINE | ES_READONLY | WS_VSCROLL),
+                    DlgEdit(kIDLine, 7, 107, 186, 12, ES_AUTOHSCROLL | ES_READONLY)}});
     }
 };
 
@@ -94,6 +101,31 @@ TEST_F(DialogLists, MultiLineEditHoldsLinesAndIsReadOnly) {
     ASSERT_NE(pEdit, nullptr);
     EXPECT_TRUE(pEdit->isReadOnly());
     EXPECT_TRUE(pEdit->font().fixedPitch() || QFontInfo(pEdit->font()).fixedPitch());
+}
+
+// Adding at the end of a read-only text, as a log does, and replacing a selection.
+TEST_F(DialogLists, EditsTakeTextAtTheEndOrInPlaceOfTheSelection) {
+    CListDlg dlg;
+    ASSERT_TRUE(dlg.Create(kIDD));
+    dlg.m_text.SetWindowText("Geöffnet: a.bmp\n");
+    dlg.m_text.SetSel(-1, -1);
+    dlg.m_text.ReplaceSel("    invert\r\n");
+    dlg.m_text.SetSel(-1, -1);
+    dlg.m_text.ReplaceSel("    erode\n");
+    CString text;
+    dlg.m_text.GetWindowText(text);
+    EXPECT_EQ(text, "Geöffnet: a.bmp\n    invert\n    erode\n");
+    dlg.m_text.SetSel(0, 8);
+    dlg.m_text.ReplaceSel("Neu geladen");
+    dlg.m_text.GetWindowText(text);
+    EXPECT_EQ(text, "Neu geladen: a.bmp\n    invert\n    erode\n");
+
+    dlg.m_line.SetWindowText("vorlix-cli a.bmp ergebnis.bmp");
+    dlg.m_line.SetSel(-1, -1);
+    dlg.m_line.ReplaceSel(" invert");
+    dlg.m_line.GetWindowText(text);
+    EXPECT_EQ(text, "vorlix-cli a.bmp ergebnis.bmp invert");
+    EXPECT_TRUE(ControlOf<QLineEdit>(dlg, kIDLine)->isReadOnly());
 }
 
 } // namespace

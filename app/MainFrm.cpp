@@ -210,7 +210,12 @@ void CMainFrame::SetWorkingImage(CFilterClass* pFilter) {
     // A new working image is a load of the file: the Protokoll starts a new section.
     if (pFilter && g_pView && g_pView->GetDocument()) {
         const std::string strReason = pFrame->m_strLoadReason.empty() ? "Geöffnet" : pFrame->m_strLoadReason;
-        pFrame->m_commandLog.BeginSection(g_pView->GetDocument()->m_strImagePath.str(), strReason);
+        // Absolute, so that the command line replays from any folder.
+        std::error_code ec;
+        const std::filesystem::path path =
+            std::filesystem::absolute(g_pView->GetDocument()->m_strImagePath.str(), ec);
+        pFrame->m_commandLog.BeginSection(ec ? g_pView->GetDocument()->m_strImagePath.str() : path.string(),
+                                          strReason);
     }
     NotifyImageChanged();
 }

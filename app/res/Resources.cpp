@@ -252,7 +252,7 @@ void RegisterShapeDialogs() {
 void RegisterTeachingDialogs() {
     constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
     AfxRegisterDialog(IDD_RECHENWEG,
-                      {"Rechenweg", 400, 262, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                      {"Rechenweg", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
                         DlgComboBox(IDC_RW_OPERATION, 50, 7, 150, 13),
                         DlgText("Zeile:", IDC_STATIC, 7, 27, 24, 8),
@@ -266,9 +266,9 @@ void RegisterTeachingDialogs() {
                         DlgEdit(IDC_RW_BRIGHTNESS, 139, 43, 34, 12),
                         DlgText("Kontrast:", IDC_STATIC, 183, 45, 36, 8),
                         DlgEdit(IDC_RW_CONTRAST, 220, 43, 34, 12),
-                        DlgEdit(IDC_RW_TEXT, 7, 61, 386, 174, kOutput),
-                        DlgPushButton("Kopieren", IDC_RW_COPY, 289, 241, 50, 14),
-                        DlgPushButton("Schließen", IDCANCEL, 343, 241, 50, 14)}});
+                        DlgEdit(IDC_RW_TEXT, 7, 61, 386, 212, kOutput),
+                        DlgPushButton("Kopieren", IDC_RW_COPY, 289, 279, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
 
     AfxRegisterDialog(IDD_PROTOKOLL,
                       {"Protokoll", 360, 222, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,

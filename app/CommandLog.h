@@ -11,7 +11,8 @@ public:
     // A load of the file (open, or a reload: Undo, the multiplier slider) starts a new section;
     // strReason says which ("geöffnet", "neu geladen: Rückgängig", ...).
     void BeginSection(const std::string& strPath, const std::string& strReason);
-    // "&Schliessen": the section ends; nothing more is replayed in it.
+    // The working image went ("&Schliessen", or a file that cannot be processed or read): the
+    // section ends; nothing more is replayed in it.
     void NoteClose();
     // An operation that does not depend on the multiplier.
     void Record(const std::string& strOperation);

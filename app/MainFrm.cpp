@@ -207,7 +207,10 @@ void CMainFrame::SetWorkingImage(CFilterClass* pFilter) {
         pFrame->m_pPropDlg->m_pFilter = pFilter;
     if (!bChanged)
         return;
-    // A new working image is a load of the file: the Protokoll starts a new section.
+    // A working image that goes ends the Protokoll's section (a reload starts the next one at
+    // once), and a new one is a load of the file, which starts a new section.
+    if (!pFilter)
+        pFrame->m_commandLog.NoteClose();
     if (pFilter && g_pView && g_pView->GetDocument()) {
         const std::string strReason = pFrame->m_strLoadReason.empty() ? "Geöffnet" : pFrame->m_strLoadReason;
         // Absolute, so that the command line replays from any folder.
@@ -389,7 +392,6 @@ void CMainFrame::OnShowMatrix() {
 }
 
 void CMainFrame::OnCloseImage() {
-    m_commandLog.NoteClose();
     if (g_pView)
         g_pView->GetDocument()->DeleteContents();
     RedrawWindow(nullptr, nullptr, kRedrawNow);

@@ -412,6 +412,21 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
 }
 
+// A file that opens without a working image (too wide) ends the section: the command line no
+// longer claims to make the picture shown.
+TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
+    OpenPicture();
+    Command(ID_INVERT);
+    ASSERT_TRUE(Open(WriteGray8(Dir(), "breit.bmp", NoiseImage(1300, 3, 1))));
+    EXPECT_EQ(g_pFilter, nullptr);
+    const CCommandLog& log = Frame()->m_commandLog;
+    EXPECT_TRUE(log.Closed());
+    EXPECT_EQ(log.Listing(), "Neu geladen (Multiplikator 0.11): " + m_path.str() +
+                                 "\n    invert\n    (geschlossen)\n");
+    Command(ID_DILATE); // nothing to work on, nothing logged
+    EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
+}
+
 // ---- Bild exportieren ------------------------------------------------------------------------
 
 TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {

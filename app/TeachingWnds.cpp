@@ -42,13 +42,13 @@ void SetInt(CWnd* pDlg, int nID, int nValue) {
 // Rechenweg
 
 BEGIN_MESSAGE_MAP(CRechenwegDlg, CDialog)
-ON_CBN_SELCHANGE(IDC_RW_OPERATION, &CRechenwegDlg::OnFieldChange)
-ON_EN_CHANGE(IDC_RW_ROW, &CRechenwegDlg::OnFieldChange)
-ON_EN_CHANGE(IDC_RW_COLUMN, &CRechenwegDlg::OnFieldChange)
-ON_EN_CHANGE(IDC_RW_THRESHOLD, &CRechenwegDlg::OnFieldChange)
-ON_EN_CHANGE(IDC_RW_BRIGHTNESS, &CRechenwegDlg::OnFieldChange)
-ON_EN_CHANGE(IDC_RW_CONTRAST, &CRechenwegDlg::OnFieldChange)
-ON_BN_CLICKED(IDC_RW_COPY, &CRechenwegDlg::OnCopy)
+    ON_CBN_SELCHANGE(IDC_RW_OPERATION, &CRechenwegDlg::OnFieldChange)
+    ON_EN_CHANGE(IDC_RW_ROW, &CRechenwegDlg::OnFieldChange)
+    ON_EN_CHANGE(IDC_RW_COLUMN, &CRechenwegDlg::OnFieldChange)
+    ON_EN_CHANGE(IDC_RW_THRESHOLD, &CRechenwegDlg::OnFieldChange)
+    ON_EN_CHANGE(IDC_RW_BRIGHTNESS, &CRechenwegDlg::OnFieldChange)
+    ON_EN_CHANGE(IDC_RW_CONTRAST, &CRechenwegDlg::OnFieldChange)
+    ON_BN_CLICKED(IDC_RW_COPY, &CRechenwegDlg::OnCopy)
 END_MESSAGE_MAP()
 
 CRechenwegDlg::CRechenwegDlg() : CDialog(IDD_RECHENWEG) {}
@@ -156,7 +156,7 @@ void CRechenwegDlg::OnCopy() {
 // Protokoll
 
 BEGIN_MESSAGE_MAP(CProtokollDlg, CDialog)
-ON_BN_CLICKED(IDC_LOG_COPY, &CProtokollDlg::OnCopy)
+    ON_BN_CLICKED(IDC_LOG_COPY, &CProtokollDlg::OnCopy)
 END_MESSAGE_MAP()
 
 CProtokollDlg::CProtokollDlg(const CCommandLog& log) : CDialog(IDD_PROTOKOLL), m_log(log) {}
@@ -219,7 +219,7 @@ constexpr COLORREF g_clrAxis = RGB(0, 0, 0);
 CHistogramWnd* CHistogramWnd::s_pOpen = nullptr;
 
 BEGIN_MESSAGE_MAP(CHistogramWnd, CFrameWnd)
-ON_WM_PAINT()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CHistogramWnd* CHistogramWnd::Show(CWnd* pOwner) {

@@ -44,7 +44,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CListDlg, CDialog)
-ON_CBN_SELCHANGE(kIDCombo, &CListDlg::OnPick)
+    ON_CBN_SELCHANGE(kIDCombo, &CListDlg::OnPick)
 END_MESSAGE_MAP()
 
 class DialogLists : public testing::Test {

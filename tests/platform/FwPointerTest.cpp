@@ -42,9 +42,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CPointerView, CScrollView)
-ON_WM_MOUSEMOVE()
-ON_WM_LBUTTONDOWN()
-ON_WM_MOUSELEAVE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 void SendMouse(QWidget* pWidget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons,
@@ -103,7 +103,7 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CCountingFrame, CFrameWnd)
-ON_WM_PAINT()
+    ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 // A window of its own that another owns paints in its turn, not inside the owner's RedrawWindow.

@@ -359,6 +359,10 @@ void CWnd::UpdateWindow() {
 void CWnd::Invalidate(BOOL) {
     if (QWidget* w = m_pImpl->m_pWidget)
         w->update();
+    // The client area may be a widget of its own in a scroll area (a view's canvas, a plain
+    // frame's drawing), which an update of the window does not reach.
+    if (QWidget* pClient = m_pImpl->Client(); pClient && pClient != m_pImpl->m_pWidget)
+        pClient->update();
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {

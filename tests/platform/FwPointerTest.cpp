@@ -124,6 +124,18 @@ TEST(RedrawTest, RedrawNowLeavesOwnedWindowsToTheirTurn) {
     pOwner->DestroyWindow();
 }
 
+// Invalidate reaches a plain frame's client area, which lies in a scroll area of its own.
+TEST(RedrawTest, InvalidatePaintsTheClientAreaWithTheNextRound) {
+    auto* pFrame = new CCountingFrame;  // deletes itself with its window
+    ASSERT_TRUE(pFrame->Create(nullptr, "Histogramm", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100)));
+    QApplication::processEvents();
+    const int nBefore = pFrame->m_nPaints;
+    pFrame->Invalidate();
+    QApplication::processEvents();
+    EXPECT_GT(pFrame->m_nPaints, nBefore);
+    pFrame->DestroyWindow();
+}
+
 TEST(PointerTest, FillSolidRectPaintsItsColourAndNoMore) {
     CWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, "Flächen", WS_VISIBLE, CRect(0, 0, 60, 40), nullptr, 0));

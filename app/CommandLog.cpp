@@ -1,7 +1,6 @@
 #include "app/CommandLog.h"
 
-#include <array>
-#include <charconv>
+#include "engine/Explain.h"
 
 namespace {
 
@@ -67,9 +66,7 @@ std::string CCommandLog::CommandLine() const {
 }
 
 std::string CCommandLog::Number(double d) {
-    std::array<char, 64> buf{};
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), d);
-    return std::string(buf.data(), result.ptr);
+    return RoundTripNumber(d);
 }
 
 std::string CCommandLog::ShellQuoted(const std::string& strWord) {

@@ -36,11 +36,8 @@ constexpr const char* kOpNames[g_nExplainOpCount] = {
     "Dilatation",
 };
 
-// The shortest text that reads back as d; "inf", "-inf" and "nan" for the others.
 std::string Num(double d) {
-    std::array<char, 64> buf{};
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), d);
-    return std::string(buf.data(), result.ptr);
+    return RoundTripNumber(d);
 }
 
 std::string Num(std::int64_t n) {
@@ -302,6 +299,12 @@ BYTE ExplainDilate(const CFilterClass& filter, int r, int c, Writer& out) {
 }
 
 } // namespace
+
+std::string RoundTripNumber(double d) {
+    std::array<char, 64> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), d);
+    return std::string(buf.data(), result.ptr);
+}
 
 const char* ExplainOpName(ExplainOp op) {
     return kOpNames[static_cast<int>(op)];

@@ -47,6 +47,10 @@ struct PixelExplanation {
     BYTE nResult = 0;    // what the operation writes at the pixel
 };
 
+// The shortest text that reads back as d, with a decimal point whatever the locale ("inf",
+// "-inf" and "nan" for the others); also what vorlix-cli's factor=X reads back exactly.
+std::string RoundTripNumber(double d);
+
 // r and c must lie inside the image.
 PixelExplanation ExplainPixel(const CFilterClass& filter, ExplainOp op, int r, int c,
                               const ExplainParams& params);

@@ -128,6 +128,17 @@ TEST_F(TeachingTest, StatusBarShowsTheValueUnderThePointerScrolledOrNot) {
     EXPECT_EQ(Status(), CString("Zeile 100, Spalte 130: Grauwert " +
                                 std::to_string(255 - m_image.pixels[100 * 1200 + 130])));
 
+    // A menu item's prompt covers the readout while it is highlighted, and the readout is back
+    // when the prompt goes.
+    QStatusBar* pStatusBar = FrameWidget()->findChild<QStatusBar*>();
+    ASSERT_NE(pStatusBar, nullptr);
+    pStatusBar->showMessage("Macht die letzte Aktion rückgängig.");
+    Mouse(QEvent::MouseMove, QPoint(131, 100));
+    EXPECT_EQ(Status(), "Macht die letzte Aktion rückgängig.");
+    pStatusBar->clearMessage();
+    EXPECT_EQ(Status(), CString("Zeile 100, Spalte 131: Grauwert " +
+                                std::to_string(255 - m_image.pixels[100 * 1200 + 131])));
+
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(Canvas(), &leave);
     EXPECT_EQ(Status(), "Bereit");

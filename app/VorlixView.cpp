@@ -109,11 +109,13 @@ void CVorlixView::UpdateBitmap(CFilterClass* pFilter) {
     pDoc->GetBitmapInfo(&bm);
     const std::size_t nWidth = static_cast<std::size_t>(bm.bmWidth);
     const std::size_t nStride = static_cast<std::size_t>(bm.bmWidthBytes);
-    Buffer lines = ReadScanLines(pDoc->m_bitmap, bm);
+    Buffer lines;
     if (bm.bmBitsPixel == 8 && nStride == nWidth) {
-        // No padding: the pixel rows are the scan lines.
+        // No padding to keep: the pixel rows are the scan lines, whatever they held before.
+        lines = MakeBuffer(ScanLineBytes(bm));
         pFilter->CopyOut(lines.get());
     } else {
+        lines = ReadScanLines(pDoc->m_bitmap, bm);
         Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(bm.bmHeight));
         pFilter->CopyOut(rows.get());
         if (bm.bmBitsPixel == 8) {

@@ -12,12 +12,20 @@ SEOrigin g_ptSEOrigin = {1, 1};
 
 CFilterClass* g_pFilter = nullptr;
 
-__attribute__((target_clones("avx2", "default"))) bool RowIsClear(const BYTE* pRow, int nWidth) {
+namespace {
+
+// Clones stay inside one file: clang 14 emits a target_clones function without the plain symbol
+// that calls from other files link against.
+__attribute__((target_clones("avx2", "default"))) bool RowIsClearClones(const BYTE* pRow, int nWidth) {
     BYTE nAny = 0;
     for (int c = 0; c < nWidth; ++c)
         nAny = static_cast<BYTE>(nAny | pRow[c]);
     return nAny == 0;
 }
+
+} // namespace
+
+bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearClones(pRow, nWidth); }
 
 CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
     assert(pDescription != nullptr);

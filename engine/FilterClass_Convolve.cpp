@@ -98,12 +98,12 @@ inline BYTE OutputValue(double s, bool bMagnitude) {
 template <int K>
 struct NonZero {
     static constexpr std::array<int, 9> Make() {
-        std::array<int, 9> positions{};
+        std::array<int, 9> made{};
         int n = 0;
         for (int i = 0; i < 9; ++i)
             if (kKernels[K].weights[static_cast<std::size_t>(i)] != 0.0)
-                positions[static_cast<std::size_t>(n++)] = i;
-        return positions;
+                made[static_cast<std::size_t>(n++)] = i;
+        return made;
     }
     static constexpr int Count() {
         int n = 0;

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     vorlix::Dib dib;
     // A lower cap keeps each run fast; the size checks are the same at any cap.
-    const auto error = vorlix::bmp::Decode(pData, nSize, dib, std::size_t{1} << 22);
+    const auto error = vorlix::bmp::Decode(pData, nSize, dib, std::size_t{1} << 24);
     if (error != vorlix::bmp::BmpError::None)
         return 0;
     if (dib.width <= 0 || dib.height <= 0 ||

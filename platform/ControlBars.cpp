@@ -6,6 +6,8 @@
 #include "platform/internal/WndImpl.h"
 
 #include <QAction>
+#include <QBitmap>
+#include <QColor>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
@@ -70,9 +72,12 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
     if (!pToolBar || !pResource || pResource->wWidth == 0 || pResource->wHeight == 0)
         return FALSE;
     const char* const* xpm = vorlix::FindBitmapXpm(nIDResource);
-    const QPixmap strip = xpm ? QPixmap(xpm) : QPixmap();
+    QPixmap strip = xpm ? QPixmap(xpm) : QPixmap();
     if (strip.isNull())
         return FALSE;
+    // The bitmap's grey (#C0C0C0) is the button face, as toolbar bitmaps are drawn: it shows the
+    // bar's own background, whatever colour the desktop gives it.
+    strip.setMask(strip.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0), Qt::MaskInColor));
     const int w = pResource->wWidth;
     const int h = pResource->wHeight;
     pToolBar->clear();

@@ -6,6 +6,7 @@
 #include "platform/internal/WndImpl.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextOption>
 
@@ -30,13 +31,18 @@ void AttachWindowPainter(CDC* pDC, QPainter* pPainter, CWnd* pWnd) {
 
 QPainter* PainterOf(const CDC* pDC) { return pDC ? DcAccess::Impl(pDC)->m_pPainter : nullptr; }
 
-QImage ImageFromDib(const vorlix::Dib& dib) {
+QImage ImageFromDib(const vorlix::Dib& dib, const QRect& part) {
     const int w = dib.width;
     const int h = dib.height;
     if (w <= 0 || h <= 0 || dib.bits.size() < dib.Stride() * static_cast<std::size_t>(h))
         return QImage();
+    const QRect rc = part.isNull() ? QRect(0, 0, w, h) : part.intersected(QRect(0, 0, w, h));
+    if (rc.isEmpty())
+        return QImage();
     if (dib.bitsPerPixel == 8) {
-        QImage image(dib.bits.data(), w, h, static_cast<qsizetype>(dib.Stride()), QImage::Format_Indexed8);
+        const BYTE* pFirst = dib.bits.data() + static_cast<std::size_t>(rc.top()) * dib.Stride() +
+                             static_cast<std::size_t>(rc.left());
+        QImage image(pFirst, rc.width(), rc.height(), static_cast<qsizetype>(dib.Stride()), QImage::Format_Indexed8);
         QList<QRgb> table(256, qRgb(0, 0, 0));
         for (std::size_t i = 0; i < dib.palette.size() && i < 256; ++i) {
             const RGBQUAD& q = dib.palette[i];
@@ -45,11 +51,11 @@ QImage ImageFromDib(const vorlix::Dib& dib) {
         image.setColorTable(table);
         return image;
     }
-    QImage image(w, h, QImage::Format_ARGB32);
-    for (int r = 0; r < h; ++r) {
+    QImage image(rc.size(), QImage::Format_ARGB32);
+    for (int r = 0; r < rc.height(); ++r) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(r));
-        for (int c = 0; c < w; ++c)
-            line[c] = dib.PixelArgb(r, c);
+        for (int c = 0; c < rc.width(); ++c)
+            line[c] = dib.PixelArgb(rc.top() + r, rc.left() + c);
     }
     return image;
 }
@@ -107,17 +113,24 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
     const HBITMAP hDib = pBitmap ? pBitmap->GetSafeHandle() : nullptr;
     if (!hDib)
         return FALSE;
-    const QImage image = ImageFromDib(*hDib);
-    if (image.isNull())
-        return FALSE;
     // Only the part that the bitmap covers is copied; one device pixel per bitmap pixel.
-    const QRect source = QRect(xSrc, ySrc, nWidth, nHeight).intersected(image.rect());
+    QRect source = QRect(xSrc, ySrc, nWidth, nHeight).intersected(QRect(0, 0, hDib->width, hDib->height));
+    // And only what can show: a paint event paints its exposed region (the visible part of a
+    // scrolled view); converting the rest of a large bitmap for it would cost more than the
+    // command that changed the picture.
+    if (const QPaintEngine* pEngine = painter->paintEngine(); pEngine && !pEngine->systemClip().isEmpty()) {
+        const QRect visible = painter->deviceTransform().inverted().mapRect(pEngine->systemClip().boundingRect());
+        source = source.intersected(visible.translated(xSrc - x, ySrc - y));
+    }
     if (source.isEmpty())
         return TRUE;
+    const QImage image = ImageFromDib(*hDib, source);
+    if (image.isNull())
+        return FALSE;
     const QPoint at(x + source.x() - xSrc, y + source.y() - ySrc);
     if (m_pImpl->m_pWnd)
         painter = PrepareWindowPainter(m_pImpl.get(), QRectF(at, source.size()));
-    painter->drawImage(at, image, source);
+    painter->drawImage(at, image);
     return TRUE;
 }
 

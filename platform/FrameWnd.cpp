@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTimer>
@@ -295,7 +296,11 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     if (cs.dwExStyle & WS_EX_TOOLWINDOW)
         pWidget->setWindowFlag(Qt::Tool);
     if (rect.left == rectDefault.left && rect.right == rectDefault.right) {
-        pWidget->resize(800, 600);
+        // As the desktop places a window of its own choice: three quarters of the screen's free
+        // area, at least 800 x 600 where the screen has room for that.
+        const QScreen* pScreen = QGuiApplication::primaryScreen();
+        const QSize avail = pScreen ? pScreen->availableGeometry().size() : QSize(800, 600);
+        pWidget->resize((avail * 3 / 4).expandedTo(QSize(800, 600)).boundedTo(avail.expandedTo(QSize(1, 1))));
     } else {
         // The rectangle is the whole window, frame included: its corner places the frame, and
         // the frame that the platform reports once the window exists comes off the size. (A

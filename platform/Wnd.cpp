@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -369,6 +370,11 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
     QWidget* w = m_pImpl->m_pWidget;
     if (!w)
         return FALSE;
+    // A frame's bars repaint themselves whenever they change; what a redraw of a whole frame is
+    // for is its client area, where the views show the document. Repainting the bars with it
+    // would cost more than the view itself and show nothing new.
+    if (auto* pMain = qobject_cast<QMainWindow*>(w); pMain && pMain->centralWidget() && !lpRectUpdate)
+        w = pMain->centralWidget();
     const QRect rc = lpRectUpdate ? QRect(QPoint(lpRectUpdate->left, lpRectUpdate->top),
                                           QPoint(lpRectUpdate->right - 1, lpRectUpdate->bottom - 1))
                                   : w->rect();

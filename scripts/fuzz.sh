@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for SECONDS (default 60) on the committed
-# corpus in fuzz/corpus/, with the public BMP suite as further seeds where it lies beside the
-# checkout. New inputs go to build-fuzz/corpus/, never into the checkout; a crash leaves its
-# input in build-fuzz/artifacts/ and fails the script.
+# Builds everything with clang, the libFuzzer targets included (build-fuzz/), runs the tests
+# there, then runs each fuzz target for SECONDS (default 60) on the committed corpus in
+# fuzz/corpus/, with the public BMP suite as further seeds where it lies beside the checkout. New
+# inputs go to build-fuzz/corpus/, never into the checkout; a crash leaves its input in
+# build-fuzz/artifacts/ and fails the script.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,9 +12,14 @@ scripts/deps.sh fuzz
 seconds=${1:-60}
 targets=(fuzz_bmp_decode fuzz_load_image)
 
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_FUZZ=ON \
-    -DVORLIX_WITH_GUI=OFF -DVORLIX_BUILD_TESTS=OFF -DVORLIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --target vorlix_fuzz
+# The clang build as the README gives it, every target of it (engine, tool, tests, fuzz targets),
+# with its tests run: code that only clang refuses, or computes otherwise, fails here. Tests are
+# on by default; saying so keeps an older build folder from holding them off.
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVORLIX_FUZZ=ON -DVORLIX_WITH_GUI=OFF \
+    -DVORLIX_BUILD_BENCH=OFF -DVORLIX_BUILD_TESTS=ON >/dev/null
+cmake --build build-fuzz
+ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)" >build-fuzz/ctest.log 2>&1 ||
+    { tail -n 40 build-fuzz/ctest.log >&2; echo "fuzz: the clang build's tests failed" >&2; exit 1; }
 
 seeds=(fuzz/corpus)
 for folder in ../shared/testdata/bmpsuite/{g,q,b}; do

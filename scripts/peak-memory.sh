@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Measures with /usr/bin/time the peak memory of the loader refusing each hostile bitmap of
+# Measures with /usr/bin/time the peak memory of refusing each hostile bitmap of
 # tests/platform/core/HostileBmp.h (files that describe pictures of hundreds of megabytes and
-# more), and fails when one takes LIMIT_KB or more (default 16 MiB): they must be refused from
-# their headers. Uses the probe of an existing build.
+# more), by the workbench's loader and by vorlix-cli, and fails when one takes LIMIT_KB or more
+# (default 16 MiB): they must be refused from their headers. Uses an existing build.
 # Usage: scripts/peak-memory.sh [BUILD_DIR] [LIMIT_KB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,36 +11,57 @@ scripts/deps.sh measure
 build=${1:-build}
 limit_kb=${2:-16384}
 probe=$build/tests/platform/core/hostile_bmp_probe
-[ -x "$probe" ] || { echo "peak-memory: no $probe; build the tests first" >&2; exit 2; }
+tool=$build/tools/vorlix-cli/vorlix-cli
+for program in "$probe" "$tool"; do
+    [ -x "$program" ] || { echo "peak-memory: no $program; build the tests first" >&2; exit 2; }
+done
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
-measure() { # FILE: prints the peak resident set in kB; the probe's line goes to $dir/out
-    /usr/bin/time -v -o "$dir/time" "$probe" load "$1" >"$dir/out" && status=0 || status=$?
+measure() { # COMMAND...: prints the peak resident set in kB; the command's output goes to $dir/out
+    /usr/bin/time -v -o "$dir/time" "$@" >"$dir/out" 2>&1 && status=0 || status=$?
     sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$dir/time"
     return "$status"
 }
 
 # The probe must load what is sound, or its refusals would prove nothing.
 good=../shared/testdata/bmpsuite/g/pal8.bmp
-if [ -f "$good" ] && measure "$good" >/dev/null; then
+if [ -f "$good" ] && measure "$probe" load "$good" >/dev/null; then
     echo "peak-memory: the probe refused $good: $(cat "$dir/out")" >&2
     exit 1
 fi
 
 failed=0
-while read -r file; do
-    kb=$(measure "$file") && refused=1 || refused=0
-    name=$(basename "$file")
-    if [ "$refused" -ne 1 ]; then
-        echo "peak-memory: $name was not refused: $(cat "$dir/out")" >&2
-        failed=1
-    elif [ "$kb" -ge "$limit_kb" ]; then
-        echo "peak-memory: $name: $kb kB to refuse, limit $limit_kb kB" >&2
+check() { # WHO NAME KB: fails the run when KB reaches the limit
+    if [ "$3" -ge "$limit_kb" ]; then
+        echo "peak-memory: $1: $2: $3 kB to refuse, limit $limit_kb kB" >&2
         failed=1
     else
-        echo "peak-memory: $name: refused in $kb kB ($(cat "$dir/out"))"
+        echo "peak-memory: $1: $2: refused in $3 kB ($(cat "$dir/out"))"
+    fi
+}
+
+while read -r file; do
+    name=$(basename "$file")
+    # The workbench refuses every one of them.
+    if kb=$(measure "$probe" load "$file"); then
+        check LoadImage "$name" "$kb"
+    else
+        echo "peak-memory: LoadImage: $name was not refused: $(cat "$dir/out")" >&2
+        failed=1
+    fi
+    # The tool refuses from the headers what its working image cannot take. A column of at most
+    # 223696 rows it does process; in the 256 MiB of address space it gets here that ends in
+    # "not enough memory", which is no refusal and is not counted.
+    kb=$( (ulimit -v 262144; measure "$tool" "$file" "$dir/out.bmp") ) || true
+    if grep -q "not enough memory" "$dir/out"; then
+        echo "peak-memory: vorlix-cli: $name is processed, not refused"
+    elif grep -q "^vorlix-cli: $file: " "$dir/out"; then
+        check vorlix-cli "$name" "$kb"
+    else
+        echo "peak-memory: vorlix-cli: $name was not refused: $(cat "$dir/out")" >&2
+        failed=1
     fi
 done < <("$probe" write "$dir")
 exit "$failed"

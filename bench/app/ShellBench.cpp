@@ -20,6 +20,8 @@
 #include "platform/core/BmpCodec.h"
 #include "platform/internal/FrameImpl.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +39,12 @@
 #include <vector>
 
 namespace {
+
+// As the program's main() does.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 constexpr int kSize = 1200;
 
@@ -250,6 +258,7 @@ BENCHMARK(BM_WindowsInvert)->Name("WithWindows/Invert")->Arg(0)->Arg(1)->Unit(be
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     RegisterVorlixResources();
     QApplication app(argc, argv);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <new>
 #include <string>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,27 +69,99 @@ inline void SetIndex(BYTE* pRow, std::uint32_t x, unsigned nValue, bool bFourBit
                 : static_cast<BYTE>((b & 0x0F) | ((nValue & 0x0F) << 4));
 }
 
+// Reads exactly n bytes at nOffset; false if the file ends early or cannot be read.
+bool ReadAt(int fd, BYTE* pDest, std::size_t n, std::uint64_t nOffset) {
+    while (n > 0) {
+        const ssize_t nGot = ::pread(fd, pDest, n, static_cast<off_t>(nOffset));
+        if (nGot < 0 && errno == EINTR)
+            continue;
+        if (nGot <= 0)
+            return false;
+        pDest += nGot;
+        n -= static_cast<std::size_t>(nGot);
+        nOffset += static_cast<std::uint64_t>(nGot);
+    }
+    return true;
+}
+
+// Run-length streams are read from a file this many bytes at a time, so that a stream of any
+// length takes no more memory than this. The fuzz targets build with a small odd value, so that
+// codes straddle the chunks' edges in short inputs.
+#ifndef VORLIX_RLE_CHUNK_BYTES
+#define VORLIX_RLE_CHUNK_BYTES 65536
+#endif
+constexpr std::size_t g_nRleChunkBytes = VORLIX_RLE_CHUNK_BYTES;
+static_assert(g_nRleChunkBytes >= 256, "an absolute run of 255 bytes must fit in a chunk");
+
+// A run-length stream handed out a code at a time, held in memory or read from a file in chunks.
+class RleStream {
+public:
+    RleStream(const BYTE* p, std::size_t n) : m_p(p), m_nSize(n), m_nHeldEnd(n) {}
+    RleStream(int fd, std::uint64_t nOffset, std::uint64_t nSize)
+        : m_fd(fd), m_nOffset(nOffset), m_nSize(nSize),
+          m_chunk(static_cast<std::size_t>(std::min<std::uint64_t>(nSize, g_nRleChunkBytes))) {
+        m_p = m_chunk.data();
+    }
+
+    // Bytes not yet taken.
+    std::uint64_t Left() const { return m_nSize - m_nTaken; }
+
+    // Takes the next n bytes (n <= Left(), n <= 256) and returns where they are held until the
+    // next call; null when the file cannot be read (it shrank since its size was taken).
+    const BYTE* Take(std::size_t n) {
+        if (m_nTaken + n > m_nHeldEnd && !Refill())
+            return nullptr;
+        const BYTE* p = m_p + (m_nTaken - m_nHeldBegin);
+        m_nTaken += n;
+        return p;
+    }
+
+private:
+    // Keeps the bytes held but not taken and reads as many more as the chunk has room for.
+    bool Refill() {
+        const auto nKept = static_cast<std::size_t>(m_nHeldEnd - m_nTaken);
+        std::memmove(m_chunk.data(), m_chunk.data() + (m_nTaken - m_nHeldBegin), nKept);
+        const auto nRead = static_cast<std::size_t>(
+            std::min<std::uint64_t>(m_chunk.size() - nKept, m_nSize - m_nHeldEnd));
+        if (!ReadAt(m_fd, m_chunk.data() + nKept, nRead, m_nOffset + m_nHeldEnd))
+            return false;
+        m_nHeldBegin = m_nTaken;
+        m_nHeldEnd += nRead;
+        return true;
+    }
+
+    int m_fd = -1;
+    std::uint64_t m_nOffset = 0;    // where the stream starts in the file
+    const BYTE* m_p = nullptr;      // the bytes held, from stream position m_nHeldBegin
+    std::uint64_t m_nSize = 0;
+    std::uint64_t m_nTaken = 0;
+    std::uint64_t m_nHeldBegin = 0;
+    std::uint64_t m_nHeldEnd = 0;
+    std::vector<BYTE> m_chunk;
+};
+
 // Run-length data, rows bottom-up. Pixels that the stream skips (delta, end of line, end of
 // bitmap) stay 0. A run or a delta that would leave its row or the image is refused rather than
 // clipped: such a stream is damaged, and guessing where its pixels belong would show garbage.
 // A stream that ends without an end-of-bitmap code is accepted once every row has been reached.
-BmpError DecodeRle(const BYTE* s, std::size_t n, bool bFourBit, Dib& dib) {
+BmpError DecodeRle(RleStream& s, bool bFourBit, Dib& dib) {
     const auto nWidth = static_cast<std::uint32_t>(dib.width);
     const auto nHeight = static_cast<std::uint32_t>(dib.height);
     const std::size_t nStride = dib.Stride();
     std::uint32_t x = 0;
     std::uint32_t y = 0; // file row, 0 = bottom
-    std::size_t i = 0;
     auto row = [&]() { return dib.bits.data() + static_cast<std::size_t>(nHeight - 1 - y) * nStride; };
 
     for (;;) {
-        if (n - i < 2) {
+        if (s.Left() < 2) {
             const bool bComplete = y >= nHeight || (y == nHeight - 1 && x == nWidth);
             return bComplete ? BmpError::None : BmpError::Truncated;
         }
-        const unsigned a = s[i];
-        const unsigned b = s[i + 1];
-        i += 2;
+        const BYTE* pCode = s.Take(2);
+        if (pCode == nullptr)
+            return BmpError::Truncated;
+        const unsigned a = pCode[0];
+        const unsigned b = pCode[1];
         if (a > 0) {
             if (y >= nHeight || a > nWidth - x)
                 return BmpError::BadPixelData;
@@ -104,11 +180,11 @@ BmpError DecodeRle(const BYTE* s, std::size_t n, bool bFourBit, Dib& dib) {
         case 1: // end of bitmap
             return BmpError::None;
         case 2: { // delta
-            if (n - i < 2)
+            const BYTE* pDelta = s.Left() < 2 ? nullptr : s.Take(2);
+            if (pDelta == nullptr)
                 return BmpError::Truncated;
-            const unsigned dx = s[i];
-            const unsigned dy = s[i + 1];
-            i += 2;
+            const unsigned dx = pDelta[0];
+            const unsigned dy = pDelta[1];
             if (dx > nWidth - x || dy > nHeight - std::min(y, nHeight))
                 return BmpError::BadPixelData;
             x += dx;
@@ -119,14 +195,16 @@ BmpError DecodeRle(const BYTE* s, std::size_t n, bool bFourBit, Dib& dib) {
             if (y >= nHeight || b > nWidth - x)
                 return BmpError::BadPixelData;
             const std::size_t nBytes = bFourBit ? (b + 1) / 2 : b;
-            if (n - i < nBytes)
+            const BYTE* pRun = s.Left() < nBytes ? nullptr : s.Take(nBytes);
+            if (pRun == nullptr)
                 return BmpError::Truncated;
             BYTE* pRow = row();
             for (unsigned k = 0; k < b; ++k, ++x) {
-                const unsigned v = bFourBit ? (s[i + k / 2] >> ((k & 1) ? 0 : 4)) & 0x0F : s[i + k];
+                const unsigned v = bFourBit ? (pRun[k / 2] >> ((k & 1) ? 0 : 4)) & 0x0F : pRun[k];
                 SetIndex(pRow, x, v, bFourBit);
             }
-            i += std::min(nBytes + (nBytes & 1), n - i);
+            if ((nBytes & 1) != 0 && s.Left() > 0 && s.Take(1) == nullptr)
+                return BmpError::Truncated;
             break;
         }
         }
@@ -146,9 +224,11 @@ struct Layout {
 constexpr std::size_t g_nHeadBytes = 4096;
 
 // p holds the first nAvail bytes of a file of nFileSize bytes, nAvail >= min(nFileSize,
-// g_nHeadBytes). Nothing is read beyond those bytes and nothing large is allocated.
-BmpError ParseHeaders(const BYTE* p, std::size_t nAvail, std::uint64_t nFileSize,
-                      std::size_t nMaxPixels, Layout& layout) {
+// g_nHeadBytes). Nothing is read beyond those bytes and nothing large is allocated. The caller's
+// limits (admit) come right after the headers, then the cap, then whether the file holds the
+// pixels: so a caller's own reason for refusing shows even for a file beyond the cap.
+BmpError ParseHeaders(const BYTE* p, std::size_t nAvail, std::uint64_t nFileSize, std::size_t nMaxBytes,
+                      const Admit& admit, Layout& layout) {
     if (p == nullptr || nAvail < 2 || p[0] != 'B' || p[1] != 'M')
         return BmpError::NotBmp;
     if (nFileSize < g_nFileHeaderSize + 4)
@@ -218,8 +298,8 @@ BmpError ParseHeaders(const BYTE* p, std::size_t nAvail, std::uint64_t nFileSize
                                                                       : BmpError::BadHeader;
     }
 
-    if (static_cast<std::uint64_t>(nWidth) * static_cast<std::uint64_t>(nAbsHeight) > nMaxPixels)
-        return BmpError::TooLarge;
+    if (nAbsHeight > std::numeric_limits<std::int32_t>::max())
+        return BmpError::TooLarge; // -2^31 rows, top-down
 
     Dib& dib = layout.dib;
     dib = Dib();
@@ -270,8 +350,17 @@ BmpError ParseHeaders(const BYTE* p, std::size_t nAvail, std::uint64_t nFileSize
         }
     }
 
-    // Uncompressed pixels must all be in the file before anything is allocated for them.
     const bool bRle = nCompression == BI_RLE8 || nCompression == BI_RLE4;
+    if (admit) {
+        if (const BmpError e = admit(Header{dib.width, dib.height, dib.bitsPerPixel, bRle, nFileSize});
+            e != BmpError::None)
+            return e;
+    }
+    // A scan line has at least 4 bytes; divided, the largest header values cannot wrap around.
+    if (static_cast<std::uint64_t>(nAbsHeight) > nMaxBytes / dib.Stride())
+        return BmpError::TooLarge;
+
+    // Uncompressed pixels must all be in the file before anything is allocated for them.
     if (!bRle && (nFileSize - nOffBits) / dib.Stride() < static_cast<std::uint64_t>(nAbsHeight))
         return BmpError::Truncated;
 
@@ -286,21 +375,22 @@ bool IsRle(const Layout& layout) {
 }
 
 // Decodes run-length pixels into freshly zeroed scan lines.
-BmpError DecodeRlePixels(const BYTE* pData, std::size_t nSize, Layout& layout) {
+BmpError DecodeRlePixels(RleStream& stream, Layout& layout) {
     Dib& dib = layout.dib;
     dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
-    return DecodeRle(pData, nSize, layout.nCompression == BI_RLE4, dib);
+    return DecodeRle(stream, layout.nCompression == BI_RLE4, dib);
 }
 
-BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t nMaxPixels) {
+BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t nMaxBytes) {
     Layout layout;
-    BmpError e = ParseHeaders(p, nSize, nSize, nMaxPixels, layout);
+    BmpError e = ParseHeaders(p, nSize, nSize, nMaxBytes, {}, layout);
     if (e != BmpError::None)
         return e;
     Dib& dib = layout.dib;
     const BYTE* pData = p + layout.nOffBits;
     if (IsRle(layout)) {
-        e = DecodeRlePixels(pData, nSize - layout.nOffBits, layout);
+        RleStream stream(pData, nSize - layout.nOffBits);
+        e = DecodeRlePixels(stream, layout);
         if (e != BmpError::None)
             return e;
     } else {
@@ -318,48 +408,22 @@ BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t n
     return BmpError::None;
 }
 
-// Reads exactly n bytes at nOffset; false if the file ends early or cannot be read.
-bool ReadAt(int fd, BYTE* pDest, std::size_t n, std::uint64_t nOffset) {
-    while (n > 0) {
-        const ssize_t nGot = ::pread(fd, pDest, n, static_cast<off_t>(nOffset));
-        if (nGot < 0 && errno == EINTR)
-            continue;
-        if (nGot <= 0)
-            return false;
-        pDest += nGot;
-        n -= static_cast<std::size_t>(nGot);
-        nOffset += static_cast<std::uint64_t>(nGot);
-    }
-    return true;
-}
-
 // Decodes from an open file: the headers from a small prefix, uncompressed pixels read straight
-// into the scan lines, so that a large image is copied once and held once.
+// into the scan lines, so that a large image is copied once and held once, and a run-length
+// stream a chunk at a time.
 BmpError DecodeFile(int fd, std::uint64_t nFileSize, Dib& out, const Admit& admit) {
     BYTE head[g_nHeadBytes];
     const auto nHead = static_cast<std::size_t>(std::min<std::uint64_t>(nFileSize, g_nHeadBytes));
     if (!ReadAt(fd, head, nHead, 0))
         return BmpError::Io;
     Layout layout;
-    BmpError e = ParseHeaders(head, nHead, nFileSize, g_nMaxPixels, layout);
+    BmpError e = ParseHeaders(head, nHead, nFileSize, g_nMaxBytes, admit, layout);
     if (e != BmpError::None)
         return e;
     Dib& dib = layout.dib;
-    if (admit) {
-        e = admit(Header{dib.width, dib.height, dib.bitsPerPixel, IsRle(layout), nFileSize});
-        if (e != BmpError::None)
-            return e;
-    }
     if (IsRle(layout)) {
-        // No sensible stream is longer than every pixel in absolute runs plus a code per row;
-        // bytes past that can only follow an end-of-bitmap code, so they are not read.
-        const auto nWidth = static_cast<std::uint64_t>(dib.width);
-        const auto nHeight = static_cast<std::uint64_t>(dib.height);
-        const std::uint64_t nLongest = 2 * nWidth * nHeight + 4 * nHeight + 65536;
-        std::vector<BYTE> data(static_cast<std::size_t>(std::min(nFileSize - layout.nOffBits, nLongest)));
-        if (!ReadAt(fd, data.data(), data.size(), layout.nOffBits))
-            return BmpError::Truncated; // the file shrank since its size was taken
-        e = DecodeRlePixels(data.data(), data.size(), layout);
+        RleStream stream(fd, layout.nOffBits, nFileSize - layout.nOffBits);
+        e = DecodeRlePixels(stream, layout);
         if (e != BmpError::None)
             return e;
     } else {
@@ -400,12 +464,12 @@ const char* BmpErrorText(BmpError error) {
 }
 
 BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out) {
-    return Decode(pData, nSize, out, g_nMaxPixels);
+    return Decode(pData, nSize, out, g_nMaxBytes);
 }
 
-BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxPixels) {
+BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxBytes) {
     try {
-        return DecodeChecked(pData, nSize, out, std::min(nMaxPixels, g_nMaxPixels));
+        return DecodeChecked(pData, nSize, out, std::min(nMaxBytes, g_nMaxBytes));
     } catch (const std::bad_alloc&) {
         return BmpError::TooLarge;
     } catch (...) {
@@ -520,12 +584,102 @@ bool FollowLinks(std::string& path) {
         }
         std::vector<char> target(4096);
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+        if (n < 0)
             return false;
+        if (n == 0 || static_cast<std::size_t>(n) >= target.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
         const std::string strTarget(target.data(), static_cast<std::size_t>(n));
         path = strTarget.front() == '/' ? strTarget : folder + "/" + strTarget;
     }
 }
+
+// The signals that end a process from outside or from its limits. While a temporary has a name,
+// a run ended by one of them must not leave it behind.
+constexpr int g_nEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE,
+                                    SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
+
+// The names of temporaries that may exist, for the signal handler to remove. A slot's name is
+// written before bArmed is set and changed only while it is clear, so the handler reads whole
+// names only.
+struct PendingTemporary {
+    std::atomic<bool> bTaken{false};
+    std::atomic<bool> bArmed{false};
+    char szPath[PATH_MAX] = {};
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handler");
+PendingTemporary g_pendingTemporaries[8];
+
+// Removes every temporary that may exist (unlink is async-signal-safe), then raises the signal
+// again. SA_RESETHAND has given it back its default action, so once this returns the process ends
+// by that signal, as it would have without the handler, and its exit status says so.
+void RemoveTemporariesAndEnd(int nSignal) {
+    const int nErrno = errno;
+    for (PendingTemporary& pending : g_pendingTemporaries)
+        if (pending.bArmed.load())
+            ::unlink(pending.szPath);
+    ::raise(nSignal);
+    errno = nErrno;
+}
+
+// Installs the handler, once per process, for each ending signal that still has its default
+// action: one the program ignores (nohup) or handles itself is left as it is.
+void RemoveTemporariesOnSignals() {
+    static std::once_flag s_once;
+    std::call_once(s_once, [] {
+        for (const int nSignal : g_nEndingSignals) {
+            struct sigaction current {};
+            if (::sigaction(nSignal, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+                current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction action {};
+            action.sa_handler = RemoveTemporariesAndEnd;
+            sigfillset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND | SA_RESTART;
+            ::sigaction(nSignal, &action, nullptr);
+        }
+    });
+}
+
+// A slot of g_pendingTemporaries for one write, if one is free (with none, the write goes on
+// without the handler's help). Each name is recorded before it is given to a file, and cleared
+// once the file is renamed or removed.
+class PendingName {
+public:
+    PendingName() {
+        for (PendingTemporary& pending : g_pendingTemporaries) {
+            if (!pending.bTaken.exchange(true)) {
+                m_pPending = &pending;
+                return;
+            }
+        }
+    }
+    ~PendingName() {
+        if (m_pPending != nullptr) {
+            m_pPending->bArmed = false;
+            m_pPending->bTaken = false;
+        }
+    }
+    PendingName(const PendingName&) = delete;
+    PendingName& operator=(const PendingName&) = delete;
+
+    void Record(const std::string& path) {
+        Clear();
+        std::atomic_signal_fence(std::memory_order_seq_cst); // the name changes only once cleared
+        if (m_pPending != nullptr && path.size() < sizeof m_pPending->szPath) {
+            std::memcpy(m_pPending->szPath, path.c_str(), path.size() + 1);
+            m_pPending->bArmed = true;
+        }
+    }
+    void Clear() {
+        if (m_pPending != nullptr)
+            m_pPending->bArmed = false;
+    }
+
+private:
+    PendingTemporary* m_pPending = nullptr;
+};
 
 // A short hidden name in folder: the target's name may already be as long as a name can be.
 std::string TemporaryName(const std::string& folder) {
@@ -543,6 +697,8 @@ bool FillFile(int fd, const std::vector<BYTE>& data, mode_t nMode) {
         const ssize_t n = ::write(fd, data.data() + nWritten, data.size() - nWritten);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO; // a regular file that takes nothing: say so rather than leave errno stale
         if (n <= 0)
             return false;
         nWritten += static_cast<std::size_t>(n);
@@ -550,11 +706,12 @@ bool FillFile(int fd, const std::vector<BYTE>& data, mode_t nMode) {
     return ::fsync(fd) == 0;
 }
 
-// Gives the unnamed file fd a temporary name in folder, stored in tmp.
-bool NameUnnamedFile(int fd, const std::string& folder, std::string& tmp) {
+// Gives the unnamed file fd a temporary name in folder, stored in tmp and recorded in pending.
+bool NameUnnamedFile(int fd, const std::string& folder, std::string& tmp, PendingName& pending) {
     const std::string strProc = "/proc/self/fd/" + std::to_string(fd);
     for (int nTry = 0; nTry < 100; ++nTry) {
         tmp = TemporaryName(folder);
+        pending.Record(tmp);
         if (::linkat(AT_FDCWD, strProc.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno == EEXIST)
@@ -569,9 +726,13 @@ bool NameUnnamedFile(int fd, const std::string& folder, std::string& tmp) {
     return false;
 }
 
-} // namespace
-
-BmpError WriteFileAtomic(const std::string& strPath, const Dib& dib) {
+// WriteFileAtomic's work; on BmpError::Io nErrno holds the errno of the call that failed.
+BmpError WriteAtomic(const std::string& strPath, const Dib& dib, int& nErrno) {
+    // Each failure keeps its errno before any cleanup can change it.
+    const auto fail = [&nErrno](int nError) {
+        nErrno = nError;
+        return BmpError::Io;
+    };
     std::vector<BYTE> data;
     const BmpError e = Encode(dib, data);
     if (e != BmpError::None)
@@ -579,51 +740,63 @@ BmpError WriteFileAtomic(const std::string& strPath, const Dib& dib) {
 
     std::string path = strPath;
     if (!FollowLinks(path))
-        return BmpError::Io;
+        return fail(errno);
     // A replaced file keeps its permission bits; a device, a pipe or a folder is never replaced.
     mode_t nMode = 0;
     if (struct stat st {}; ::stat(path.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            return BmpError::Io;
+            return fail(S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
         nMode = st.st_mode & 07777;
     }
 
     // The temporary sits beside the target so that the rename stays on one file system. It is
     // written unnamed where the file system allows (O_TMPFILE) and named only just before the
-    // rename, so that a run killed while writing leaves nothing behind; elsewhere it is a named
-    // file from the start.
+    // rename, so that even a run killed by SIGKILL while writing leaves nothing behind; elsewhere
+    // it is a named file from the start. While it has a name, a signal that ends the run removes
+    // it first.
+    RemoveTemporariesOnSignals();
+    PendingName pending;
     const std::string folder = FolderOf(path);
     std::string tmp;
     const int fdUnnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fdUnnamed >= 0) {
         const bool bFilled = FillFile(fdUnnamed, data, nMode);
-        const bool bNamed = bFilled && NameUnnamedFile(fdUnnamed, folder, tmp);
-        if (::close(fdUnnamed) != 0 || !bFilled) {
+        const int nFillError = errno;
+        const bool bNamed = bFilled && NameUnnamedFile(fdUnnamed, folder, tmp, pending);
+        const bool bClosed = ::close(fdUnnamed) == 0;
+        const int nError = !bFilled ? nFillError : errno;
+        if (!bClosed || !bFilled) {
             if (bNamed)
                 ::unlink(tmp.c_str());
-            return BmpError::Io;
+            return fail(nError);
         }
     }
     if (tmp.empty()) {
         int fd = -1;
         for (int nTry = 0; nTry < 100 && fd < 0; ++nTry) {
             tmp = TemporaryName(folder);
+            pending.Record(tmp);
             fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0 && errno != EEXIST)
-                return BmpError::Io;
+                return fail(errno);
         }
         if (fd < 0)
-            return BmpError::Io;
+            return fail(EEXIST);
         const bool bFilled = FillFile(fd, data, nMode);
-        if (::close(fd) != 0 || !bFilled) {
+        const int nFillError = errno;
+        const bool bClosed = ::close(fd) == 0;
+        if (!bClosed || !bFilled) {
+            const int nError = !bFilled ? nFillError : errno;
             ::unlink(tmp.c_str());
-            return BmpError::Io;
+            return fail(nError);
         }
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int nError = errno;
         ::unlink(tmp.c_str());
-        return BmpError::Io;
+        return fail(nError);
     }
+    pending.Clear();
     // Make the rename itself durable; the new file is complete either way.
     const int fdFolder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fdFolder >= 0) {
@@ -631,6 +804,16 @@ BmpError WriteFileAtomic(const std::string& strPath, const Dib& dib) {
         ::close(fdFolder);
     }
     return BmpError::None;
+}
+
+} // namespace
+
+BmpError WriteFileAtomic(const std::string& strPath, const Dib& dib, int* pErrno) {
+    int nErrno = 0;
+    const BmpError e = WriteAtomic(strPath, dib, nErrno);
+    if (pErrno != nullptr)
+        *pErrno = e == BmpError::Io ? nErrno : 0;
+    return e;
 }
 
 } // namespace vorlix::bmp

@@ -18,7 +18,7 @@ enum class BmpError {
     BadHeader,    // a header field is impossible (size, planes, width, height, offsets)
     Unsupported,  // a valid variant this reader does not decode (e.g. embedded JPEG or PNG)
     Truncated,    // the file ends before the data its header promises
-    TooLarge,     // the pixel count exceeds the cap or overflows
+    TooLarge,     // the scan lines would take more bytes than the cap
     BadPixelData, // the pixel data is damaged (e.g. an RLE stream that runs past its rows)
     Io,           // the file cannot be opened, read or written
 };
@@ -26,16 +26,17 @@ enum class BmpError {
 // One line, no trailing newline.
 const char* BmpErrorText(BmpError error);
 
-// The largest image the reader accepts, in pixels.
-inline constexpr std::size_t g_nMaxPixels = std::size_t{1} << 28;
+// The most bytes of scan lines the reader takes for one image, padding included: 2^28 pixels at
+// 8 bits, 2^26 at 32 bits, and an image one pixel wide has 4 bytes a row whatever its depth.
+inline constexpr std::size_t g_nMaxBytes = std::size_t{1} << 28;
 
 // Decodes a whole BMP file held in memory. On success out holds the image (top-down scan lines at
 // the file's depth, the file's colour table, channel masks for 16 and 32 bits); on failure out is
 // left as it was. Run-length pixels that the stream skips become index 0; a stream that runs past
 // its row or past the image is refused (BadPixelData).
 BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out);
-// The same with a lower pixel cap (values above g_nMaxPixels are lowered to it).
-BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxPixels);
+// The same with a lower cap on the bytes of scan lines (values above g_nMaxBytes are lowered to it).
+BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxBytes);
 
 // What a file's headers say about its pixels, known before any pixel is read or allocated.
 struct Header {
@@ -50,8 +51,9 @@ struct Header {
 using Admit = std::function<BmpError(const Header&)>;
 
 // Reads a regular file and decodes it; anything that cannot be read gives BmpError::Io. admit,
-// when given, sees the headers once they are found sound (for uncompressed pixels: once the file
-// is known to hold them all) and before any memory is taken for the pixels.
+// when given, sees the headers once they are found sound, before the reader's own cap, before the
+// file is checked to hold uncompressed pixels, and before any memory is taken for the pixels; its
+// refusal is the read's result.
 BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit = {});
 
 // Encodes an 8-bit palettised or a 24-bit bitmap, uncompressed, bottom-up, with a
@@ -60,10 +62,17 @@ BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit = {});
 // a bitmap whose fields disagree with its buffers BmpError::BadHeader.
 BmpError Encode(const Dib& dib, std::vector<BYTE>& out);
 // Writes through a temporary file in the same folder and a rename, so that a failed write, or a
-// process killed while writing, leaves no file behind and never a half-written one. A symbolic
-// link at path is written through: its target gets the new file and the link stays. Other hard
-// links of a replaced file keep the old content (the rename gives path a new file). Anything but
-// a regular file at the target is left alone (BmpError::Io).
-BmpError WriteFileAtomic(const std::string& path, const Dib& dib);
+// process ended by a signal while writing, leaves no file behind and never a half-written one.
+// The temporary is unnamed until just before the rename where the file system allows; while it
+// has a name, a handler removes it before the process ends by SIGHUP, SIGINT, SIGQUIT, SIGTERM,
+// SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU or SIGXFSZ. The first write installs that handler
+// for each of them still at its default action, and it ends the process by the same signal.
+// A symbolic link at path is written through: its target gets the new file and the link stays.
+// Other hard links of a replaced file keep the old content (the rename gives path a new file).
+// Anything but a regular file at the target is left alone (BmpError::Io). On BmpError::Io,
+// *pErrno (when given) says why: the errno of the call that failed (ENOSPC, EDQUOT, EPERM, EFBIG,
+// ...), EISDIR for a folder at the target and EEXIST for anything else there that is not a
+// regular file; 0 after any other result.
+BmpError WriteFileAtomic(const std::string& path, const Dib& dib, int* pErrno = nullptr);
 
 } // namespace vorlix::bmp

@@ -34,9 +34,10 @@ void AttachPainter(CDC* pDC, QPainter* pPainter, bool bPrinting = false);
 void AttachWindowPainter(CDC* pDC, QPainter* pPainter, CWnd* pWnd);
 QPainter* PainterOf(const CDC* pDC);
 
-// The bitmap's pixels as a QImage. 8 bits per pixel: an indexed image over the bitmap's own bits
-// (no copy; valid while the bitmap is unchanged) with the colour table, indices beyond the table
-// opaque black. Other depths: a copy through Dib::PixelArgb.
-QImage ImageFromDib(const vorlix::Dib& dib);
+// The bitmap's pixels, or those of the part given (in the bitmap's coordinates), as a QImage.
+// 8 bits per pixel: an indexed image over the bitmap's own bits (no copy; valid while the bitmap
+// is unchanged) with the colour table, indices beyond the table opaque black. Other depths: a
+// copy through Dib::PixelArgb. Null when nothing of the part lies in the bitmap.
+QImage ImageFromDib(const vorlix::Dib& dib, const QRect& part = QRect());
 
 } // namespace vorlix::internal

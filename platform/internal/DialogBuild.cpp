@@ -70,6 +70,39 @@ QWidget* MakeStatic(const DLGITEMRESOURCE& item, QWidget* pParent) {
     return pLabel;
 }
 
+// The widest word of a static's text: what word wrapping cannot break.
+int WidestWord(const QLabel* pLabel) {
+    const QFontMetrics metrics(pLabel->font());
+    int nWidest = 0;
+    for (const QString& line : pLabel->text().split(u'\n'))
+        for (const QString& word : line.split(u' ', Qt::SkipEmptyParts))
+            nWidest = std::max(nWidest, metrics.horizontalAdvance(word));
+    return nWidest;
+}
+
+// Templates are laid out for the fonts they were made with; a word of the desktop's font can
+// be wider than its static. Such a static grows to the right into the free space before the
+// next control beside it, never over that control, so the word is not cut off.
+void WidenCutStatics(const std::vector<QLabel*>& statics, const QWidget* pParent) {
+    for (QLabel* pLabel : statics) {
+        const QRect rc = pLabel->geometry();
+        const int nWant = rc.left() + WidestWord(pLabel) + 1;
+        if (nWant <= rc.right() + 1)
+            continue;
+        int nLimit = INT_MAX;
+        for (const QObject* pObject : pParent->children()) {
+            const auto* pOther = qobject_cast<const QWidget*>(pObject);
+            if (!pOther || pOther == pLabel || pOther->isWindow())
+                continue;
+            const QRect other = pOther->geometry();
+            if (other.left() > rc.left() && other.top() <= rc.bottom() && other.bottom() >= rc.top())
+                nLimit = std::min(nLimit, other.left());
+        }
+        if (nLimit > rc.right() + 1)
+            pLabel->resize(std::min(nWant, nLimit) - rc.left(), rc.height());
+    }
+}
+
 QWidget* MakeEdit(const DLGITEMRESOURCE& item, QWidget* pParent) {
     if (item.dwStyle & ES_MULTILINE) {
         auto* pText = new QPlainTextEdit(pParent);
@@ -139,6 +172,7 @@ DialogControls::~DialogControls() = default;
 
 void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, DialogBaseUnits base) {
     Clear();
+    std::vector<QLabel*> statics;
     for (const DLGITEMRESOURCE& item : dialog.items) {
         QWidget* pWidget = nullptr;
         std::unique_ptr<CWnd> pWnd;
@@ -177,7 +211,10 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
 
         AttachWidget(pWnd.get(), pWidget, item.nID);
         m_wrappers.push_back(std::move(pWnd));
+        if (item.kind == DlgItemKind::Static)
+            statics.push_back(static_cast<QLabel*>(pWidget));
     }
+    WidenCutStatics(statics, pParent);
 }
 
 bool DialogControls::Bind(int nID, CWnd& rControl) {

@@ -5,6 +5,7 @@
 #include "platform/core/BmpCodec.h"
 #include "platform/core/Dib.h"
 #include "platform/core/MessageBox.h"
+#include "tests/cli/ChildSetup.h"
 #include "tests/platform/core/HostileBmp.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <random>
@@ -115,9 +117,12 @@ struct Outcome {
 };
 
 // Runs the built executable with args, stdout and stderr caught in files (stdout into
-// strStdoutPath when one is given), its address space limited to nMaxBytes when that is not 0.
+// strStdoutPath when one is given). setUp, when given, runs in the child just before the tool is
+// executed (false: it could not, and the child exits with g_nSetupUnavailable); supervise, when
+// given, runs in the parent while the child runs and must not reap it.
 Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdoutPath = {},
-                rlim_t nMaxBytes = 0) {
+                const std::function<bool()>& setUp = {},
+                const std::function<void(pid_t)>& supervise = {}) {
     static int nRun = 0;
     const TempDir dir;
     const std::string outPath =
@@ -138,14 +143,14 @@ Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdo
         const int fdErr = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fdOut < 0 || fdErr < 0 || ::dup2(fdOut, 1) < 0 || ::dup2(fdErr, 2) < 0)
             ::_exit(126);
-        if (nMaxBytes != 0) {
-            const rlimit limit{nMaxBytes, nMaxBytes};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
+        if (setUp && !setUp())
+            ::_exit(vorlix::test::g_nSetupUnavailable);
         ::execv(VORLIX_CLI_PATH, cargv.data());
         ::_exit(127);
     }
     if (pid > 0) {
+        if (supervise)
+            supervise(pid);
         int nStatus = 0;
         ::waitpid(pid, &nStatus, 0);
         outcome.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
@@ -154,6 +159,14 @@ Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdo
         outcome.strOut = ReadBytes(outPath);
     outcome.strErr = ReadBytes(errPath);
     return outcome;
+}
+
+// A set-up that limits the child's address space to nBytes.
+std::function<bool()> AddressSpaceOf(rlim_t nBytes) {
+    return [nBytes] {
+        const rlimit limit{nBytes, nBytes};
+        return ::setrlimit(RLIMIT_AS, &limit) == 0;
+    };
 }
 
 int LineCount(const std::string& text) {
@@ -520,6 +533,49 @@ TEST(CliFiles, OutputThroughALinkReplacesItsTarget) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "results"), fs::directory_iterator()), 1);
 }
 
+// A link whose chain ends in a regular file is written through, as /dev/stdout is when stdout
+// is a file: here a link of the test's own to /proc/self/fd/1. The file gets the result and the
+// links stay. A link to anything else is refused like that thing itself, which stays as it was.
+TEST(CliFiles, OutputLinksAreFollowedToWhatTheyName) {
+    const TempDir dir;
+    WriteGrey(dir / "in.bmp", 2, 1, {10, 20});
+    fs::create_symlink("/proc/self/fd/1", dir / "stdout.bmp");
+    const Outcome outcome = RunTool({dir / "in.bmp", dir / "stdout.bmp", "invert"}, dir / "stdout.txt");
+    ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+    EXPECT_TRUE(fs::is_symlink(dir / "stdout.bmp"));
+    EXPECT_EQ(fs::read_symlink(dir / "stdout.bmp"), "/proc/self/fd/1");
+    EXPECT_EQ(Packed(ReadDib(dir / "stdout.txt")), (std::vector<BYTE>{245, 235}));
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink("fifo", dir / "to-fifo.bmp");
+    fs::create_symlink("folder", dir / "to-folder.bmp");
+    for (const auto& [name, reason] : {std::pair{"to-fifo.bmp", "not a regular file"},
+                                       std::pair{"to-folder.bmp", "is a folder"}}) {
+        const Outcome refused = RunTool({dir / "in.bmp", dir / name, "invert"});
+        EXPECT_EQ(refused.nExit, 1) << name;
+        EXPECT_EQ(refused.strErr, "vorlix-cli: " + dir / name + ": " + reason + "\n");
+        EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
+}
+
+// The temporary's name does not grow with OUTPUT's: every name up to the longest, 255 bytes, is
+// written (one byte more is the write-error table's).
+TEST(CliFiles, LongestNamesAreWritten) {
+    const TempDir dir;
+    WriteGrey(dir / "in.bmp", 2, 1, {10, 20});
+    for (std::size_t nLength = 245; nLength <= 255; ++nLength) {
+        const std::string out = dir / (std::string(nLength - 4, 'n') + ".bmp");
+        const Outcome outcome = RunTool({dir / "in.bmp", out, "invert"});
+        EXPECT_EQ(outcome.nExit, 0) << nLength << ": " << outcome.strErr;
+        EXPECT_EQ(Packed(ReadDib(out)), (std::vector<BYTE>{245, 235})) << nLength;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 12);
+}
+
 // ---- failures -------------------------------------------------------------------------------
 
 // A bitmap of width x height with a one-entry palette, RLE8, holding just an end-of-bitmap code:
@@ -619,6 +675,69 @@ TEST(CliFailures, UnwritableOutputExitsOneAndLeavesNothing) {
     EXPECT_TRUE(fs::is_fifo(dir / "fifo")); // not replaced by a file
 }
 
+// A write that fails says why, with the failing call's own reason, and leaves nothing behind.
+struct WriteErrorCase {
+    const char* name;
+    std::string strOutput;                       // OUTPUT, inside the test's folder
+    std::function<bool(const std::string&)> setUp; // given that folder, in the child
+    const char* pszReason;
+};
+
+void PrintTo(const WriteErrorCase& c, std::ostream* os) { *os << c.name; }
+
+const WriteErrorCase kWriteErrors[] = {
+    {"FileSizeLimit", "out.bmp",
+     [](const std::string&) {
+         ::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the run
+         const rlimit limit{1024, 1024};
+         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+     },
+     "File too large"},
+    {"NameOneByteTooLong", std::string(252, 'n') + ".bmp", {}, "File name too long"},
+    // Tiny file systems of the child's own: 4 KiB for a bitmap of 5174 bytes, and one inode,
+    // the root folder's.
+    {"FileSystemFull", "tiny/out.bmp",
+     [](const std::string& dir) { return vorlix::test::MountTinyFileSystem(dir + "/tiny", "size=4k"); },
+     "No space left on device"},
+    {"NoFreeInodes", "tiny/out.bmp",
+     [](const std::string& dir) { return vorlix::test::MountTinyFileSystem(dir + "/tiny", "nr_inodes=1"); },
+     "No space left on device"},
+    // As for someone else's file in a sticky folder.
+    {"RenameNotPermitted", "out.bmp",
+     [](const std::string&) {
+         using namespace vorlix::test;
+         return InstallSyscallRules(RenameRules(FailWith(EPERM))) == 0;
+     },
+     "Operation not permitted"},
+};
+
+class CliWriteError : public ::testing::TestWithParam<WriteErrorCase> {};
+
+TEST_P(CliWriteError, SaysWhyAndLeavesNothing) {
+    const WriteErrorCase& c = GetParam();
+    const TempDir dir;
+    const std::string in = dir / "in.bmp";
+    WriteGrey(in, 64, 64, std::vector<BYTE>(64 * 64, 7));
+    fs::create_directory(dir / "tiny");
+    const std::string out = dir / c.strOutput;
+    const std::string strDir = dir.path().string();
+    const Outcome outcome =
+        RunTool({in, out, "invert"}, {}, c.setUp ? [&] { return c.setUp(strDir); } : std::function<bool()>());
+    if (outcome.nExit == vorlix::test::g_nSetupUnavailable)
+        GTEST_SKIP() << "the kernel or the container does not allow this set-up";
+    EXPECT_EQ(outcome.nExit, 1);
+    EXPECT_EQ(outcome.strErr, "vorlix-cli: " + out + ": " + c.pszReason + "\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.bmp", "tiny"}));
+    EXPECT_TRUE(fs::is_empty(dir / "tiny"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliWriteError, ::testing::ValuesIn(kWriteErrors),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 TEST(CliFailures, UsageErrorsExitTwo) {
     const TempDir dir;
     const std::string in = dir / "in.bmp";
@@ -665,6 +784,111 @@ TEST(CliFailures, ExistingOutputSurvivesAFailedRun) {
     EXPECT_EQ(nFiles, 3u); // no temporary file left behind
 }
 
+// Where the file system has no unnamed files (O_TMPFILE, refused here by a seccomp filter), the
+// temporary is a named file from the start; the result is the same and nothing is left over.
+TEST(CliFiles, WritesWithoutUnnamedFiles) {
+    using namespace vorlix::test;
+    const TempDir dir;
+    WriteGrey(dir / "in.bmp", 2, 1, {10, 20});
+    WriteBytes(dir / "out.bmp", "old");
+    const Outcome outcome = RunTool({dir / "in.bmp", dir / "out.bmp", "invert"}, {}, [] {
+        return InstallSyscallRules(UnnamedFileRules(FailWith(EOPNOTSUPP))) == 0;
+    });
+    if (outcome.nExit == g_nSetupUnavailable)
+        GTEST_SKIP() << "seccomp is not available";
+    ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+    EXPECT_EQ(Packed(ReadDib(dir / "out.bmp")), (std::vector<BYTE>{245, 235}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
+// A run ended by a signal while OUTPUT's temporary exists leaves nothing behind and OUTPUT as it
+// was, and still ends by that signal. A seccomp filter stops the tool at a chosen call until the
+// signal is sent: at the fsync of the written temporary, named from the start (no unnamed files)
+// or still unnamed, and at the rename, when even an unnamed temporary has its name. SIGKILL
+// cannot be caught: only an unnamed temporary escapes it. A signal the caller ignores (nohup)
+// stays ignored, and the run goes on.
+struct SignalCase {
+    const char* name;
+    int nSignal;
+    bool bUnnamedFiles; // whether the tool may use O_TMPFILE
+    bool bAtRename;     // stopped at the rename instead of the fsync
+    bool bIgnored = false;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+const SignalCase kSignals[] = {
+    {"IntWhileNamedFileIsWritten", SIGINT, false, false},
+    {"TermWhileNamedFileIsWritten", SIGTERM, false, false},
+    {"HupWhileNamedFileIsWritten", SIGHUP, false, false},
+    {"IntWhileUnnamedFileIsWritten", SIGINT, true, false},
+    {"TermWhileUnnamedFileIsWritten", SIGTERM, true, false},
+    {"HupWhileUnnamedFileIsWritten", SIGHUP, true, false},
+    {"KillWhileUnnamedFileIsWritten", SIGKILL, true, false},
+    {"IntBetweenNamingAndRename", SIGINT, true, true},
+    {"TermBetweenNamingAndRename", SIGTERM, true, true},
+    {"HupBetweenNamingAndRename", SIGHUP, true, true},
+    {"HupIgnoredAsUnderNohup", SIGHUP, false, false, true},
+};
+
+class CliSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(CliSignal, LeavesNothingBehind) {
+    using namespace vorlix::test;
+    const SignalCase& c = GetParam();
+    const TempDir dir;
+    if (c.bUnnamedFiles) {
+        const int fd = ::open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+        if (fd < 0)
+            GTEST_SKIP() << "the file system has no unnamed files";
+        ::close(fd);
+    }
+    WriteGrey(dir / "in.bmp", 3, 3, std::vector<BYTE>(9, 1));
+    WriteBytes(dir / "out.bmp", "old");
+
+    std::vector<SyscallRule> rules =
+        c.bAtRename ? RenameRules(SECCOMP_RET_USER_NOTIF) : std::vector<SyscallRule>{{SYS_fsync, SECCOMP_RET_USER_NOTIF}};
+    if (!c.bUnnamedFiles) {
+        const auto refuse = UnnamedFileRules(FailWith(EOPNOTSUPP));
+        rules.insert(rules.end(), refuse.begin(), refuse.end());
+    }
+    int sockets[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+    bool bSignalled = false;
+    const Outcome outcome = RunTool(
+        {dir / "in.bmp", dir / "out.bmp", "invert"}, {},
+        [&] {
+            if (c.bIgnored)
+                ::signal(c.nSignal, SIG_IGN);
+            const int nListener = InstallSyscallRules(rules);
+            return nListener > 0 && SendDescriptor(sockets[1], nListener) && ::close(nListener) == 0;
+        },
+        [&](pid_t pid) {
+            ::close(sockets[1]);
+            const int nListener = ReceiveDescriptor(sockets[0]);
+            if (nListener >= 0) {
+                bSignalled = SignalAtFirstStop(nListener, pid, c.nSignal);
+                ::close(nListener);
+            }
+        });
+    ::close(sockets[0]);
+    if (outcome.nExit == g_nSetupUnavailable)
+        GTEST_SKIP() << "seccomp user notification is not available";
+    ASSERT_TRUE(bSignalled) << "exit " << outcome.nExit << ": " << outcome.strErr;
+    if (c.bIgnored) {
+        EXPECT_EQ(outcome.nExit, 0) << outcome.strErr;
+        EXPECT_EQ(Packed(ReadDib(dir / "out.bmp")), std::vector<BYTE>(9, 254));
+    } else {
+        EXPECT_EQ(outcome.nExit, 128 + c.nSignal) << outcome.strErr;
+        EXPECT_EQ(ReadBytes(dir / "out.bmp"), "old");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "a temporary is left beside OUTPUT";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CliSignal, ::testing::ValuesIn(kSignals),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 // A valid bitmap whose working image does not fit in memory is refused, not a crash: one pixel
 // wide and 200000 rows high, its three planes of 200000 x 1200 bytes need 720 MB.
 TEST(CliFailures, WorkingImageBeyondMemoryExitsOne) {
@@ -674,7 +898,7 @@ TEST(CliFailures, WorkingImageBeyondMemoryExitsOne) {
     const TempDir dir;
     WriteBytes(dir / "tall.bmp", TinyRle8(1, 200000));
     const Outcome outcome = RunTool({dir / "tall.bmp", dir / "out.bmp", "invert"}, {},
-                                    rlim_t{256} << 20);
+                                    AddressSpaceOf(rlim_t{256} << 20));
     EXPECT_EQ(outcome.nExit, 1) << outcome.strErr;
     EXPECT_EQ(outcome.strErr, "vorlix-cli: " + dir / "tall.bmp" +
                                   ": not enough memory to process this image\n");
@@ -687,20 +911,26 @@ TEST(CliFailures, RefusedFromTheHeadersBeforeReading) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
 #endif
+    using vorlix::test::HostileRle;
     using vorlix::test::HostileUncompressed;
     const TempDir dir;
     const struct {
-        vorlix::test::HostileBmp bmp; // sparse files of 768 MiB and 256 MiB
+        vorlix::test::HostileBmp bmp; // run-length files of 60 bytes, sparse files of 256 MiB to 2 GiB
         const char* pszReason;
     } kCases[] = {
         {HostileUncompressed("rgb24.bmp", "", 16384, 16384, 24), "not an 8-bit bitmap (24 bits per pixel)"},
         {HostileUncompressed("wide.bmp", "", 16384, 16384, 8), "wider than 1200 pixels (16384)"},
+        {HostileUncompressed("rgb32.bmp", "", 16384, 16384, 32, std::uint64_t{2} << 30),
+         "not an 8-bit bitmap (32 bits per pixel)"},
+        {HostileRle("rle8-column.bmp", "", 1, 1 << 28, 8), "taller than 223696 rows (268435456)"},
+        {HostileRle("rle4-column.bmp", "", 1, 1 << 28, 4), "not an 8-bit bitmap (4 bits per pixel)"},
+        {HostileRle("rle8-square.bmp", "", 16384, 16384, 8), "wider than 1200 pixels (16384)"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.bmp.name);
         const std::string in = vorlix::test::WriteHostileBmp(dir.path().string(), c.bmp);
         ASSERT_FALSE(in.empty());
-        const Outcome outcome = RunTool({in, dir / "out.bmp"}, {}, rlim_t{128} << 20);
+        const Outcome outcome = RunTool({in, dir / "out.bmp"}, {}, AddressSpaceOf(rlim_t{128} << 20));
         EXPECT_EQ(outcome.nExit, 1);
         EXPECT_EQ(outcome.strErr, "vorlix-cli: " + in + ": " + c.pszReason + "\n");
         EXPECT_FALSE(fs::exists(dir / "out.bmp"));

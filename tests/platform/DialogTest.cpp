@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +190,28 @@ TEST_F(DialogTemplates, StaticsShowMnemonicsUnlessTheyHaveNoPrefixAndIconsTheirI
     }
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Vorlix & Co Version 1.0"), texts.end());
     EXPECT_EQ(iconSize, QSize(4, 3));  // the icon's own size, not the template's 20 x 20
+}
+
+// A word wider than its static (the desktop's font is not the template's) is not cut off: the
+// static grows into the free space beside it, up to the next control and not over it.
+TEST_F(DialogTemplates, AStaticTooNarrowForAWordGrowsUpToItsNeighbour) {
+    AfxRegisterDialog(9297, {"", 200, 40, WS_POPUP, 0,
+                             {DlgText("Faktor für\nFaltmatrixmultiplikator:", 100, 0, 0, 20, 16),
+                              DlgPushButton("N", 101, 60, 0, 20, 14),
+                              DlgText("Ende:", 102, 0, 20, 20, 8),
+                              DlgText("Ohnenachbarinnenraumgestaltung", 103, 100, 20, 10, 8)}});
+    CPlainDlg dlg(9297);
+    ASSERT_TRUE(dlg.Create(9297));
+    auto* pCut = ControlOf<QLabel>(dlg, 100);
+    const QFontMetrics metrics(pCut->font());
+    const int nWord = metrics.horizontalAdvance("Faltmatrixmultiplikator:");
+    const int nNeighbour = ControlOf<QPushButton>(dlg, 101)->geometry().left();
+    ASSERT_GT(nWord, nNeighbour) << "the word must not fit before the button for this test";
+    EXPECT_EQ(pCut->geometry().right(), nNeighbour - 1);
+    // A text that fits keeps its width; one with nothing beside it takes what its word needs.
+    const vorlix::DialogBaseUnits base = vorlix::internal::BaseUnitsOf(WidgetOf(&dlg)->font());
+    EXPECT_EQ(ControlOf<QLabel>(dlg, 102)->width(), vorlix::MapDialogRect(CRect(0, 20, 20, 28), base).Width());
+    EXPECT_GE(ControlOf<QLabel>(dlg, 103)->width(), metrics.horizontalAdvance("Ohnenachbarinnenraumgestaltung"));
 }
 
 TEST_F(DialogTemplates, MissingTemplateCreatesNothing) {

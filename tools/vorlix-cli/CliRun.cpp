@@ -59,21 +59,16 @@ private:
     std::vector<BYTE> m_packed;
 };
 
-// The codec only says that a file could not be read or written; the file system says why.
-std::string IoReason(const std::string& strPath, bool bWriting, bmp::BmpError err) {
+// The codec only says that INPUT could not be read; the file system says why.
+std::string ReadReason(const std::string& strPath, bmp::BmpError err) {
     if (err != bmp::BmpError::Io)
         return bmp::BmpErrorText(err);
-    const std::filesystem::path path(strPath);
-    const std::string strProbe =
-        !bWriting ? strPath : path.has_parent_path() ? path.parent_path().string() : ".";
     struct stat st {};
-    if (::stat(strProbe.c_str(), &st) != 0)
+    if (::stat(strPath.c_str(), &st) != 0)
         return std::strerror(errno);
-    if (!bWriting && !S_ISREG(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
-    if (bWriting && !S_ISDIR(st.st_mode))
-        return std::strerror(ENOTDIR);
-    if (::access(strProbe.c_str(), bWriting ? W_OK | X_OK : R_OK) != 0)
+    if (::access(strPath.c_str(), R_OK) != 0)
         return std::strerror(errno);
     return bmp::BmpErrorText(err);
 }
@@ -81,7 +76,7 @@ std::string IoReason(const std::string& strPath, bool bWriting, bmp::BmpError er
 } // namespace
 
 int MaxRows() {
-    return static_cast<int>(bmp::g_nMaxPixels / static_cast<std::size_t>(g_nRowStride));
+    return static_cast<int>(bmp::g_nMaxBytes / static_cast<std::size_t>(g_nRowStride));
 }
 
 void ApplyOperation(CFilterClass& filter, const Operation& op) {
@@ -170,7 +165,7 @@ int Run(const Options& options, std::string& strError) {
     try {
         auto pDib = std::make_unique<Dib>();
         if (const auto err = bmp::ReadFile(strIn, *pDib, admit); err != bmp::BmpError::None)
-            return fail(strIn, strRefusal.empty() ? IoReason(strIn, false, err) : strRefusal);
+            return fail(strIn, strRefusal.empty() ? ReadReason(strIn, err) : strRefusal);
 
         CBitmap bitmap;
         bitmap.Attach(pDib.release());
@@ -193,8 +188,10 @@ int Run(const Options& options, std::string& strError) {
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return fail("stdout", "cannot write the messages");
 
-        if (const auto err = bmp::WriteFileAtomic(strOut, dib); err != bmp::BmpError::None)
-            return fail(strOut, IoReason(strOut, true, err));
+        // The failing call's own reason: a full disk, no free inodes, no permission, ...
+        int nErrno = 0;
+        if (const auto err = bmp::WriteFileAtomic(strOut, dib, &nErrno); err != bmp::BmpError::None)
+            return fail(strOut, nErrno != 0 ? std::strerror(nErrno) : bmp::BmpErrorText(err));
     } catch (const std::bad_alloc&) {
         return fail(strIn, "not enough memory to process this image");
     }

@@ -23,8 +23,8 @@ void ApplyOperation(CFilterClass& filter, const Operation& op);
 // OUTPUT must not name INPUT's file (see platform/core/SameFile.h).
 using vorlix::NamesSameFile;
 
-// The most rows a working image may have: as many as the reader allows at full width, so the
-// three planes of rows x 1200 bytes stay within three times the reader's pixel cap.
+// The most rows a working image may have: as many as the reader allows at full width, so each
+// of the three planes of rows x 1200 bytes stays within the reader's cap.
 int MaxRows();
 
 } // namespace vorlix::cli

@@ -2,6 +2,7 @@
 
 #include "AllocationProbe.h"
 #include "BmpFixtures.h"
+#include "HostileBmp.h"
 
 #include <gtest/gtest.h>
 
@@ -247,20 +248,31 @@ TEST(BmpDecode, HostileSizesAreRefusedBeforeAllocating) {
         const char* name;
         std::int32_t width, height;
         std::uint16_t bpp;
+        std::uint32_t compression;
         BmpError expected;
     };
+    // The cap counts bytes of scan lines, 2^28 of them, padding included. Below it, uncompressed
+    // pixels must be in the file.
     const Case cases[] = {
-        {"AtPixelCapWithoutData", 16384, 16384, 32, BmpError::Truncated},
-        {"TopDownAtCapWithoutData", 65536, -4096, 24, BmpError::Truncated},
-        {"OnePixelOverCap", (1 << 28) + 1, 1, 1, BmpError::TooLarge},
-        {"ProductOverflows32Bits", 0x7FFFFFFF, 0x7FFFFFFF, 8, BmpError::TooLarge},
-        {"TallAndNarrow", 1, 0x7FFFFFFF, 32, BmpError::TooLarge},
+        {"AtCapWithoutData", 8192, 8192, 32, 0, BmpError::Truncated},
+        {"TopDownAtCapWithoutData", 65536, -1024, 32, 0, BmpError::Truncated},
+        {"OneRowOverCap", 8192, 8193, 32, 0, BmpError::TooLarge},
+        {"WideOneBitRowUnderCap", (1 << 28) + 1, 1, 1, 0, BmpError::Truncated},
+        // 2^26 + 1 pixels, but each row of one pixel takes 4 bytes.
+        {"NarrowRowsCountTheirPadding", 1, (1 << 26) + 1, 1, 0, BmpError::TooLarge},
+        {"ProductOverflows32Bits", 0x7FFFFFFF, 0x7FFFFFFF, 8, 0, BmpError::TooLarge},
+        {"RowsBeyondInt32", 0x7FFFFFFF, static_cast<std::int32_t>(0x80000000u), 32, 0, BmpError::TooLarge},
+        {"TallAndNarrow", 1, 0x7FFFFFFF, 32, 0, BmpError::TooLarge},
+        // Run-length pixels need no bytes in the file: only the cap stands in their way.
+        {"Rle8OneColumnOverCap", 16385, 16384, 8, 1, BmpError::TooLarge},
+        {"Rle4ColumnOf2To28", 1, 1 << 28, 4, 2, BmpError::TooLarge},
     };
     for (const Case& c : cases) {
         std::vector<BYTE> file = Pal8Fixture();
         Patch(file, 18, 4, static_cast<std::uint32_t>(c.width));
         Patch(file, 22, 4, static_cast<std::uint32_t>(c.height));
         Patch(file, 28, 2, c.bpp);
+        Patch(file, 30, 4, c.compression);
         Dib dib;
         StartAllocationTracking();
         const BmpError e = DecodeBytes(file, dib);
@@ -270,11 +282,33 @@ TEST(BmpDecode, HostileSizesAreRefusedBeforeAllocating) {
     }
 }
 
-TEST(BmpDecode, LowerPixelCapRefusesLargerImages) {
+TEST(BmpDecode, LowerCapRefusesLargerImages) {
     Dib dib;
-    const std::vector<BYTE> file = Pal8Fixture();
-    EXPECT_EQ(Decode(file.data(), file.size(), dib, 5), BmpError::TooLarge);
-    EXPECT_EQ(Decode(file.data(), file.size(), dib, 6), BmpError::None);
+    const std::vector<BYTE> file = Pal8Fixture(); // two scan lines of 4 bytes
+    EXPECT_EQ(Decode(file.data(), file.size(), dib, 7), BmpError::TooLarge);
+    EXPECT_EQ(Decode(file.data(), file.size(), dib, 8), BmpError::None);
+}
+
+// A few dozen bytes of run-length file describing a column of 2^28 pixels: 2^28 scan lines of 4
+// bytes, 1 GiB. The cap counts those bytes, so the headers alone refuse it, from memory and from
+// a file alike.
+TEST(BmpDecode, ColumnOfTwoTo28PixelsCostsOnlyItsHeaders) {
+    const std::string dir = ::testing::TempDir();
+    for (const HostileBmp& bmp : {HostileRle("column-rle8.bmp", "", 1, 1 << 28, 8),
+                                  HostileRle("column-rle4.bmp", "", 1, 1 << 28, 4)}) {
+        const std::string path = WriteHostileBmp(dir, bmp);
+        ASSERT_FALSE(path.empty());
+        Dib fromMemory;
+        Dib fromFile;
+        StartAllocationTracking();
+        const BmpError eMemory = Decode(bmp.head.data(), bmp.head.size(), fromMemory);
+        const BmpError eFile = vorlix::bmp::ReadFile(path, fromFile);
+        const std::size_t nLargest = StopAllocationTracking();
+        std::filesystem::remove(path);
+        EXPECT_EQ(eMemory, BmpError::TooLarge) << bmp.name;
+        EXPECT_EQ(eFile, BmpError::TooLarge) << bmp.name;
+        EXPECT_LT(nLargest, 64u << 10) << bmp.name;
+    }
 }
 
 // Encoding ----------------------------------------------------------------------------------
@@ -400,15 +434,20 @@ TEST_F(BmpFiles, FailedWriteLeavesExistingTargetAndNoTemporary) {
     { std::ofstream(path) << "old"; }
     Dib dib = SmallDib();
     dib.bitsPerPixel = 16;
-    EXPECT_EQ(vorlix::bmp::WriteFileAtomic(path, dib), BmpError::Unsupported);
-    // A directory in the target's place makes the final rename fail.
+    int nErrno = -1;
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic(path, dib, &nErrno), BmpError::Unsupported);
+    EXPECT_EQ(nErrno, 0);
+    // Each failure says why.
     std::filesystem::create_directory(m_dir / "dir.bmp");
-    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "dir.bmp").string(), SmallDib()), BmpError::Io);
-    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "missing" / "x.bmp").string(), SmallDib()),
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "dir.bmp").string(), SmallDib(), &nErrno), BmpError::Io);
+    EXPECT_EQ(nErrno, EISDIR);
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "missing" / "x.bmp").string(), SmallDib(), &nErrno),
               BmpError::Io);
+    EXPECT_EQ(nErrno, ENOENT);
     // A device or a pipe is not replaced by a file.
     ASSERT_EQ(::mkfifo((m_dir / "pipe.bmp").c_str(), 0600), 0);
-    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "pipe.bmp").string(), SmallDib()), BmpError::Io);
+    EXPECT_EQ(vorlix::bmp::WriteFileAtomic((m_dir / "pipe.bmp").string(), SmallDib(), &nErrno), BmpError::Io);
+    EXPECT_EQ(nErrno, EEXIST);
     EXPECT_TRUE(std::filesystem::is_fifo(m_dir / "pipe.bmp"));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"dir.bmp", "keep.bmp", "pipe.bmp"}));
     std::ifstream in(path);
@@ -538,6 +577,45 @@ TEST_F(BmpFiles, FileAndMemoryReadersAgree) {
     }
 }
 
+// A run-length stream may be of any length, and the file reader takes it a chunk at a time: it
+// must give what the memory reader gives, wherever the chunks' edges fall. The first case holds
+// 16,400 zero-length deltas (00 02 00 00) before the one pixel of a 1 x 1 image; in the others an
+// absolute run of 3 bytes starts 2 bytes before the 64 KiB edge.
+TEST_F(BmpFiles, LongRunLengthStreamsReadAsFromMemory) {
+    struct Case {
+        const char* name;
+        std::int32_t width;
+        std::size_t nDeltas;
+        std::vector<BYTE> tail;
+        BmpError expected;
+        std::vector<std::vector<int>> rows;
+    };
+    const Case cases[] = {
+        {"OnePixelAfter16400Deltas", 1, 16400, {1, 7, 0, 1}, BmpError::None, {{7}}},
+        {"AbsoluteRunAcrossTheEdge", 4, 16383, {0, 3, 9, 8, 7, 0, 1, 6, 0, 1}, BmpError::None, {{9, 8, 7, 6}}},
+        {"EndsInsideTheRunPastTheEdge", 4, 16383, {0, 3, 9, 8}, BmpError::Truncated, {}},
+        {"RunPastRowEndPastTheEdge", 1, 16400, {2, 7}, BmpError::BadPixelData, {}},
+    };
+    const std::string path = (m_dir / "long.bmp").string();
+    for (const Case& c : cases) {
+        std::vector<BYTE> stream;
+        for (std::size_t k = 0; k < c.nDeltas; ++k)
+            stream.insert(stream.end(), {0, 2, 0, 0});
+        stream.insert(stream.end(), c.tail.begin(), c.tail.end());
+        std::vector<BYTE> file = HostileHeaders(c.width, 1, 8, 1, 14 + 40 + 4 + stream.size());
+        file.insert(file.end(), stream.begin(), stream.end());
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+        Dib fromFile;
+        Dib fromMemory;
+        EXPECT_EQ(vorlix::bmp::ReadFile(path, fromFile), c.expected) << c.name;
+        EXPECT_EQ(DecodeBytes(file, fromMemory), c.expected) << c.name;
+        EXPECT_EQ(Rows8(fromFile), c.rows) << c.name;
+        EXPECT_EQ(Rows8(fromMemory), c.rows) << c.name;
+    }
+}
+
 TEST_F(BmpFiles, ReplacedFileKeepsItsPermissions) {
     const std::string path = (m_dir / "mode.bmp").string();
     { std::ofstream(path) << "old"; }
@@ -578,19 +656,15 @@ TEST_F(BmpFiles, ReadFileAsksBeforeTakingMemoryForPixels) {
     EXPECT_EQ(std::tuple(seen.width, seen.height, seen.bitsPerPixel, seen.bRunLength, seen.nFileSize),
               std::tuple(4, 3, std::uint16_t{8}, true, std::uint64_t{rle.size()}));
 
-    // Uncompressed pixels that the file does not hold are refused before anyone is asked.
+    // The caller is asked right after the headers: what it admits is still read in full, and
+    // uncompressed pixels that the file does not hold are refused.
     std::vector<BYTE> shortFile = Pal8Fixture();
     shortFile.pop_back();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(shortFile.data()), static_cast<std::streamsize>(shortFile.size()));
-    bool bAsked = false;
-    EXPECT_EQ(vorlix::bmp::ReadFile(path, dib,
-                                    [&](const vorlix::bmp::Header&) {
-                                        bAsked = true;
-                                        return BmpError::None;
-                                    }),
+    EXPECT_EQ(vorlix::bmp::ReadFile(path, dib, [](const vorlix::bmp::Header&) { return BmpError::None; }),
               BmpError::Truncated);
-    EXPECT_FALSE(bAsked);
+    EXPECT_EQ(dib.bits, Sentinel().bits);
 }
 
 // Inputs the fuzzer once tripped over; each must be read or refused without harm.

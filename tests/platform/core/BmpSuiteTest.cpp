@@ -48,16 +48,16 @@ std::string Sha256Hex(const std::vector<BYTE>& data) {
     auto rotr = [](std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); };
     for (std::size_t off = 0; off < m.size(); off += 64) {
         std::array<std::uint32_t, 64> w{};
-        for (int t = 0; t < 16; ++t)
+        for (std::size_t t = 0; t < 16; ++t)
             w[t] = (std::uint32_t{m[off + 4 * t]} << 24) | (std::uint32_t{m[off + 4 * t + 1]} << 16) |
                    (std::uint32_t{m[off + 4 * t + 2]} << 8) | m[off + 4 * t + 3];
-        for (int t = 16; t < 64; ++t) {
+        for (std::size_t t = 16; t < 64; ++t) {
             const std::uint32_t s0 = rotr(w[t - 15], 7) ^ rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
             const std::uint32_t s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
             w[t] = w[t - 16] + s0 + w[t - 7] + s1;
         }
         auto v = h;
-        for (int t = 0; t < 64; ++t) {
+        for (std::size_t t = 0; t < 64; ++t) {
             const std::uint32_t S1 = rotr(v[4], 6) ^ rotr(v[4], 11) ^ rotr(v[4], 25);
             const std::uint32_t ch = (v[4] & v[5]) ^ (~v[4] & v[6]);
             const std::uint32_t t1 = v[7] + S1 + ch + k[t] + w[t];
@@ -66,7 +66,7 @@ std::string Sha256Hex(const std::vector<BYTE>& data) {
             const std::uint32_t t2 = S0 + maj;
             v = {t1 + t2, v[0], v[1], v[2], v[3] + t1, v[4], v[5], v[6]};
         }
-        for (int j = 0; j < 8; ++j)
+        for (std::size_t j = 0; j < 8; ++j)
             h[j] += v[j];
     }
     std::string hex;

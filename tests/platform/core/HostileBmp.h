@@ -6,6 +6,7 @@
 
 #include "BmpFixtures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,11 +57,13 @@ inline HostileBmp HostileRle(const char* name, const char* what, std::int32_t nW
     return {name, what, head, nSize};
 }
 
-// Uncompressed: the file holds every scan line, all of them zero.
+// Uncompressed: the file holds every scan line, all of them zero, and is nFileSize bytes long
+// when that is more.
 inline HostileBmp HostileUncompressed(const char* name, const char* what, std::int32_t nWidth,
-                                      std::int32_t nHeight, std::uint16_t nBpp) {
+                                      std::int32_t nHeight, std::uint16_t nBpp, std::uint64_t nFileSize = 0) {
     const std::uint64_t nStride = (static_cast<std::uint64_t>(nWidth) * nBpp + 31) / 32 * 4;
-    const std::uint64_t nSize = 14 + 40 + (nBpp <= 8 ? 4 : 0) + nStride * static_cast<std::uint64_t>(nHeight);
+    const std::uint64_t nSize = std::max<std::uint64_t>(
+        nFileSize, 14 + 40 + (nBpp <= 8 ? 4 : 0) + nStride * static_cast<std::uint64_t>(nHeight));
     return {name, what, HostileHeaders(nWidth, nHeight, nBpp, 0, nSize), nSize};
 }
 
@@ -70,11 +73,13 @@ inline std::vector<HostileBmp> HostileBmps() {
         HostileRle("rle4-16384x16384.bmp", "60 bytes, a 128 MiB bitmap drawn through a 1 GiB copy",
                    16384, 16384, 4),
         HostileRle("rle8-1x200000.bmp", "60 bytes, a 720 MB working image", 1, 200000, 8),
+        HostileRle("rle8-1x268435456.bmp", "60 bytes, 1 GiB of scan lines of 4 bytes", 1, 1 << 28, 8),
+        HostileRle("rle4-1x268435456.bmp", "60 bytes, 1 GiB of scan lines of 4 bytes", 1, 1 << 28, 4),
         HostileUncompressed("pal8-1x100000.bmp", "400 kB, a 360 MB working image", 1, 100000, 8),
         HostileUncompressed("pal1-16384x16384.bmp", "32 MiB (sparse), drawn through a 1 GiB copy",
                             16384, 16384, 1),
-        HostileUncompressed("rgb32-16384x16384.bmp", "1 GiB (sparse), a 1 GiB bitmap and a 1 GiB copy",
-                            16384, 16384, 32),
+        HostileUncompressed("rgb32-16384x16384.bmp", "2 GiB (sparse), a 1 GiB bitmap and a 1 GiB copy",
+                            16384, 16384, 32, std::uint64_t{2} << 30),
     };
 }
 

@@ -8,7 +8,8 @@
 Takes the median of each benchmark (the single run when there are no repetitions) and prints
 one line per operation, input and size: OpenCV's time, then for each choice of kernels the
 engine's time divided by OpenCV's (or by the memcpy of the plane where OpenCV has no row).
---over X prints only lines with a ratio above X.
+--over X prints only lines with a ratio above X; --all adds the operations without an OpenCV
+counterpart (against the memcpy); --time cpu takes CPU time instead of wall-clock time.
 """
 
 import argparse
@@ -19,7 +20,7 @@ from collections import defaultdict
 KERNELS = ["avx512", "avx2", "x86-64"]
 
 
-def medians(path):
+def medians(path, key):
     with open(path, encoding="utf-8") as f:
         run = json.load(f)
     plain, median = {}, {}
@@ -27,9 +28,9 @@ def medians(path):
         name = b.get("run_name", b["name"])
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
-                median[name] = b["real_time"]
+                median[name] = b[key]
         else:
-            plain.setdefault(name, b["real_time"])
+            plain.setdefault(name, b[key])
     plain.update(median)
     return run.get("context", {}), plain
 
@@ -38,8 +39,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("json")
     parser.add_argument("--over", type=float, default=None)
+    parser.add_argument("--all", action="store_true")
+    parser.add_argument("--time", choices=["real", "cpu"], default="real")
     args = parser.parse_args()
-    context, times = medians(args.json)
+    context, times = medians(args.json, args.time + "_time")
 
     engine = defaultdict(dict)  # (op, input, rows) -> kernels -> time
     opencv, limit = {}, {}
@@ -61,7 +64,7 @@ def main():
         op, inp, rows = key
         base = opencv.get(key)
         label = "cv"
-        if base is None:
+        if base is None and args.all:
             base = limit.get((inp, rows))
             label = "memcpy"
         if base is None:

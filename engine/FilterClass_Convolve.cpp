@@ -25,7 +25,9 @@
 #include "engine/FilterClassInternal.h"
 #include "engine/ConvolveDispatch.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -37,7 +39,6 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
-#define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
 
 namespace {
 
@@ -201,48 +202,162 @@ template <int K>
         pOut[k] = OutputValue<bMagnitude>(WindowSum<K>(pWindow, k, Terms{}));
 }
 
+// w * q added to s for a bounded multiplier (|w * q| far below the overflow threshold). A weight
+// of 1 or -1 is an addition or a subtraction; 2, -2 and 4 are a fused multiply-add, whose single
+// rounding is that of s + w * q because w * q is exact. The fused operations run on the
+// multipliers' pipes, so the adders are not the only units busy.
+template <int W>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline __m256d AddTermFma(__m256d s, __m256d q) {
+    if constexpr (W == 1)
+        return _mm256_add_pd(s, q);
+    else if constexpr (W == -1)
+        return _mm256_sub_pd(s, q);
+    else
+        return _mm256_fmadd_pd(_mm256_set1_pd(W), q, s);
+}
+
+// The first term of a sum, 0.0 + w * q, as w * q itself: the two differ only in the sign of a
+// zero, which no later addition turns into anything but a zero, and both rules give 0 for it.
+template <int W>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256d FirstTerm(__m256d q) {
+    if constexpr (W == 1)
+        return q;
+    else if constexpr (W == -1)
+        return _mm256_xor_pd(q, _mm256_set1_pd(-0.0));
+    else if constexpr (W == 2)
+        return _mm256_add_pd(q, q);
+    else if constexpr (W == -2)
+        return _mm256_xor_pd(_mm256_add_pd(q, q), _mm256_set1_pd(-0.0));
+    else
+        return _mm256_mul_pd(_mm256_set1_pd(W), q);
+}
+
+// The truncated output of sums below 2^31 in magnitude, the clamp to 0..255 left to the
+// saturating packs that follow (trunc(clamp(s)) == clamp(trunc(s)) for such s; a NaN cannot
+// occur with a bounded multiplier).
+template <bool bMagnitude>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128i TruncatedAvx2(__m256d s) {
+    const __m128i n = _mm256_cvttpd_epi32(s);
+    if constexpr (bMagnitude)
+        return _mm_abs_epi32(n);
+    return n;
+}
+
 // Two output rows at once, r and r + 1, from the four scaled rows r - 1..r + 2: the two
 // middle rows' values are loaded once and feed both sums, which saves a third of the loads.
-// Each sum is still its own chain in row-major order.
-template <int K, std::size_t... Ix>
-[[gnu::always_inline, gnu::target("avx2")]] inline void TwoSumsAvx2(const double* const (&pRows)[4], int k,
-                                                                      __m256d& sUpper, __m256d& sLower,
-                                                                      std::index_sequence<Ix...>) {
+// Each sum is still its own chain in row-major order. With bBounded (the multiplier at most
+// 2^19, so every |sum| < 12 * 255 * 2^19 < 2^31 and no w * q overflows) the terms use fused
+// multiply-adds and the output is truncated before the packs clamp it; otherwise the plain
+// terms and the clamp in doubles (infinite and NaN sums included).
+template <int K, bool bBounded, std::size_t... Ix>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void TwoSumsAvx2(const double* const (&pRows)[4], int k,
+                                                                          __m256d& sUpper, __m256d& sLower,
+                                                                          std::index_sequence<Ix...>) {
     constexpr auto& pos = NonZero<K>::positions;
     __m256d rows[4][3];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 3; ++j)
             rows[i][j] = _mm256_loadu_pd(pRows[i] + k + j);
     constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
-    sUpper = AddTerm<w0>(_mm256_setzero_pd(), rows[pos[0] / 3][pos[0] % 3]);
-    sLower = AddTerm<w0>(_mm256_setzero_pd(), rows[pos[0] / 3 + 1][pos[0] % 3]);
-    ((sUpper = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
-      sLower = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
-     ...);
+    sUpper = FirstTerm<w0>(rows[pos[0] / 3][pos[0] % 3]);
+    sLower = FirstTerm<w0>(rows[pos[0] / 3 + 1][pos[0] % 3]);
+    if constexpr (bBounded)
+        ((sUpper = AddTermFma<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
+          sLower = AddTermFma<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
+         ...);
+    else
+        ((sUpper = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
+          sLower = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
+         ...);
 }
 
-// Interior columns of two interior rows; out[k] is column k + 1.
-template <int K>
-[[gnu::target("avx2")]] void ConvolveTwoRowsAvx2(const double* pRow0, const double* pRow1, const double* pRow2,
-                                                  const double* pRow3, BYTE* pUpper, BYTE* pLower, int n) {
+// Sixteen outputs of one row from four sums, as bytes.
+template <bool bMagnitude, bool bBounded>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128i PackAvx2(__m256d a, __m256d b, __m256d c, __m256d d) {
+    if constexpr (bBounded)
+        return _mm_packus_epi16(_mm_packs_epi32(TruncatedAvx2<bMagnitude>(a), TruncatedAvx2<bMagnitude>(b)),
+                                _mm_packs_epi32(TruncatedAvx2<bMagnitude>(c), TruncatedAvx2<bMagnitude>(d)));
+    else
+        return _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(a), OutputAvx2<bMagnitude>(b)),
+                                _mm_packus_epi32(OutputAvx2<bMagnitude>(c), OutputAvx2<bMagnitude>(d)));
+}
+
+// One pass of the two-row kernel: output rows r and r + 1 from the scaled rows r - 1..r + 2,
+// while the pixel rows r + 3 and r + 4 are scaled for the next pass (the conversions then run
+// beside the additions instead of in a loop of their own).
+struct TwoRowJob {
+    const double* pRows[4];   // scaled rows r - 1..r + 2, from column 0
+    BYTE* pOut[2][2];         // [row][plane]: result and current of rows r and r + 1, column 1 on
+    const BYTE* pNext[2];     // pixel rows to scale meanwhile, from column 0
+    double* pNextScaled[2];
+    int w;
+    double f;
+};
+
+// The scaled values p * f of pixels [c, c + 8) of a row.
+[[gnu::always_inline, gnu::target("avx2")]] inline void Scale8Avx2(const BYTE* pRow, int c, __m256d vFactor, double* pScaled) {
+    const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRow + c)));
+    _mm256_storeu_pd(pScaled + c, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), vFactor));
+    _mm256_storeu_pd(pScaled + c + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), vFactor));
+}
+
+[[gnu::target("avx2")]] void ScaleRowAvx2(const BYTE* pRow, int nWidth, double f, double* pScaled) {
+    const __m256d vFactor = _mm256_set1_pd(f);
+    int c = 0;
+    for (; c + 8 <= nWidth; c += 8)
+        Scale8Avx2(pRow, c, vFactor, pScaled);
+    for (; c < nWidth; ++c)
+        pScaled[c] = static_cast<double>(pRow[c]) * f;
+}
+
+// Interior columns of two interior rows.
+template <int K, bool bBounded>
+[[gnu::target("avx2,fma")]] void ConvolveTwoRowsAvx2(const TwoRowJob& job) {
     constexpr bool bMagnitude = kKernels[K].bMagnitude;
     using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
-    const double* const pRows[4] = {pRow0, pRow1, pRow2, pRow3};
-    int k = 0;
-    // Sixteen pixels of each row per step: eight independent sums keep the adders busy while
-    // each chain waits for its previous addition.
-    for (; k + 16 <= n; k += 16) {
+    const double* const pRows[4] = {job.pRows[0], job.pRows[1], job.pRows[2], job.pRows[3]};
+    BYTE* const pUpper = job.pOut[0][0];
+    BYTE* const pUpperCurrent = job.pOut[0][1];
+    BYTE* const pLower = job.pOut[1][0];
+    BYTE* const pLowerCurrent = job.pOut[1][1];
+    const BYTE* const pNext0 = job.pNext[0];
+    const BYTE* const pNext1 = job.pNext[1];
+    double* const pNextScaled0 = job.pNextScaled[0];
+    double* const pNextScaled1 = job.pNextScaled[1];
+    const int w = job.w;
+    const int n = w - 2;
+    const __m256d vFactor = _mm256_set1_pd(job.f);
+    // Sixteen pixels of each row per step: eight independent sums keep the units busy while
+    // each chain waits for its previous addition. The last step is moved back to end at n; the
+    // outputs and scaled values it writes again come out the same.
+    auto step = [&](int k) __attribute__((always_inline, target("avx2,fma"))) {
         __m256d u0, l0, u1, l1, u2, l2, u3, l3;
-        TwoSumsAvx2<K>(pRows, k, u0, l0, Terms{});
-        TwoSumsAvx2<K>(pRows, k + 4, u1, l1, Terms{});
-        TwoSumsAvx2<K>(pRows, k + 8, u2, l2, Terms{});
-        TwoSumsAvx2<K>(pRows, k + 12, u3, l3, Terms{});
-        const __m128i upper = _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(u0), OutputAvx2<bMagnitude>(u1)),
-                                               _mm_packus_epi32(OutputAvx2<bMagnitude>(u2), OutputAvx2<bMagnitude>(u3)));
-        const __m128i lower = _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(l0), OutputAvx2<bMagnitude>(l1)),
-                                               _mm_packus_epi32(OutputAvx2<bMagnitude>(l2), OutputAvx2<bMagnitude>(l3)));
+        TwoSumsAvx2<K, bBounded>(pRows, k, u0, l0, Terms{});
+        TwoSumsAvx2<K, bBounded>(pRows, k + 4, u1, l1, Terms{});
+        TwoSumsAvx2<K, bBounded>(pRows, k + 8, u2, l2, Terms{});
+        TwoSumsAvx2<K, bBounded>(pRows, k + 12, u3, l3, Terms{});
+        const __m128i upper = PackAvx2<bMagnitude, bBounded>(u0, u1, u2, u3);
+        const __m128i lower = PackAvx2<bMagnitude, bBounded>(l0, l1, l2, l3);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + k), upper);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpperCurrent + k), upper);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + k), lower);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLowerCurrent + k), lower);
+        Scale8Avx2(pNext0, k, vFactor, pNextScaled0);
+        Scale8Avx2(pNext0, k + 8, vFactor, pNextScaled0);
+        Scale8Avx2(pNext1, k, vFactor, pNextScaled1);
+        Scale8Avx2(pNext1, k + 8, vFactor, pNextScaled1);
+    };
+    if (n >= 16) {
+        int k = 0;
+        for (; k + 16 <= n; k += 16)
+            step(k);
+        if (k < n)
+            step(n - 16);
+        for (int c = n; c < w; ++c) {
+            pNextScaled0[c] = static_cast<double>(pNext0[c]) * job.f;
+            pNextScaled1[c] = static_cast<double>(pNext1[c]) * job.f;
+        }
+        return;
     }
     const double* upper[9];
     const double* lower[9];
@@ -251,10 +366,12 @@ template <int K>
             upper[i * 3 + j] = pRows[i] + j;
             lower[i * 3 + j] = pRows[i + 1] + j;
         }
-    for (; k < n; ++k) {
-        pUpper[k] = OutputValue<bMagnitude>(WindowSum<K>(upper, k, Terms{}));
-        pLower[k] = OutputValue<bMagnitude>(WindowSum<K>(lower, k, Terms{}));
+    for (int k = 0; k < n; ++k) {
+        pUpper[k] = pUpperCurrent[k] = OutputValue<bMagnitude>(WindowSum<K>(upper, k, Terms{}));
+        pLower[k] = pLowerCurrent[k] = OutputValue<bMagnitude>(WindowSum<K>(lower, k, Terms{}));
     }
+    ScaleRowAvx2(pNext0, w, job.f, pNextScaled0);
+    ScaleRowAvx2(pNext1, w, job.f, pNextScaled1);
 }
 
 
@@ -289,37 +406,45 @@ constexpr std::array<RowFunction, kKernelCount> Avx2Rows(std::index_sequence<Ks.
 }
 #endif
 
-using TwoRowFunction = void (*)(const double*, const double*, const double*, const double*, BYTE*, BYTE*, int);
+using TwoRowFunction = void (*)(const TwoRowJob&);
 
 #if defined(__x86_64__)
-template <std::size_t... Ks>
+template <bool bBounded, std::size_t... Ks>
 constexpr std::array<TwoRowFunction, kKernelCount> Avx2TwoRows(std::index_sequence<Ks...>) {
-    return {&ConvolveTwoRowsAvx2<static_cast<int>(Ks)>...};
+    return {&ConvolveTwoRowsAvx2<static_cast<int>(Ks), bBounded>...};
 }
 #endif
 
-// The two-row functions where the processor has AVX2, else none (single rows then).
-const std::array<TwoRowFunction, kKernelCount>& TwoRowFunctions() {
-    static const std::array<TwoRowFunction, kKernelCount> functions = [] {
+bool UseAvx2Fma() {
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx2"))
-            return Avx2TwoRows(std::make_index_sequence<kKernelCount>{});
+    static const bool bHas = __builtin_cpu_supports("fma");
+    return bHas && UseAvx2();
+#else
+    return false;
 #endif
-        return std::array<TwoRowFunction, kKernelCount>{};
-    }();
-    return functions;
 }
 
-// The row functions for this processor: AVX2 where it has it.
+// The two-row functions where AVX2 may run, else none (single rows then).
+const std::array<TwoRowFunction, kKernelCount>* TwoRowFunctions(bool bBounded) {
+#if defined(__x86_64__)
+    static const std::array<TwoRowFunction, kKernelCount> bounded = Avx2TwoRows<true>(std::make_index_sequence<kKernelCount>{});
+    static const std::array<TwoRowFunction, kKernelCount> general = Avx2TwoRows<false>(std::make_index_sequence<kKernelCount>{});
+    if (UseAvx2Fma())
+        return bBounded ? &bounded : &general;
+#endif
+    static_cast<void>(bBounded);
+    return nullptr;
+}
+
+// The row functions where AVX2 may run, else the portable ones.
 const std::array<RowFunction, kKernelCount>& RowFunctions() {
-    static const std::array<RowFunction, kKernelCount> functions = [] {
+    static const std::array<RowFunction, kKernelCount> scalar = ScalarRows(std::make_index_sequence<kKernelCount>{});
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx2"))
-            return Avx2Rows(std::make_index_sequence<kKernelCount>{});
+    static const std::array<RowFunction, kKernelCount> avx2 = Avx2Rows(std::make_index_sequence<kKernelCount>{});
+    if (UseAvx2Fma())
+        return avx2;
 #endif
-        return ScalarRows(std::make_index_sequence<kKernelCount>{});
-    }();
-    return functions;
+    return scalar;
 }
 
 // A multiplier that is a power of two, 2^e, makes every product and partial sum exact, so the
@@ -395,9 +520,11 @@ template <int K>
 using IntegerRowFunction = void (*)(ByteWindow, BYTE*, int, int);
 
 #define VORLIX_INTEGER_ROW(K)                                                                      \
-    VORLIX_HOT void IntegerRow##K(ByteWindow pWindow, BYTE* pOut, int n, int nExponent) {          \
+    [[gnu::always_inline]] inline void IntegerRow##K##Body(ByteWindow pWindow, BYTE* pOut, int n, int nExponent) { \
         IntegerRowBody<K>(pWindow, pOut, n, nExponent);                                            \
-    }
+    }                                                                                              \
+    VORLIX_TWIN(void, IntegerRow##K, (ByteWindow pWindow, BYTE* pOut, int n, int nExponent),       \
+                (pWindow, pOut, n, nExponent))
 VORLIX_INTEGER_ROW(0)
 VORLIX_INTEGER_ROW(1)
 VORLIX_INTEGER_ROW(2)
@@ -426,7 +553,7 @@ bool PowerOfTwo(double f, int& nExponent) {
     return true;
 }
 
-VORLIX_HOT void ScaleRow(const BYTE* pRow, int nWidth, double f, double* pScaled) {
+void ScaleRowPlain(const BYTE* pRow, int nWidth, double f, double* pScaled) {
     for (int c = 0; c < nWidth; ++c)
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
@@ -460,6 +587,33 @@ constexpr std::array<TableRowFunction, kKernelCount> TableRows(std::index_sequen
     return {&TableRow<static_cast<int>(Ks)>...};
 }
 constexpr std::array<TableRowFunction, kKernelCount> kTableRows = TableRows(std::make_index_sequence<kKernelCount>{});
+
+// Columns 0 and w - 1 of one output row from its scaled rows (null: outside the image), into
+// both planes; a window position outside the image takes the centre pixel.
+template <int K>
+void BorderPixels(const double* pAbove, const double* pHere, const double* pBelow, int w, BYTE* pResult,
+                  BYTE* pCurrent) {
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    for (int c : {0, w - 1}) {
+        const double* window[9];
+        for (int i = 0; i < 3; ++i) {
+            const double* pRow = i == 0 ? pAbove : (i == 1 ? pHere : pBelow);
+            for (int j = 0; j < 3; ++j) {
+                const int cc = c - 1 + j;
+                window[i * 3 + j] = (pRow && cc >= 0 && cc < w) ? pRow + cc : pHere + c;
+            }
+        }
+        pResult[c] = pCurrent[c] = OutputValue<kKernels[K].bMagnitude>(WindowSum<K>(window, 0, Terms{}));
+    }
+}
+
+using BorderFunction = void (*)(const double*, const double*, const double*, int, BYTE*, BYTE*);
+
+template <std::size_t... Ks>
+constexpr std::array<BorderFunction, kKernelCount> BorderFunctions(std::index_sequence<Ks...>) {
+    return {&BorderPixels<static_cast<int>(Ks)>...};
+}
+constexpr std::array<BorderFunction, kKernelCount> kBorders = BorderFunctions(std::make_index_sequence<kKernelCount>{});
 
 // R output rows r..r+R-1 from the pixel rows r - 1..r + R, scaling the pixels on the way:
 // eight pixels of each row are scaled once, and the windows' columns shifted by one and two
@@ -639,11 +793,11 @@ void CFilterClass::Convolve(int nKernel) {
     // for the whole image. The integer path still reads the current plane's row r while row
     // r + 1 is filtered, so it defers each row by one step.
     bool bDeferCommit = false;
+    // The mark plane is already 0 (see MarksClear), so that part of Commit() has nothing to do.
+    assert(MarksClear());
     auto commitNow = [&](int r) {
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(w));
-        if (!RowIsClear(m_pMark + nRow, w))
-            std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(w));
     };
     auto commitRow = [&](int r) {
         if (!bDeferCommit)
@@ -747,43 +901,63 @@ void CFilterClass::Convolve(int nKernel) {
         return;
     }
 
-    // Scaled rows: row r lives in slot r % 4. The current plane is read only when a row is
+    // Scaled rows: row r lives in slot r % 6. The current plane is read only when a row is
     // scaled, so a finished row can be committed at once.
     const std::size_t nSlot = g_nRowStride + 4;
-    auto slot = [&](int r) -> const double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 4) * nSlot; };
+    auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 6) * nSlot; };
+    auto rowAt = [&](int r) -> const double* { return slot(r); };
+#if defined(__x86_64__)
+    const auto scaleRow = UseAvx2() ? &ScaleRowAvx2 : &ScaleRowPlain;
+#else
+    const auto scaleRow = &ScaleRowPlain;
+#endif
     int nScaled = 0;
     auto scaleThrough = [&](int r) {
         for (; nScaled <= r && nScaled < m_nHeight; ++nScaled)
-            ScaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f,
-                     m_rowScaled.get() + static_cast<std::size_t>(nScaled % 4) * nSlot);
+            scaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f, slot(nScaled));
     };
     const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
-    const TwoRowFunction twoRows = TwoRowFunctions()[static_cast<std::size_t>(nKernel)];
+    // Bounded as for the fused kernels: fused multiply-adds and truncation before the clamp.
+    const auto* pTwoRows = TwoRowFunctions(f <= 0x1p19);
+    const TwoRowFunction twoRows = pTwoRows ? (*pTwoRows)[static_cast<std::size_t>(nKernel)] : nullptr;
+    const BorderFunction border = kBorders[static_cast<std::size_t>(nKernel)];
     // One row through the general window; prepare scales what it reads.
-    auto oneRow = [&](int r) {
-        run([&](int) { scaleThrough(r + 1); }, slot, rowFunction, r, r + 1);
-    };
-    auto borders = [&](int r) {
-        run([](int) {}, slot, rowFunction, r, r + 1, true);
-    };
+    auto oneRow = [&](int r) { run([&](int) { scaleThrough(r + 1); }, rowAt, rowFunction, r, r + 1); };
 
-    int r = 0;
     oneRow(0);
-    for (r = 1; r + 1 < m_nHeight;) {
-        if (twoRows && r + 2 < m_nHeight) {
-            scaleThrough(r + 2);
-            BYTE* pUpper = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
-            twoRows(slot(r - 1), slot(r), slot(r + 1), slot(r + 2), pUpper + 1, pUpper + g_nRowStride + 1, w - 2);
-            borders(r);
-            borders(r + 1);
-            r += 2;
-        } else {
-            oneRow(r);
-            r += 1;
+    int r = 1;
+    if (twoRows) {
+        // Pairs of rows r, r + 1 while row r + 2 exists; each pass scales rows r + 3 and r + 4
+        // (a clear row of pixels into a spare slot where they do not exist).
+        scaleThrough(3);
+        BYTE* pNone = m_rowMask.get();
+        std::memset(pNone, 0, static_cast<std::size_t>(w));
+        double* pSpare = m_rowScaled.get() + 6 * nSlot;
+        for (; r + 2 < m_nHeight; r += 2) {
+            TwoRowJob job{};
+            for (int i = 0; i < 4; ++i)
+                job.pRows[i] = slot(r - 1 + i);
+            for (int o = 0; o < 2; ++o) {
+                const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
+                job.pOut[o][0] = m_pResult + nRow + 1;
+                job.pOut[o][1] = m_pCurrent + nRow + 1;
+                const int rNext = r + 3 + o;
+                const bool bExists = rNext < m_nHeight;
+                job.pNext[o] = bExists ? m_pCurrent + static_cast<std::size_t>(rNext) * g_nRowStride : pNone;
+                job.pNextScaled[o] = bExists ? slot(rNext) : pSpare;
+            }
+            job.w = w;
+            job.f = f;
+            twoRows(job);
+            nScaled = std::min(r + 5, m_nHeight);
+            for (int o = 0; o < 2; ++o) {
+                const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
+                border(slot(r + o - 1), slot(r + o), slot(r + o + 1), w, m_pResult + nRow, m_pCurrent + nRow);
+            }
         }
     }
-    if (m_nHeight > 1)
-        oneRow(m_nHeight - 1);
+    for (; r < m_nHeight; ++r)
+        oneRow(r);
 }
 
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }

@@ -294,18 +294,44 @@ struct TwoRowJob {
     double f;
 };
 
-// The scaled values p * f of pixels [c, c + 8) of a row.
-[[gnu::always_inline, gnu::target("avx2")]] inline void Scale8Avx2(const BYTE* pRow, int c, __m256d vFactor, double* pScaled) {
-    const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRow + c)));
-    _mm256_storeu_pd(pScaled + c, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), vFactor));
-    _mm256_storeu_pd(pScaled + c + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), vFactor));
+// The scaled values p * f of pixels [c, c + 8) of a row. With a bounded multiplier (at most
+// 2^19): a byte p put into the low bits of the double 2^52 gives 2^52 + p exactly, and a fused
+// multiply-add of it with f, less 2^52 * f (exact, a power of two times f), rounds p * f once:
+// the same double as the plain product, for one floating-point operation instead of a
+// conversion and a multiplication. Otherwise converted and multiplied.
+struct ScaleConstants {
+    __m256i magic;
+    __m256d factor;
+    __m256d offset;
+};
+
+[[gnu::always_inline, gnu::target("avx2")]] inline ScaleConstants MakeScaleConstants(double f) {
+    return {_mm256_set1_epi64x(0x4330000000000000), _mm256_set1_pd(f), _mm256_set1_pd(-0x1p52 * f)};
 }
 
-[[gnu::target("avx2")]] void ScaleRowAvx2(const BYTE* pRow, int nWidth, double f, double* pScaled) {
-    const __m256d vFactor = _mm256_set1_pd(f);
+template <bool bBounded>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void Scale8Avx2(const BYTE* pRow, int c, const ScaleConstants& k,
+                                                                      double* pScaled) {
+    if constexpr (bBounded) {
+        for (int h = 0; h < 8; h += 4) {
+            int nBytes;
+            std::memcpy(&nBytes, pRow + c + h, sizeof nBytes);
+            const __m256i v = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(nBytes)), k.magic);
+            _mm256_storeu_pd(pScaled + c + h, _mm256_fmadd_pd(_mm256_castsi256_pd(v), k.factor, k.offset));
+        }
+    } else {
+        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRow + c)));
+        _mm256_storeu_pd(pScaled + c, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), k.factor));
+        _mm256_storeu_pd(pScaled + c + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), k.factor));
+    }
+}
+
+template <bool bBounded>
+[[gnu::target("avx2,fma")]] void ScaleRowAvx2(const BYTE* pRow, int nWidth, double f, double* pScaled) {
+    const ScaleConstants k = MakeScaleConstants(f);
     int c = 0;
     for (; c + 8 <= nWidth; c += 8)
-        Scale8Avx2(pRow, c, vFactor, pScaled);
+        Scale8Avx2<bBounded>(pRow, c, k, pScaled);
     for (; c < nWidth; ++c)
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
@@ -326,7 +352,7 @@ template <int K, bool bBounded>
     double* const pNextScaled1 = job.pNextScaled[1];
     const int w = job.w;
     const int n = w - 2;
-    const __m256d vFactor = _mm256_set1_pd(job.f);
+    const ScaleConstants vFactor = MakeScaleConstants(job.f);
     // Sixteen pixels of each row per step: eight independent sums keep the units busy while
     // each chain waits for its previous addition. The last step is moved back to end at n; the
     // outputs and scaled values it writes again come out the same.
@@ -342,10 +368,10 @@ template <int K, bool bBounded>
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpperCurrent + k), upper);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + k), lower);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pLowerCurrent + k), lower);
-        Scale8Avx2(pNext0, k, vFactor, pNextScaled0);
-        Scale8Avx2(pNext0, k + 8, vFactor, pNextScaled0);
-        Scale8Avx2(pNext1, k, vFactor, pNextScaled1);
-        Scale8Avx2(pNext1, k + 8, vFactor, pNextScaled1);
+        Scale8Avx2<bBounded>(pNext0, k, vFactor, pNextScaled0);
+        Scale8Avx2<bBounded>(pNext0, k + 8, vFactor, pNextScaled0);
+        Scale8Avx2<bBounded>(pNext1, k, vFactor, pNextScaled1);
+        Scale8Avx2<bBounded>(pNext1, k + 8, vFactor, pNextScaled1);
     };
     if (n >= 16) {
         int k = 0;
@@ -370,8 +396,8 @@ template <int K, bool bBounded>
         pUpper[k] = pUpperCurrent[k] = OutputValue<bMagnitude>(WindowSum<K>(upper, k, Terms{}));
         pLower[k] = pLowerCurrent[k] = OutputValue<bMagnitude>(WindowSum<K>(lower, k, Terms{}));
     }
-    ScaleRowAvx2(pNext0, w, job.f, pNextScaled0);
-    ScaleRowAvx2(pNext1, w, job.f, pNextScaled1);
+    ScaleRowAvx2<bBounded>(pNext0, w, job.f, pNextScaled0);
+    ScaleRowAvx2<bBounded>(pNext1, w, job.f, pNextScaled1);
 }
 
 
@@ -907,7 +933,7 @@ void CFilterClass::Convolve(int nKernel) {
     auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 6) * nSlot; };
     auto rowAt = [&](int r) -> const double* { return slot(r); };
 #if defined(__x86_64__)
-    const auto scaleRow = UseAvx2() ? &ScaleRowAvx2 : &ScaleRowPlain;
+    const auto scaleRow = UseAvx2Fma() ? (f <= 0x1p19 ? &ScaleRowAvx2<true> : &ScaleRowAvx2<false>) : &ScaleRowPlain;
 #else
     const auto scaleRow = &ScaleRowPlain;
 #endif

@@ -144,14 +144,22 @@ int ProvisionalLabels(const std::vector<BYTE>& pixels, int nRows) {
 }
 
 // Which kernels the engine may use for one benchmark; the switches go back when it ends.
-enum class Kernels { Widest, Avx2 };
+enum class Kernels { Widest, Avx2, Baseline };
 
-const char* KernelsName(Kernels kernels) { return kernels == Kernels::Widest ? "avx512" : "avx2"; }
+const char* KernelsName(Kernels kernels) {
+    return kernels == Kernels::Widest ? "avx512" : (kernels == Kernels::Avx2 ? "avx2" : "x86-64");
+}
 
 class KernelChoice {
 public:
-    explicit KernelChoice(Kernels kernels) { g_bConvolveAvx512 = kernels == Kernels::Widest; }
-    ~KernelChoice() { g_bConvolveAvx512 = true; }
+    explicit KernelChoice(Kernels kernels) {
+        g_bConvolveAvx512 = kernels == Kernels::Widest;
+        g_bEngineAvx2 = kernels != Kernels::Baseline;
+    }
+    ~KernelChoice() {
+        g_bConvolveAvx512 = true;
+        g_bEngineAvx2 = true;
+    }
     KernelChoice(const KernelChoice&) = delete;
     KernelChoice& operator=(const KernelChoice&) = delete;
 };
@@ -365,7 +373,7 @@ const bool g_bRegistered = [] {
             Register(Join({"Limit", "Memcpy", InputName(input), rows}),
                      [=](benchmark::State& state) { RunMemcpy(state, nRows, input); });
             for (const EngineRow& row : kPictureRows)
-                for (Kernels kernels : {Kernels::Widest, Kernels::Avx2})
+                for (Kernels kernels : {Kernels::Widest, Kernels::Avx2, Kernels::Baseline})
                     Register(Join({"Engine", row.name, InputName(input), KernelsName(kernels), rows}),
                              [=](benchmark::State& state) { RunEngine(state, nRows, input, kernels, row.operation); });
 #ifdef VORLIX_BENCH_OPENCV

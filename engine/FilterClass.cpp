@@ -58,7 +58,7 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
     m_pResult = m_result.get();
     m_pMark = m_mark.get();
     // Two extra entries on each side let the row loops read one column past either edge.
-    m_rowScaled = std::make_unique<double[]>(7 * (g_nRowStride + 4));
+    m_rowScaled = std::make_unique<double[]>(8 * (g_nRowStride + 4));
     m_rowMask = std::make_unique<BYTE[]>(6 * (g_nRowStride + 4));
 
     m_nWidth = nColumns;

@@ -14,12 +14,17 @@
 // - with a multiplier of 1, the two filters that take the magnitude of a difference of two
 //   pixels compute it in bytes;
 // - multipliers for which none of this holds (infinite, or so small that p * f is subnormal)
-//   go through KernelSum itself.
+//   go through KernelSum itself;
+// - the first term 0.0 + w * q is w * q itself (they differ only in the sign of a zero), and
+//   where the multiplier is at most 2^19 a term s + w * q is one fused multiply-add (w * q is
+//   exact and cannot overflow, so the single rounding is that of the sum) and the output is
+//   truncated before saturating packs clamp it (every |sum| is then below 2^31).
 // The row loops vectorise across adjacent pixels; each pixel's sum stays one sequential chain.
 // Where the processor has AVX-512 the interior rows go four (or two) at a time through a kernel
 // that scales the pixels in registers instead of storing rows of p * f; the border and the
-// leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored
-// and the AVX2 or portable kernels read them.
+// leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored,
+// and with AVX2 the interior rows again go four (or two) at a time, each loaded vector of p * f
+// feeding every sum that holds it; the border columns are summed one at a time.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
@@ -202,18 +207,13 @@ template <int K>
         pOut[k] = OutputValue<bMagnitude>(WindowSum<K>(pWindow, k, Terms{}));
 }
 
-// w * q added to s for a bounded multiplier (|w * q| far below the overflow threshold). A weight
-// of 1 or -1 is an addition or a subtraction; 2, -2 and 4 are a fused multiply-add, whose single
-// rounding is that of s + w * q because w * q is exact. The fused operations run on the
-// multipliers' pipes, so the adders are not the only units busy.
+// w * q added to s for a bounded multiplier (|w * q| far below the overflow threshold), as one
+// fused multiply-add: w * q is exact, so its single rounding is that of s + w * q. The fused
+// operations run on the multipliers' pipes as well as the adders', which the additions alone
+// would keep waiting.
 template <int W>
 [[gnu::always_inline, gnu::target("avx2,fma")]] inline __m256d AddTermFma(__m256d s, __m256d q) {
-    if constexpr (W == 1)
-        return _mm256_add_pd(s, q);
-    else if constexpr (W == -1)
-        return _mm256_sub_pd(s, q);
-    else
-        return _mm256_fmadd_pd(_mm256_set1_pd(W), q, s);
+    return _mm256_fmadd_pd(_mm256_set1_pd(W), q, s);
 }
 
 // The first term of a sum, 0.0 + w * q, as w * q itself: the two differ only in the sign of a
@@ -243,56 +243,100 @@ template <bool bMagnitude>
     return n;
 }
 
-// Two output rows at once, r and r + 1, from the four scaled rows r - 1..r + 2: the two
-// middle rows' values are loaded once and feed both sums, which saves a third of the loads.
-// Each sum is still its own chain in row-major order. With bBounded (the multiplier at most
-// 2^19, so every |sum| < 12 * 255 * 2^19 < 2^31 and no w * q overflows) the terms use fused
-// multiply-adds and the output is truncated before the packs clamp it; otherwise the plain
-// terms and the clamp in doubles (infinite and NaN sums included).
-template <int K, bool bBounded, std::size_t... Ix>
-[[gnu::always_inline, gnu::target("avx2,fma")]] inline void TwoSumsAvx2(const double* const (&pRows)[4], int k,
-                                                                          __m256d& sUpper, __m256d& sLower,
-                                                                          std::index_sequence<Ix...>) {
-    constexpr auto& pos = NonZero<K>::positions;
-    __m256d rows[4][3];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j)
-            rows[i][j] = _mm256_loadu_pd(pRows[i] + k + j);
-    constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
-    sUpper = FirstTerm<w0>(rows[pos[0] / 3][pos[0] % 3]);
-    sLower = FirstTerm<w0>(rows[pos[0] / 3 + 1][pos[0] % 3]);
-    if constexpr (bBounded)
-        ((sUpper = AddTermFma<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
-          sLower = AddTermFma<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
-         ...);
-    else
-        ((sUpper = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
-          sLower = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
-         ...);
-}
-
-// Sixteen outputs of one row from four sums, as bytes.
-template <bool bMagnitude, bool bBounded>
-[[gnu::always_inline, gnu::target("avx2")]] inline __m128i PackAvx2(__m256d a, __m256d b, __m256d c, __m256d d) {
-    if constexpr (bBounded)
-        return _mm_packus_epi16(_mm_packs_epi32(TruncatedAvx2<bMagnitude>(a), TruncatedAvx2<bMagnitude>(b)),
-                                _mm_packs_epi32(TruncatedAvx2<bMagnitude>(c), TruncatedAvx2<bMagnitude>(d)));
-    else
-        return _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(a), OutputAvx2<bMagnitude>(b)),
-                                _mm_packus_epi32(OutputAvx2<bMagnitude>(c), OutputAvx2<bMagnitude>(d)));
-}
-
-// One pass of the two-row kernel: output rows r and r + 1 from the scaled rows r - 1..r + 2,
-// while the pixel rows r + 3 and r + 4 are scaled for the next pass (the conversions then run
-// beside the additions instead of in a loop of their own).
-struct TwoRowJob {
-    const double* pRows[4];   // scaled rows r - 1..r + 2, from column 0
-    BYTE* pOut[2][2];         // [row][plane]: result and current of rows r and r + 1, column 1 on
-    const BYTE* pNext[2];     // pixel rows to scale meanwhile, from column 0
-    double* pNextScaled[2];
+// R output rows at once from the R + 2 scaled rows above, at and below them, eight pixels of each
+// per step. The input rows are taken in order and each loaded vector is added at once into every
+// sum whose window holds it (up to three), so each sum still receives its terms in row-major
+// order while every scaled value is loaded once per step instead of once per term.
+struct RowsJob {
+    static constexpr int kMaxRows = 4;
+    const double* pRows[kMaxRows + 2]; // scaled rows r - 1..r + R, from column 0
+    BYTE* pResult;                     // column 1 of row r in the result plane
+    BYTE* pCurrent;                    // and in the current plane
     int w;
-    double f;
 };
+
+template <int K, bool bBounded, int R, int I, int J, int WR>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedSum(const __m256d (&q)[2], __m256d (&sums)[R][2]) {
+    constexpr int o = I - WR;
+    constexpr int P = WR * 3 + J;
+    constexpr int W = static_cast<int>(kKernels[K].weights[P]);
+    if constexpr (o >= 0 && o < R && W != 0) {
+        for (int v = 0; v < 2; ++v) {
+            if constexpr (P == NonZero<K>::positions[0])
+                sums[o][v] = FirstTerm<W>(q[v]);
+            else if constexpr (bBounded)
+                sums[o][v] = AddTermFma<W>(sums[o][v], q[v]);
+            else
+                sums[o][v] = AddTerm<W>(sums[o][v], q[v]);
+        }
+    }
+}
+
+template <int K, bool bBounded, int R, int I, int J>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedColumn(const double* pRow, int k, __m256d (&sums)[R][2]) {
+    constexpr bool bUsed = kKernels[K].weights[J] != 0.0 || kKernels[K].weights[3 + J] != 0.0 ||
+                           kKernels[K].weights[6 + J] != 0.0;
+    if constexpr (bUsed) {
+        const __m256d q[2] = {_mm256_loadu_pd(pRow + k + J), _mm256_loadu_pd(pRow + k + 4 + J)};
+        FeedSum<K, bBounded, R, I, J, 0>(q, sums);
+        FeedSum<K, bBounded, R, I, J, 1>(q, sums);
+        FeedSum<K, bBounded, R, I, J, 2>(q, sums);
+    }
+}
+
+template <int K, bool bBounded, int R, int... I>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedRows(const double* const (&pRows)[R + 2], int k,
+                                                                       __m256d (&sums)[R][2],
+                                                                       std::integer_sequence<int, I...>) {
+    ((FeedColumn<K, bBounded, R, I, 0>(pRows[I], k, sums), FeedColumn<K, bBounded, R, I, 1>(pRows[I], k, sums),
+      FeedColumn<K, bBounded, R, I, 2>(pRows[I], k, sums)),
+     ...);
+}
+
+template <int K, bool bBounded, int R>
+[[gnu::target("avx2,fma")]] void ConvolveRowsAvx2(const RowsJob& job) {
+    constexpr bool bMagnitude = kKernels[K].bMagnitude;
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    const double* pRows[R + 2];
+    for (int i = 0; i < R + 2; ++i)
+        pRows[i] = job.pRows[i];
+    BYTE* const pResult = job.pResult;
+    BYTE* const pCurrent = job.pCurrent;
+    const int n = job.w - 2;
+    auto step = [&](int k) __attribute__((always_inline, target("avx2,fma"))) {
+        __m256d sums[R][2];
+        FeedRows<K, bBounded, R>(pRows, k, sums, std::make_integer_sequence<int, R + 2>{});
+        for (int o = 0; o < R; ++o) {
+            __m128i bytes;
+            if constexpr (bBounded) {
+                const __m128i words = _mm_packs_epi32(TruncatedAvx2<bMagnitude>(sums[o][0]), TruncatedAvx2<bMagnitude>(sums[o][1]));
+                bytes = _mm_packus_epi16(words, words);
+            } else {
+                const __m128i words = _mm_packus_epi32(OutputAvx2<bMagnitude>(sums[o][0]), OutputAvx2<bMagnitude>(sums[o][1]));
+                bytes = _mm_packus_epi16(words, words);
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + o * g_nRowStride + k), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + o * g_nRowStride + k), bytes);
+        }
+    };
+    if (n >= 8) {
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
+            step(k);
+        if (k < n)
+            step(n - 8);
+        return;
+    }
+    for (int o = 0; o < R; ++o) {
+        const double* window[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                window[i * 3 + j] = pRows[o + i] + j;
+        for (int k = 0; k < n; ++k)
+            pResult[o * g_nRowStride + k] = pCurrent[o * g_nRowStride + k] =
+                OutputValue<bMagnitude>(WindowSum<K>(window, k, Terms{}));
+    }
+}
 
 // The scaled values p * f of pixels [c, c + 8) of a row. With a bounded multiplier (at most
 // 2^19): a byte p put into the low bits of the double 2^52 gives 2^52 + p exactly, and a fused
@@ -336,84 +380,27 @@ template <bool bBounded>
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
 
-// Interior columns of two interior rows.
-template <int K, bool bBounded>
-[[gnu::target("avx2,fma")]] void ConvolveTwoRowsAvx2(const TwoRowJob& job) {
-    constexpr bool bMagnitude = kKernels[K].bMagnitude;
-    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
-    const double* const pRows[4] = {job.pRows[0], job.pRows[1], job.pRows[2], job.pRows[3]};
-    BYTE* const pUpper = job.pOut[0][0];
-    BYTE* const pUpperCurrent = job.pOut[0][1];
-    BYTE* const pLower = job.pOut[1][0];
-    BYTE* const pLowerCurrent = job.pOut[1][1];
-    const BYTE* const pNext0 = job.pNext[0];
-    const BYTE* const pNext1 = job.pNext[1];
-    double* const pNextScaled0 = job.pNextScaled[0];
-    double* const pNextScaled1 = job.pNextScaled[1];
-    const int w = job.w;
-    const int n = w - 2;
-    const ScaleConstants vFactor = MakeScaleConstants(job.f);
-    // Sixteen pixels of each row per step: eight independent sums keep the units busy while
-    // each chain waits for its previous addition. The last step is moved back to end at n; the
-    // outputs and scaled values it writes again come out the same.
-    auto step = [&](int k) __attribute__((always_inline, target("avx2,fma"))) {
-        __m256d u0, l0, u1, l1, u2, l2, u3, l3;
-        TwoSumsAvx2<K, bBounded>(pRows, k, u0, l0, Terms{});
-        TwoSumsAvx2<K, bBounded>(pRows, k + 4, u1, l1, Terms{});
-        TwoSumsAvx2<K, bBounded>(pRows, k + 8, u2, l2, Terms{});
-        TwoSumsAvx2<K, bBounded>(pRows, k + 12, u3, l3, Terms{});
-        const __m128i upper = PackAvx2<bMagnitude, bBounded>(u0, u1, u2, u3);
-        const __m128i lower = PackAvx2<bMagnitude, bBounded>(l0, l1, l2, l3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + k), upper);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpperCurrent + k), upper);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + k), lower);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLowerCurrent + k), lower);
-        Scale8Avx2<bBounded>(pNext0, k, vFactor, pNextScaled0);
-        Scale8Avx2<bBounded>(pNext0, k + 8, vFactor, pNextScaled0);
-        Scale8Avx2<bBounded>(pNext1, k, vFactor, pNextScaled1);
-        Scale8Avx2<bBounded>(pNext1, k + 8, vFactor, pNextScaled1);
-    };
-    if (n >= 16) {
-        int k = 0;
-        for (; k + 16 <= n; k += 16)
-            step(k);
-        if (k < n)
-            step(n - 16);
-        for (int c = n; c < w; ++c) {
-            pNextScaled0[c] = static_cast<double>(pNext0[c]) * job.f;
-            pNextScaled1[c] = static_cast<double>(pNext1[c]) * job.f;
-        }
-        return;
-    }
-    const double* upper[9];
-    const double* lower[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            upper[i * 3 + j] = pRows[i] + j;
-            lower[i * 3 + j] = pRows[i + 1] + j;
-        }
-    for (int k = 0; k < n; ++k) {
-        pUpper[k] = pUpperCurrent[k] = OutputValue<bMagnitude>(WindowSum<K>(upper, k, Terms{}));
-        pLower[k] = pLowerCurrent[k] = OutputValue<bMagnitude>(WindowSum<K>(lower, k, Terms{}));
-    }
-    ScaleRowAvx2<bBounded>(pNext0, w, job.f, pNextScaled0);
-    ScaleRowAvx2<bBounded>(pNext1, w, job.f, pNextScaled1);
-}
-
-
-// Terms eight pixels wide, where the processor has AVX-512.
+// Terms eight pixels wide, where the processor has AVX-512. The fused kernels run only with a
+// bounded multiplier (at most 2^19), so, as in TwoSumsAvx2, the weights 2, -2 and 4 take one
+// fused multiply-add (w * q is exact) and the first term is w * q itself.
 template <int W>
 [[gnu::always_inline, gnu::target("avx512f")]] inline __m512d AddTerm512(__m512d s, __m512d q) {
     if constexpr (W == 1)
         return _mm512_add_pd(s, q);
     else if constexpr (W == -1)
         return _mm512_sub_pd(s, q);
-    else if constexpr (W == 2)
-        return _mm512_add_pd(s, _mm512_add_pd(q, q));
-    else if constexpr (W == -2)
-        return _mm512_sub_pd(s, _mm512_add_pd(q, q));
     else
-        return _mm512_add_pd(s, _mm512_mul_pd(_mm512_set1_pd(W), q));
+        return _mm512_fmadd_pd(_mm512_set1_pd(W), q, s);
+}
+
+template <int W>
+[[gnu::always_inline, gnu::target("avx512f")]] inline __m512d FirstTerm512(__m512d q) {
+    if constexpr (W == 1)
+        return q;
+    else if constexpr (W == -1)
+        return _mm512_sub_pd(_mm512_setzero_pd(), q);
+    else
+        return _mm512_mul_pd(_mm512_set1_pd(W), q);
 }
 
 #endif
@@ -432,12 +419,12 @@ constexpr std::array<RowFunction, kKernelCount> Avx2Rows(std::index_sequence<Ks.
 }
 #endif
 
-using TwoRowFunction = void (*)(const TwoRowJob&);
+using RowsFunction = void (*)(const RowsJob&);
 
 #if defined(__x86_64__)
-template <bool bBounded, std::size_t... Ks>
-constexpr std::array<TwoRowFunction, kKernelCount> Avx2TwoRows(std::index_sequence<Ks...>) {
-    return {&ConvolveTwoRowsAvx2<static_cast<int>(Ks), bBounded>...};
+template <bool bBounded, int R, std::size_t... Ks>
+constexpr std::array<RowsFunction, kKernelCount> Avx2RowsR(std::index_sequence<Ks...>) {
+    return {&ConvolveRowsAvx2<static_cast<int>(Ks), bBounded, R>...};
 }
 #endif
 
@@ -450,11 +437,12 @@ bool UseAvx2Fma() {
 #endif
 }
 
-// The two-row functions where AVX2 may run, else none (single rows then).
-const std::array<TwoRowFunction, kKernelCount>* TwoRowFunctions(bool bBounded) {
+// The R-row functions where AVX2 may run, else none (single rows then).
+template <int R>
+const std::array<RowsFunction, kKernelCount>* RowsFunctions(bool bBounded) {
 #if defined(__x86_64__)
-    static const std::array<TwoRowFunction, kKernelCount> bounded = Avx2TwoRows<true>(std::make_index_sequence<kKernelCount>{});
-    static const std::array<TwoRowFunction, kKernelCount> general = Avx2TwoRows<false>(std::make_index_sequence<kKernelCount>{});
+    static const std::array<RowsFunction, kKernelCount> bounded = Avx2RowsR<true, R>(std::make_index_sequence<kKernelCount>{});
+    static const std::array<RowsFunction, kKernelCount> general = Avx2RowsR<false, R>(std::make_index_sequence<kKernelCount>{});
     if (UseAvx2Fma())
         return bBounded ? &bounded : &general;
 #endif
@@ -676,7 +664,7 @@ template <int K, int R, std::size_t... Ix>
     constexpr auto& pos = NonZero<K>::positions;
     constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
     for (int o = 0; o < R; ++o)
-        sums[o] = AddTerm512<w0>(_mm512_setzero_pd(), rows[o + pos[0] / 3][pos[0] % 3]);
+        sums[o] = FirstTerm512<w0>(rows[o + pos[0] / 3][pos[0] % 3]);
     (AddPosition512<K, R, pos[Ix + 1]>(rows, sums), ...);
 }
 
@@ -889,6 +877,7 @@ void CFilterClass::Convolve(int nKernel) {
     const bool bWide = g_bConvolveAvx512.load(std::memory_order_relaxed);
     const FusedRowsFunction fusedTwo = bWide ? FusedRowsFunctions<2>()[static_cast<std::size_t>(nKernel)] : nullptr;
     const FusedRowsFunction fusedFour = bWide ? FusedRowsFunctions<4>()[static_cast<std::size_t>(nKernel)] : nullptr;
+
     // The fused kernels truncate before they clamp, which needs every |sum| below 2^31:
     // |sum| <= 12 * 255 * f (plus rounding).
     if (fusedTwo && fusedFour && f <= 0x1p19) {
@@ -927,10 +916,10 @@ void CFilterClass::Convolve(int nKernel) {
         return;
     }
 
-    // Scaled rows: row r lives in slot r % 6. The current plane is read only when a row is
+    // Scaled rows: row r lives in slot r % 8. The current plane is read only when a row is
     // scaled, so a finished row can be committed at once.
     const std::size_t nSlot = g_nRowStride + 4;
-    auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 6) * nSlot; };
+    auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 8) * nSlot; };
     auto rowAt = [&](int r) -> const double* { return slot(r); };
 #if defined(__x86_64__)
     const auto scaleRow = UseAvx2Fma() ? (f <= 0x1p19 ? &ScaleRowAvx2<true> : &ScaleRowAvx2<false>) : &ScaleRowPlain;
@@ -943,42 +932,32 @@ void CFilterClass::Convolve(int nKernel) {
             scaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f, slot(nScaled));
     };
     const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
-    // Bounded as for the fused kernels: fused multiply-adds and truncation before the clamp.
-    const auto* pTwoRows = TwoRowFunctions(f <= 0x1p19);
-    const TwoRowFunction twoRows = pTwoRows ? (*pTwoRows)[static_cast<std::size_t>(nKernel)] : nullptr;
     const BorderFunction border = kBorders[static_cast<std::size_t>(nKernel)];
     // One row through the general window; prepare scales what it reads.
     auto oneRow = [&](int r) { run([&](int) { scaleThrough(r + 1); }, rowAt, rowFunction, r, r + 1); };
 
     oneRow(0);
     int r = 1;
-    if (twoRows) {
-        // Pairs of rows r, r + 1 while row r + 2 exists; each pass scales rows r + 3 and r + 4
-        // (a clear row of pixels into a spare slot where they do not exist).
-        scaleThrough(3);
-        BYTE* pNone = m_rowMask.get();
-        std::memset(pNone, 0, static_cast<std::size_t>(w));
-        double* pSpare = m_rowScaled.get() + 6 * nSlot;
-        for (; r + 2 < m_nHeight; r += 2) {
-            TwoRowJob job{};
-            for (int i = 0; i < 4; ++i)
-                job.pRows[i] = slot(r - 1 + i);
-            for (int o = 0; o < 2; ++o) {
-                const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
-                job.pOut[o][0] = m_pResult + nRow + 1;
-                job.pOut[o][1] = m_pCurrent + nRow + 1;
-                const int rNext = r + 3 + o;
-                const bool bExists = rNext < m_nHeight;
-                job.pNext[o] = bExists ? m_pCurrent + static_cast<std::size_t>(rNext) * g_nRowStride : pNone;
-                job.pNextScaled[o] = bExists ? slot(rNext) : pSpare;
-            }
-            job.w = w;
-            job.f = f;
-            twoRows(job);
-            nScaled = std::min(r + 5, m_nHeight);
-            for (int o = 0; o < 2; ++o) {
-                const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
-                border(slot(r + o - 1), slot(r + o), slot(r + o + 1), w, m_pResult + nRow, m_pCurrent + nRow);
+    // Bounded as for the fused kernels: fused multiply-adds and truncation before the clamp.
+    const auto* pRows4 = RowsFunctions<4>(f <= 0x1p19);
+    const auto* pRows2 = RowsFunctions<2>(f <= 0x1p19);
+    if (pRows4 && pRows2) {
+        // Interior rows four or two at a time; R rows from r read scaled rows r - 1..r + R.
+        for (const auto& [nRows, rows] : {std::pair{4, (*pRows4)[static_cast<std::size_t>(nKernel)]},
+                                          std::pair{2, (*pRows2)[static_cast<std::size_t>(nKernel)]}}) {
+            for (; r + nRows < m_nHeight; r += nRows) {
+                scaleThrough(r + nRows);
+                RowsJob job{};
+                for (int i = 0; i < nRows + 2; ++i)
+                    job.pRows[i] = slot(r - 1 + i);
+                job.pResult = m_pResult + static_cast<std::size_t>(r) * g_nRowStride + 1;
+                job.pCurrent = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride + 1;
+                job.w = w;
+                rows(job);
+                for (int o = 0; o < nRows; ++o) {
+                    const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
+                    border(slot(r + o - 1), slot(r + o), slot(r + o + 1), w, m_pResult + nRow, m_pCurrent + nRow);
+                }
             }
         }
     }

@@ -3,9 +3,15 @@
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/ShapeDlgs.h"
+#include "app/TeachingWnds.h"
 #include "app/VorlixDoc.h"
 #include "app/VorlixView.h"
 #include "engine/FilterClass.h"
+#include "platform/core/BmpCodec.h"
+#include "platform/core/SameFile.h"
+
+#include <cstdint>
+#include <filesystem>
 
 namespace {
 
@@ -81,6 +87,12 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_CENTROID, &CMainFrame::OnCentroid)
     ON_COMMAND(ID_CENTRAL_MOMENT, &CMainFrame::OnCentralMoment)
     ON_COMMAND(ID_NORMALIZED_CENTRAL_MOMENT, &CMainFrame::OnNormalizedCentralMoment)
+    ON_COMMAND(ID_FILE_EXPORT, &CMainFrame::OnExportImage)
+    ON_UPDATE_COMMAND_UI(ID_FILE_EXPORT, &CMainFrame::OnUpdateExportImage)
+    ON_COMMAND(ID_EXTRAS_RECHENWEG, &CMainFrame::OnRechenweg)
+    ON_COMMAND(ID_EXTRAS_HISTOGRAM, &CMainFrame::OnHistogram)
+    ON_COMMAND(ID_EXTRAS_PROTOKOLL, &CMainFrame::OnProtokoll)
+    ON_MESSAGE(WM_VORLIX_IMAGECHANGED, &CMainFrame::OnImageChanged)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -142,6 +154,7 @@ void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
             const double x = m_pSlider->GetPos() / g_dSliderScale;
             if (x != g_pFilter->m_dFactor) {
                 g_pFilter->m_dFactor = x;
+                m_strLoadReason = "Neu geladen (Multiplikator " + CCommandLog::Number(x) + ")";
                 ReloadImage();
                 CString strLabel;
                 strLabel.Format("x%.2f", x);
@@ -160,8 +173,11 @@ void CMainFrame::ReloadImage() {
     if (pDoc)
         pDoc->DeleteContents();
     SetWorkingImage(nullptr);
+    if (m_strLoadReason.empty())
+        m_strLoadReason = "Neu geladen";
     if (pDoc)
         pDoc->OnOpenDocument(pDoc->m_strImagePath);
+    m_strLoadReason.clear();
     if (m_pPropDlg)
         m_pPropDlg->m_pFilter = g_pFilter;
     if (g_pFilter)
@@ -170,16 +186,70 @@ void CMainFrame::ReloadImage() {
     EndWaitCursor();
 }
 
+namespace {
+
+CMainFrame* TheMainFrame() {
+    CWnd* pMainWnd = AfxGetMainWnd();
+    return pMainWnd && pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(pMainWnd) : nullptr;
+}
+
+} // namespace
+
 void CMainFrame::SetWorkingImage(CFilterClass* pFilter) {
-    if (g_pFilter != pFilter)
+    const bool bChanged = g_pFilter != pFilter;
+    if (bChanged)
         delete g_pFilter;
     g_pFilter = pFilter;
-    CWnd* pMainWnd = AfxGetMainWnd();
-    if (pMainWnd && pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame))) {
-        CPropDlg* pPropDlg = static_cast<CMainFrame*>(pMainWnd)->m_pPropDlg;
-        if (pPropDlg)
-            pPropDlg->m_pFilter = pFilter;
+    CMainFrame* pFrame = TheMainFrame();
+    if (!pFrame)
+        return;
+    if (pFrame->m_pPropDlg)
+        pFrame->m_pPropDlg->m_pFilter = pFilter;
+    if (!bChanged)
+        return;
+    // A working image that goes ends the Protokoll's section (a reload starts the next one at
+    // once), and a new one is a load of the file, which starts a new section.
+    if (!pFilter)
+        pFrame->m_commandLog.NoteClose();
+    if (pFilter && g_pView && g_pView->GetDocument()) {
+        const std::string strReason = pFrame->m_strLoadReason.empty() ? "Geöffnet" : pFrame->m_strLoadReason;
+        // Absolute, so that the command line replays from any folder.
+        std::error_code ec;
+        const std::filesystem::path path =
+            std::filesystem::absolute(g_pView->GetDocument()->m_strImagePath.str(), ec);
+        pFrame->m_commandLog.BeginSection(ec ? g_pView->GetDocument()->m_strImagePath.str() : path.string(),
+                                          strReason);
     }
+    NotifyImageChanged();
+}
+
+void CMainFrame::NotifyImageChanged() {
+    CMainFrame* pFrame = TheMainFrame();
+    if (!pFrame || pFrame->m_bImageChangePosted || !pFrame->GetSafeHwnd())
+        return;
+    pFrame->m_bImageChangePosted = pFrame->PostMessage(WM_VORLIX_IMAGECHANGED) != FALSE;
+}
+
+LRESULT CMainFrame::OnImageChanged(WPARAM, LPARAM) {
+    m_bImageChangePosted = false;
+    if (CHistogramWnd::s_pOpen)
+        CHistogramWnd::s_pOpen->ImageChanged();
+    // Hidden windows catch up when they are shown again.
+    if (m_pRechenwegDlg && m_pRechenwegDlg->IsWindowVisible())
+        m_pRechenwegDlg->Recompute();
+    if (m_pProtokollDlg && m_pProtokollDlg->IsWindowVisible())
+        m_pProtokollDlg->Refresh();
+    return 0;
+}
+
+void CMainFrame::RecordCommand(const std::string& strOperation) {
+    if (CMainFrame* pFrame = TheMainFrame())
+        pFrame->m_commandLog.Record(strOperation);
+}
+
+void CMainFrame::OnPictureClicked(int r, int c) {
+    if (m_pRechenwegDlg && m_pRechenwegDlg->IsWindowVisible())
+        m_pRechenwegDlg->SetPixel(r, c);
 }
 
 void CMainFrame::OnDestroy() {
@@ -189,56 +259,79 @@ void CMainFrame::OnDestroy() {
         delete m_pPropDlg;
         m_pPropDlg = nullptr;
     }
+    if (m_pRechenwegDlg) {
+        m_pRechenwegDlg->DestroyWindow();
+        delete m_pRechenwegDlg;
+        m_pRechenwegDlg = nullptr;
+    }
+    if (m_pProtokollDlg) {
+        m_pProtokollDlg->DestroyWindow();
+        delete m_pProtokollDlg;
+        m_pProtokollDlg = nullptr;
+    }
+    if (CHistogramWnd::s_pOpen)
+        CHistogramWnd::s_pOpen->DestroyWindow();
     CFrameWnd::OnDestroy();
 }
 
-void CMainFrame::RunImageCommand(const std::function<void(CFilterClass&)>& operation) {
+void CMainFrame::RunImageCommand(const std::string& strOperation, const std::function<void(CFilterClass&)>& operation,
+                                 bool bUsesFactor) {
     BeginWaitCursor();
     {
         CImageCommandScope running(this);
-        if (g_pFilter)
+        if (g_pFilter) {
+            if (bUsesFactor)
+                m_commandLog.RecordFilter(strOperation, g_pFilter->m_dFactor);
+            else
+                m_commandLog.Record(strOperation);
             operation(*g_pFilter);
+        }
         if (g_pView)
             g_pView->UpdateBitmap(g_pFilter);
     }
     EndWaitCursor();
 }
 
-void CMainFrame::RunMeasurement(const std::function<void(const CFilterClass&)>& measurement) {
+void CMainFrame::RunMeasurement(const std::string& strOperation,
+                                const std::function<void(const CFilterClass&)>& measurement) {
     BeginWaitCursor();
     {
         CImageCommandScope running(this);
-        if (g_pFilter)
+        if (g_pFilter) {
+            m_commandLog.Record(strOperation);
+            if (m_pProtokollDlg && m_pProtokollDlg->IsWindowVisible())
+                m_pProtokollDlg->Refresh();
             measurement(*g_pFilter);
+        }
     }
     EndWaitCursor();
 }
 
-void CMainFrame::OnHighPass() { RunImageCommand(&CFilterClass::HighPassLaplace); }
-void CMainFrame::OnLowPass() { RunImageCommand(&CFilterClass::LowPassMean); }
-void CMainFrame::OnEdgeNorthEast() { RunImageCommand(&CFilterClass::EdgeNorthEast); }
-void CMainFrame::OnEdgeNorth() { RunImageCommand(&CFilterClass::EdgeNorth); }
-void CMainFrame::OnEdgeEast() { RunImageCommand(&CFilterClass::EdgeEast); }
-void CMainFrame::OnEdgeSouthEast() { RunImageCommand(&CFilterClass::EdgeSouthEast); }
-void CMainFrame::OnSobelVertical() { RunImageCommand(&CFilterClass::SobelVertical); }
-void CMainFrame::OnSobelHorizontal() { RunImageCommand(&CFilterClass::SobelHorizontal); }
-void CMainFrame::OnVerticalEdges() { RunImageCommand(&CFilterClass::VerticalEdges); }
-void CMainFrame::OnHorizontalEdges() { RunImageCommand(&CFilterClass::HorizontalEdges); }
-void CMainFrame::OnErode() { RunImageCommand(&CFilterClass::Erode); }
-void CMainFrame::OnDilate() { RunImageCommand(&CFilterClass::Dilate); }
-void CMainFrame::OnInvert() { RunImageCommand(&CFilterClass::Invert); }
-void CMainFrame::OnStretchGray() { RunImageCommand(&CFilterClass::StretchGray); }
-void CMainFrame::OnLabelComponents() { RunImageCommand(&CFilterClass::LabelComponents); }
+void CMainFrame::OnHighPass() { RunImageCommand("high-pass-laplace", &CFilterClass::HighPassLaplace, true); }
+void CMainFrame::OnLowPass() { RunImageCommand("low-pass-mean", &CFilterClass::LowPassMean, true); }
+void CMainFrame::OnEdgeNorthEast() { RunImageCommand("edge-north-east", &CFilterClass::EdgeNorthEast, true); }
+void CMainFrame::OnEdgeNorth() { RunImageCommand("edge-north", &CFilterClass::EdgeNorth, true); }
+void CMainFrame::OnEdgeEast() { RunImageCommand("edge-east", &CFilterClass::EdgeEast, true); }
+void CMainFrame::OnEdgeSouthEast() { RunImageCommand("edge-south-east", &CFilterClass::EdgeSouthEast, true); }
+void CMainFrame::OnSobelVertical() { RunImageCommand("sobel-vertical", &CFilterClass::SobelVertical, true); }
+void CMainFrame::OnSobelHorizontal() { RunImageCommand("sobel-horizontal", &CFilterClass::SobelHorizontal, true); }
+void CMainFrame::OnVerticalEdges() { RunImageCommand("vertical-edges", &CFilterClass::VerticalEdges, true); }
+void CMainFrame::OnHorizontalEdges() { RunImageCommand("horizontal-edges", &CFilterClass::HorizontalEdges, true); }
+void CMainFrame::OnErode() { RunImageCommand("erode", &CFilterClass::Erode); }
+void CMainFrame::OnDilate() { RunImageCommand("dilate", &CFilterClass::Dilate); }
+void CMainFrame::OnInvert() { RunImageCommand("invert", &CFilterClass::Invert); }
+void CMainFrame::OnStretchGray() { RunImageCommand("stretch-gray", &CFilterClass::StretchGray); }
+void CMainFrame::OnLabelComponents() { RunImageCommand("label-components", &CFilterClass::LabelComponents); }
 
 void CMainFrame::OnOpening() {
-    RunImageCommand([](CFilterClass& filter) {
+    RunImageCommand("opening", [](CFilterClass& filter) {
         filter.Erode();
         filter.Dilate();
     });
 }
 
 void CMainFrame::OnClosing() {
-    RunImageCommand([](CFilterClass& filter) {
+    RunImageCommand("closing", [](CFilterClass& filter) {
         filter.Dilate();
         filter.Erode();
     });
@@ -250,24 +343,26 @@ void CMainFrame::OnHitOrMiss() {
     CHitMissDlg dlg;
     if (dlg.DoModal() != IDOK)
         return;
-    RunImageCommand([&dlg](CFilterClass& filter) { filter.HitOrMiss(dlg.m_element); });
+    RunImageCommand("hit-or-miss=" + FormatHitMissElement(dlg.m_element),
+                    [&dlg](CFilterClass& filter) { filter.HitOrMiss(dlg.m_element); });
 }
 
-void CMainFrame::OnSkeleton() { RunImageCommand(&CFilterClass::Skeletonize); }
-void CMainFrame::OnThicken() { RunImageCommand(&CFilterClass::Thicken); }
-void CMainFrame::OnBoundary() { RunImageCommand(&CFilterClass::InnerBoundary); }
-void CMainFrame::OnEulerNumber() { RunMeasurement(&CFilterClass::ShowEulerNumber); }
-void CMainFrame::OnMomentArea() { RunMeasurement(&CFilterClass::ShowArea); }
-void CMainFrame::OnMomentRows() { RunMeasurement(&CFilterClass::ShowRowMoment); }
-void CMainFrame::OnMomentColumns() { RunMeasurement(&CFilterClass::ShowColumnMoment); }
-void CMainFrame::OnCentroid() { RunMeasurement(&CFilterClass::ShowCentroid); }
+void CMainFrame::OnSkeleton() { RunImageCommand("skeleton", &CFilterClass::Skeletonize); }
+void CMainFrame::OnThicken() { RunImageCommand("thicken", &CFilterClass::Thicken); }
+void CMainFrame::OnBoundary() { RunImageCommand("boundary", &CFilterClass::InnerBoundary); }
+void CMainFrame::OnEulerNumber() { RunMeasurement("euler-number", &CFilterClass::ShowEulerNumber); }
+void CMainFrame::OnMomentArea() { RunMeasurement("area", &CFilterClass::ShowArea); }
+void CMainFrame::OnMomentRows() { RunMeasurement("row-moment", &CFilterClass::ShowRowMoment); }
+void CMainFrame::OnMomentColumns() { RunMeasurement("column-moment", &CFilterClass::ShowColumnMoment); }
+void CMainFrame::OnCentroid() { RunMeasurement("centroid", &CFilterClass::ShowCentroid); }
 
 void CMainFrame::OnCentralMoment() {
     if (!g_pFilter)
         return;
     CMomentOrderDlg dlg("Zentriertes Moment");
     if (dlg.DoModal() == IDOK)
-        RunMeasurement([&dlg](const CFilterClass& filter) { filter.ShowCentralMoment(dlg.m_nP, dlg.m_nQ); });
+        RunMeasurement("central-moment=" + std::to_string(dlg.m_nP) + "," + std::to_string(dlg.m_nQ),
+                       [&dlg](const CFilterClass& filter) { filter.ShowCentralMoment(dlg.m_nP, dlg.m_nQ); });
 }
 
 void CMainFrame::OnNormalizedCentralMoment() {
@@ -275,13 +370,15 @@ void CMainFrame::OnNormalizedCentralMoment() {
         return;
     CMomentOrderDlg dlg("Normiertes zentriertes Moment");
     if (dlg.DoModal() == IDOK)
-        RunMeasurement([&dlg](const CFilterClass& filter) { filter.ShowNormalizedCentralMoment(dlg.m_nP, dlg.m_nQ); });
+        RunMeasurement("normalized-central-moment=" + std::to_string(dlg.m_nP) + "," + std::to_string(dlg.m_nQ),
+                       [&dlg](const CFilterClass& filter) { filter.ShowNormalizedCentralMoment(dlg.m_nP, dlg.m_nQ); });
 }
 
 void CMainFrame::OnBinarize() {
     if (!g_pFilter)
         return;
     CImageCommandScope running(this);
+    m_commandLog.Record("binarize");
     g_pFilter->Binarize(127);
     if (g_pView)
         g_pView->UpdateBitmap(g_pFilter);
@@ -300,7 +397,10 @@ void CMainFrame::OnCloseImage() {
     RedrawWindow(nullptr, nullptr, kRedrawNow);
 }
 
-void CMainFrame::OnEditUndo() { ReloadImage(); }
+void CMainFrame::OnEditUndo() {
+    m_strLoadReason = "Neu geladen (Rückgängig)";
+    ReloadImage();
+}
 
 void CMainFrame::OnSettings() {
     if (!g_pFilter)
@@ -310,4 +410,86 @@ void CMainFrame::OnSettings() {
         m_pPropDlg->Create(IDD_PROPDLG);
     }
     m_pPropDlg->ShowWindow(SW_SHOW);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beyond the original menu
+
+namespace {
+
+// The shown bitmap as a file can hold it: 8 and 24 bits as they are; other depths as 24 bits of
+// the colours on the screen (the writer knows no other depth).
+vorlix::Dib ExportableCopy(const vorlix::Dib& shown) {
+    if (shown.bitsPerPixel == 8 || shown.bitsPerPixel == 24)
+        return shown;
+    vorlix::Dib dib;
+    dib.width = shown.width;
+    dib.height = shown.height;
+    dib.bitsPerPixel = 24;
+    const std::size_t nStride = dib.Stride();
+    dib.bits.assign(nStride * static_cast<std::size_t>(dib.height), 0);
+    for (int r = 0; r < dib.height; ++r) {
+        for (int c = 0; c < dib.width; ++c) {
+            const std::uint32_t argb = shown.PixelArgb(r, c);
+            BYTE* pPixel = &dib.bits[static_cast<std::size_t>(r) * nStride + static_cast<std::size_t>(c) * 3];
+            pPixel[0] = static_cast<BYTE>(argb & 0xFF);
+            pPixel[1] = static_cast<BYTE>((argb >> 8) & 0xFF);
+            pPixel[2] = static_cast<BYTE>((argb >> 16) & 0xFF);
+        }
+    }
+    return dib;
+}
+
+} // namespace
+
+void CMainFrame::OnUpdateExportImage(CCmdUI* pCmdUI) {
+    CVorlixDoc* pDoc = g_pView ? g_pView->GetDocument() : nullptr;
+    pCmdUI->Enable(pDoc && pDoc->GetBitmapHandle());
+}
+
+void CMainFrame::OnExportImage() {
+    CVorlixDoc* pDoc = g_pView ? g_pView->GetDocument() : nullptr;
+    if (!pDoc || !pDoc->GetBitmapHandle())
+        return;
+    // A name beside the opened file, which is never written.
+    const std::filesystem::path opened(pDoc->m_strImagePath.str());
+    CString strName((opened.parent_path() / (opened.stem().string() + "-export.bmp")).string());
+    if (!AfxGetApp()->DoPromptFileName(strName, IDS_EXPORT_TITLE, 0, FALSE, nullptr))
+        return;
+    if (vorlix::NamesSameFile(strName.str(), pDoc->m_strImagePath.str())) {
+        AfxMessageBox("Das geöffnete Bild wird nie überschrieben. Bitte einen anderen Namen wählen.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const auto error = vorlix::bmp::WriteFileAtomic(strName.str(), ExportableCopy(*pDoc->GetBitmapHandle()));
+    if (error != vorlix::bmp::BmpError::None) {
+        CString strMessage;
+        strMessage.Format("Das Bild konnte nicht nach %s geschrieben werden: %s", strName.GetString(),
+                          vorlix::bmp::BmpErrorText(error));
+        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CMainFrame::OnRechenweg() {
+    if (!m_pRechenwegDlg) {
+        m_pRechenwegDlg = new CRechenwegDlg;
+        m_pRechenwegDlg->Create(IDD_RECHENWEG);
+    }
+    // The settings dialog's positions are the presets of brightness and contrast.
+    if (m_pPropDlg && m_pPropDlg->m_sliderBrightness.GetSafeHwnd())
+        m_pRechenwegDlg->PresetBrightnessContrast(m_pPropDlg->m_sliderBrightness.GetPos(),
+                                                  m_pPropDlg->m_sliderContrast.GetPos());
+    m_pRechenwegDlg->Recompute();
+    m_pRechenwegDlg->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnHistogram() { CHistogramWnd::Show(this); }
+
+void CMainFrame::OnProtokoll() {
+    if (!m_pProtokollDlg) {
+        m_pProtokollDlg = new CProtokollDlg(m_commandLog);
+        m_pProtokollDlg->Create(IDD_PROTOKOLL);
+    }
+    m_pProtokollDlg->Refresh();
+    m_pProtokollDlg->ShowWindow(SW_SHOW);
 }

@@ -1,8 +1,11 @@
 #include "app/PropDlg.h"
 
+#include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/VorlixView.h"
 #include "engine/FilterClass.h"
+
+#include <string>
 
 namespace {
 
@@ -65,14 +68,19 @@ void CPropDlg::OnChangeFactor() { OnOkButton(); }
 void CPropDlg::OnUpdateThreshold() {
     if (!m_pFilter)
         return;
-    m_pFilter->Binarize(m_sliderThreshold.GetPos());
+    const int nThreshold = m_sliderThreshold.GetPos();
+    CMainFrame::RecordCommand("binarize=" + std::to_string(nThreshold));
+    m_pFilter->Binarize(nThreshold);
     ShowResult();
 }
 
 void CPropDlg::OnUpdateGainOffset() {
     if (!m_pFilter)
         return;
-    m_pFilter->ApplyBrightnessContrast(m_sliderBrightness.GetPos(), m_sliderContrast.GetPos());
+    const int nBrightness = m_sliderBrightness.GetPos();
+    const int nContrast = m_sliderContrast.GetPos();
+    CMainFrame::RecordCommand("brightness-contrast=" + std::to_string(nBrightness) + "," + std::to_string(nContrast));
+    m_pFilter->ApplyBrightnessContrast(nBrightness, nContrast);
     ShowResult();
 }
 

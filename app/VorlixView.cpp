@@ -5,6 +5,7 @@
 #include "engine/FilterClass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -38,6 +39,9 @@ BEGIN_MESSAGE_MAP(CVorlixView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT, &CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 CVorlixView::CVorlixView() {
@@ -125,6 +129,7 @@ void CVorlixView::UpdateBitmap(CFilterClass* pFilter) {
         pFrame->RecalcLayout(TRUE);
         pFrame->RedrawWindow(nullptr, nullptr, kRedrawNow);
     }
+    CMainFrame::NotifyImageChanged();
 }
 
 void CVorlixView::OnUpdate(CView*, LPARAM, CObject*) {
@@ -164,3 +169,55 @@ BOOL CVorlixView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrintin
 void CVorlixView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 
 void CVorlixView::OnEndPrinting(CDC*, CPrintInfo*) {}
+
+bool CVorlixView::PixelAt(CPoint point, int& r, int& c) const {
+    CVorlixDoc* pDoc = GetDocument();
+    if (!pDoc || !pDoc->GetBitmapHandle())
+        return false;
+    const CPoint scroll = GetScrollPosition();
+    const vorlix::Dib& dib = *pDoc->GetBitmapHandle();
+    c = point.x + scroll.x;
+    r = point.y + scroll.y;
+    return r >= 0 && r < dib.height && c >= 0 && c < dib.width;
+}
+
+void CVorlixView::OnMouseMove(UINT, CPoint point) {
+    CFrameWnd* pFrame = GetParentFrame();
+    if (!pFrame)
+        return;
+    int r = 0;
+    int c = 0;
+    if (!PixelAt(point, r, c)) {
+        OnMouseLeave();
+        return;
+    }
+    // Read from the shown bitmap itself: one pixel, no repaint.
+    const vorlix::Dib& dib = *GetDocument()->GetBitmapHandle();
+    CString text;
+    if (dib.bitsPerPixel == 8) {
+        text.Format("Zeile %d, Spalte %d: Grauwert %d", r, c,
+                    dib.bits[static_cast<std::size_t>(r) * dib.Stride() + static_cast<std::size_t>(c)]);
+    } else {
+        const std::uint32_t argb = dib.PixelArgb(r, c);
+        text.Format("Zeile %d, Spalte %d: Farbe %u, %u, %u", r, c, (argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu,
+                    argb & 0xFFu);
+    }
+    pFrame->SetMessageText(text);
+    m_bShowingPixel = true;
+}
+
+void CVorlixView::OnLButtonDown(UINT, CPoint point) {
+    int r = 0;
+    int c = 0;
+    auto* pFrame = dynamic_cast<CMainFrame*>(GetParentFrame());
+    if (pFrame && PixelAt(point, r, c))
+        pFrame->OnPictureClicked(r, c);
+}
+
+void CVorlixView::OnMouseLeave() {
+    if (!m_bShowingPixel)
+        return;
+    m_bShowingPixel = false;
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+}

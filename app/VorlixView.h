@@ -37,7 +37,20 @@ protected:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
+    // The grey value under the pointer in the status bar's message pane; a click hands the
+    // pixel to the Rechenweg.
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnMouseLeave();
+
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The picture's pixel under a point of the client area (which counts from what shows, so the
+    // scroll position is added); false off the picture.
+    bool PixelAt(CPoint point, int& r, int& c) const;
+    // The message pane shows a pixel's value (and "Bereit" must come back when the pointer leaves).
+    bool m_bShowingPixel = false;
 };
 
 // The one view.

@@ -52,3 +52,21 @@ bool UseAvx2();
     VORLIX_AVX2 Type Name##Avx2 Parameters { return Name##Body Arguments; }                        \
     Type Name##Plain Parameters { return Name##Body Arguments; }                                   \
     Type Name Parameters { return UseAvx2() ? Name##Avx2 Arguments : Name##Plain Arguments; }
+
+// The ten filters' kernels, in the order of ExplainOp (LowPassMean first, HorizontalEdges last):
+// nine weights row by row, the default multiplier and the output rule.
+struct ConvolutionKernel {
+    const double* pWeights;
+    double dDefaultFactor;
+    bool bMagnitude;
+};
+inline constexpr int g_nFilterCount = 10;
+ConvolutionKernel FilterKernel(int nKernel);
+// The filters' output rule: clamp (s limited to 0..255) or magnitude (min(255, |s|)), truncated
+// toward zero; a NaN sum gives 0.
+BYTE FilterOutputValue(double s, bool bMagnitude);
+
+// trunc(dGain * p) of ApplyGainOffset, held in 64 bits and limited to +-2^40 (a NaN product,
+// 0 * inf, is 0), and the whole point operation: that plus nOffset, limited to 0..255.
+std::int64_t TruncatedGainProduct(double dGain, int p);
+BYTE GainOffsetValue(double dGain, int p, int nOffset);

@@ -965,6 +965,13 @@ void CFilterClass::Convolve(int nKernel) {
         oneRow(r);
 }
 
+ConvolutionKernel FilterKernel(int nKernel) {
+    const Kernel& kernel = kKernels[static_cast<std::size_t>(nKernel)];
+    return ConvolutionKernel{kernel.weights.data(), kernel.dDefaultFactor, kernel.bMagnitude};
+}
+
+BYTE FilterOutputValue(double s, bool bMagnitude) { return OutputValue(s, bMagnitude); }
+
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }
 void CFilterClass::HighPassLaplace() { Convolve(kHighPassLaplace); }
 void CFilterClass::EdgeNorth() { Convolve(kEdgeNorth); }

@@ -51,29 +51,6 @@ VORLIX_TWIN(void, GrayRangeRow, (const BYTE* pRow, int nWidth, BYTE& nMinBelow, 
 }
 VORLIX_TWIN(void, MapRow, (BYTE * pRow, int nWidth, const BYTE* pTable), (pRow, nWidth, pTable))
 
-// trunc(dGain * p) + nOffset limited to 0..255. The truncated product is held in 64 bits and
-// limited to +-2^40 first: far beyond any sum that could still land in 0..255, so finite gains
-// give exactly the plain integer arithmetic, and infinities never reach a conversion.
-BYTE GainOffsetValue(double dGain, int p, int nOffset) {
-    const double dProduct = dGain * p;
-    constexpr double dLimit = 1099511627776.0; // 2^40
-    std::int64_t nProduct = 0;
-    if (std::isnan(dProduct))
-        nProduct = 0; // 0 * inf: no gain at all for a black pixel
-    else if (dProduct >= dLimit)
-        nProduct = static_cast<std::int64_t>(dLimit);
-    else if (dProduct <= -dLimit)
-        nProduct = -static_cast<std::int64_t>(dLimit);
-    else
-        nProduct = static_cast<std::int64_t>(dProduct);
-    std::int64_t nSum = nProduct + nOffset;
-    if (nSum > 255)
-        nSum = 255;
-    if (nSum < 0)
-        nSum = 0;
-    return static_cast<BYTE>(nSum);
-}
-
 // A table that follows a straight line, in 16-bit integers: with d = max(p - nSubtract, 0) and
 // u = d * nWhole + ((d * nFraction) >> 16) (the line's slope is nWhole + nFraction / 65536),
 // the pixel becomes nOffset + u, or nOffset - u for a falling line, limited to 0..255.
@@ -209,6 +186,30 @@ LineRowFunction LineRow() {
 }
 
 } // namespace
+
+// The truncated product is held in 64 bits and limited to +-2^40 first: far beyond any sum that
+// could still land in 0..255, so finite gains give exactly the plain integer arithmetic, and
+// infinities never reach a conversion.
+std::int64_t TruncatedGainProduct(double dGain, int p) {
+    const double dProduct = dGain * p;
+    constexpr double dLimit = 1099511627776.0; // 2^40
+    if (std::isnan(dProduct))
+        return 0; // 0 * inf: no gain at all for a black pixel
+    if (dProduct >= dLimit)
+        return static_cast<std::int64_t>(dLimit);
+    if (dProduct <= -dLimit)
+        return -static_cast<std::int64_t>(dLimit);
+    return static_cast<std::int64_t>(dProduct);
+}
+
+BYTE GainOffsetValue(double dGain, int p, int nOffset) {
+    std::int64_t nSum = TruncatedGainProduct(dGain, p) + nOffset;
+    if (nSum > 255)
+        nSum = 255;
+    if (nSum < 0)
+        nSum = 0;
+    return static_cast<BYTE>(nSum);
+}
 
 void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
     const Line16 line = FindLine(pTable, dSlope, nOffset, nSubtract);

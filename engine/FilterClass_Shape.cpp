@@ -115,9 +115,11 @@ VORLIX_HOT void InnerBoundaryRow(const Word* __restrict pAbove, const Word* __re
 // the number of 0 -> 1 steps in P2, P3, ..., P9, P2), and in the first sub-iteration
 // P2 * P4 * P6 = 0 and P4 * P6 * P8 = 0, in the second P2 * P4 * P8 = 0 and P2 * P6 * P8 = 0.
 // Writes the row without the deleted pixels and returns the deleted ones (OR of all words).
+// A template cannot be cloned per instruction set (clang), so each sub-iteration has a cloned
+// function of its own below with this body inlined.
 template <bool bFirst>
-VORLIX_HOT Word ThinRow(const Word* __restrict pAbove, const Word* __restrict pHere,
-                        const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
+[[gnu::always_inline]] inline Word ThinRow(const Word* __restrict pAbove, const Word* __restrict pHere,
+                                           const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
     Word nDeleted = 0;
     for (int k = 0; k < nWords; ++k) {
         const Word p1 = pHere[k];
@@ -149,6 +151,16 @@ VORLIX_HOT Word ThinRow(const Word* __restrict pAbove, const Word* __restrict pH
     return nDeleted;
 }
 
+VORLIX_HOT Word ThinRowFirst(const Word* __restrict pAbove, const Word* __restrict pHere,
+                             const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
+    return ThinRow<true>(pAbove, pHere, pBelow, nWords, pOut);
+}
+
+VORLIX_HOT Word ThinRowSecond(const Word* __restrict pAbove, const Word* __restrict pHere,
+                              const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
+    return ThinRow<false>(pAbove, pHere, pBelow, nWords, pOut);
+}
+
 // Thins the plane until a pass deletes nothing; returns the passes.
 int Thin(BitPlane& plane, int nHeight) {
     const int nWords = plane.Words();
@@ -175,8 +187,8 @@ int Thin(BitPlane& plane, int nHeight) {
             const Word* pAbove = bSavedAbove ? saved.data() + 1 : plane.Row(r - 1);
             Word* pHere = plane.Row(r);
             const Word nDeleted =
-                bFirst ? ThinRow<true>(pAbove, pHere, plane.Row(r + 1), nWords, next.data() + 1)
-                       : ThinRow<false>(pAbove, pHere, plane.Row(r + 1), nWords, next.data() + 1);
+                bFirst ? ThinRowFirst(pAbove, pHere, plane.Row(r + 1), nWords, next.data() + 1)
+                       : ThinRowSecond(pAbove, pHere, plane.Row(r + 1), nWords, next.data() + 1);
             bSavedAbove = nDeleted != 0;
             if (nDeleted != 0) {
                 std::memcpy(saved.data() + 1, pHere, nRowBytes);

@@ -2,6 +2,7 @@
 // Everything the shell uses from the framework layer, in one include.
 
 #include "platform/AfxRes.h"
+#include "platform/Clipboard.h"
 #include "platform/CmdTarget.h"
 #include "platform/ControlBar.h"
 #include "platform/ControlBars.h"

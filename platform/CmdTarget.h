@@ -97,6 +97,7 @@ protected:                                                                      
      [](AFX_THUNK_ARGS_) -> LRESULT { (AFX_THIS_->*(memberFxn))(); return TRUE; }},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
+#define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 
 // Window messages, bound to the handler of the usual name in the class.
 // int OnCreate(LPCREATESTRUCT)
@@ -116,6 +117,21 @@ protected:                                                                      
 // void OnClose()
 #define ON_WM_CLOSE()                                                                             \
     {WM_CLOSE, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT { AFX_THIS_->OnClose(); return 0; }},
+// void OnMouseMove(UINT nFlags, CPoint point), point in client coordinates
+#define ON_WM_MOUSEMOVE()                                                                         \
+    {WM_MOUSEMOVE, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                      \
+         AFX_THIS_->OnMouseMove(static_cast<UINT>(wThunkParam_),                                  \
+                                CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_)));  \
+         return 0; }},
+// void OnLButtonDown(UINT nFlags, CPoint point)
+#define ON_WM_LBUTTONDOWN()                                                                       \
+    {WM_LBUTTONDOWN, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                    \
+         AFX_THIS_->OnLButtonDown(static_cast<UINT>(wThunkParam_),                                \
+                                  CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_))); \
+         return 0; }},
+// void OnMouseLeave()
+#define ON_WM_MOUSELEAVE()                                                                        \
+    {WM_MOUSELEAVE, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT { AFX_THIS_->OnMouseLeave(); return 0; }},
 // Any other message: LRESULT memberFxn(WPARAM, LPARAM)
 #define ON_MESSAGE(message, memberFxn)                                                            \
     {static_cast<UINT>(message), 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                         \

@@ -3,6 +3,12 @@
 #include "platform/internal/DialogBuild.h"
 #include "platform/internal/WndImpl.h"
 
+#include <algorithm>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSlider>
 
 using namespace vorlix::internal;
@@ -11,6 +17,10 @@ namespace {
 
 QSlider* SliderOf(const CSliderCtrl* pCtrl) {
     return qobject_cast<QSlider*>(WidgetOf(pCtrl));
+}
+
+QComboBox* ComboOf(const CComboBox* pCtrl) {
+    return qobject_cast<QComboBox*>(WidgetOf(pCtrl));
 }
 
 } // namespace
@@ -35,4 +45,78 @@ void CSliderCtrl::SetPos(int nPos) {
 int CSliderCtrl::GetPos() const {
     const QSlider* pSlider = SliderOf(this);
     return pSlider ? pSlider->value() : 0;
+}
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+int CComboBox::AddString(LPCTSTR lpszString) {
+    QComboBox* pCombo = ComboOf(this);
+    if (!pCombo)
+        return CB_ERR;
+    // A new entry leaves the selection as it is (Qt would select the first one added).
+    const int nSelected = pCombo->currentIndex();
+    pCombo->addItem(ToQt(lpszString));
+    pCombo->setCurrentIndex(nSelected);
+    return pCombo->count() - 1;
+}
+
+void CComboBox::ResetContent() {
+    if (QComboBox* pCombo = ComboOf(this))
+        pCombo->clear();
+}
+
+int CComboBox::GetCount() const {
+    const QComboBox* pCombo = ComboOf(this);
+    return pCombo ? pCombo->count() : 0;
+}
+
+int CComboBox::GetCurSel() const {
+    const QComboBox* pCombo = ComboOf(this);
+    return pCombo && pCombo->currentIndex() >= 0 ? pCombo->currentIndex() : CB_ERR;
+}
+
+int CComboBox::SetCurSel(int nSelect) {
+    QComboBox* pCombo = ComboOf(this);
+    if (!pCombo || nSelect >= pCombo->count() || nSelect < -1)
+        return CB_ERR;
+    pCombo->setCurrentIndex(nSelect);
+    return nSelect < 0 ? CB_ERR : nSelect;
+}
+
+void CComboBox::GetLBText(int nIndex, CString& rString) const {
+    const QComboBox* pCombo = ComboOf(this);
+    rString = pCombo && nIndex >= 0 && nIndex < pCombo->count() ? FromQt(pCombo->itemText(nIndex)) : CString();
+}
+
+IMPLEMENT_DYNAMIC(CEdit, CWnd)
+
+void CEdit::SetSel(int nStartChar, int nEndChar, BOOL) {
+    QWidget* pWidget = WidgetOf(this);
+    if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        QTextCursor cursor(pText->document());
+        const int nLength = pText->document()->characterCount() - 1;
+        if (nStartChar < 0) {
+            cursor.movePosition(QTextCursor::End);
+        } else {
+            cursor.setPosition(std::min(nStartChar, nLength));
+            cursor.setPosition(nEndChar < 0 ? nLength : std::min(nEndChar, nLength), QTextCursor::KeepAnchor);
+        }
+        pText->setTextCursor(cursor);
+    } else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget)) {
+        const int nLength = static_cast<int>(pEdit->text().size());
+        if (nStartChar < 0)
+            pEdit->setCursorPosition(nLength);
+        else
+            pEdit->setSelection(std::min(nStartChar, nLength),
+                                (nEndChar < 0 ? nLength : std::min(nEndChar, nLength)) - std::min(nStartChar, nLength));
+    }
+}
+
+void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL) {
+    QWidget* pWidget = WidgetOf(this);
+    const QString text = ToQt(lpszNewText).remove(u'\r');
+    if (auto* pText = qobject_cast<QPlainTextEdit*>(pWidget))
+        pText->textCursor().insertText(text);
+    else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
+        pEdit->insert(text);
 }

@@ -179,6 +179,28 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount) {
 
 BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
 
+CSize CDC::GetTextExtent(const CString& str) const {
+    const QPainter* painter = m_pImpl->m_pPainter;
+    if (!painter)
+        return CSize(0, 0);
+    const QFontMetrics fm(painter->font(), painter->device());
+    return CSize(fm.horizontalAdvance(ToQt(str)), fm.height());
+}
+
+void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr) {
+    FillSolidRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, clr);
+}
+
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
+    QPainter* painter = m_pImpl->m_pPainter;
+    if (!painter || cx <= 0 || cy <= 0)
+        return;
+    const QRectF rc(x, y, cx, cy);
+    if (m_pImpl->m_pWnd)
+        painter = PrepareWindowPainter(m_pImpl.get(), rc);
+    painter->fillRect(rc, QColor(GetRValue(clr), GetGValue(clr), GetBValue(clr)));
+}
+
 int CDC::SetMapMode(int nMapMode) { return std::exchange(m_pImpl->m_nMapMode, nMapMode); }
 
 int CDC::GetMapMode() const { return m_pImpl->m_nMapMode; }

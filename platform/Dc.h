@@ -44,6 +44,12 @@ public:
                         int nTabOrigin);
     BOOL TextOut(int x, int y, LPCTSTR lpszString, int nCount);
     BOOL TextOut(int x, int y, const CString& str);
+    // The extent TextOut would give the text, without drawing it.
+    CSize GetTextExtent(const CString& str) const;
+
+    // Fills the rectangle (right and bottom edges excluded) with a solid colour.
+    void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
 
     int SetMapMode(int nMapMode);
     int GetMapMode() const;

@@ -56,6 +56,10 @@ DLGITEMRESOURCE DlgEdit(int nID, int x, int y, int cx, int cy, DWORD dwStyle) {
     return Item(DlgItemKind::Edit, {}, nID, x, y, cx, cy, ES_LEFT | WS_VISIBLE | WS_BORDER | WS_TABSTOP | dwStyle);
 }
 
+DLGITEMRESOURCE DlgComboBox(int nID, int x, int y, int cx, int cy, DWORD dwStyle) {
+    return Item(DlgItemKind::ComboBox, {}, nID, x, y, cx, cy, CBS_DROPDOWNLIST | WS_VISIBLE | WS_TABSTOP | dwStyle);
+}
+
 DLGITEMRESOURCE DlgTrackbar(int nID, int x, int y, int cx, int cy, DWORD dwStyle) {
     return Item(DlgItemKind::Trackbar, {}, nID, x, y, cx, cy, WS_VISIBLE | dwStyle);
 }

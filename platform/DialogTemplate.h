@@ -38,7 +38,12 @@ inline constexpr DWORD SS_NOPREFIX = 0x0080;
 
 // Edit controls.
 inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_MULTILINE = 0x0004;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_READONLY = 0x0800;
+
+// Combo boxes: CBS_DROPDOWNLIST is a list to pick from, nothing to type.
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
 
 // Trackbars. Without TBS_AUTOTICKS a trackbar marks only its two ends.
 inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
@@ -51,7 +56,7 @@ inline constexpr DWORD TBS_RIGHT = 0x0000;
 inline constexpr DWORD TBS_BOTH = 0x0008;
 inline constexpr DWORD TBS_NOTICKS = 0x0010;
 
-enum class DlgItemKind { PushButton, Static, Edit, Trackbar, Icon };
+enum class DlgItemKind { PushButton, Static, Edit, Trackbar, Icon, ComboBox };
 
 // One control of a template.
 struct DLGITEMRESOURCE {
@@ -83,7 +88,13 @@ DLGITEMRESOURCE DlgPushButton(std::string text, int nID, int x, int y, int cx, i
 DLGITEMRESOURCE DlgDefPushButton(std::string text, int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // Left-aligned text; long lines wrap at word boundaries within the control.
 DLGITEMRESOURCE DlgText(std::string text, int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
+// With ES_MULTILINE the edit holds lines ("\n" breaks them) in the fixed-pitch font, so that
+// columns of numbers line up; it scrolls and sends no EN_CHANGE. ES_READONLY: the user can
+// select and copy the text but not change it.
 DLGITEMRESOURCE DlgEdit(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
+// A drop-down list (CBS_DROPDOWNLIST); cy is the height of the closed box. A CComboBox answers
+// for it; picking an entry sends CBN_SELCHANGE, SetCurSel does not.
+DLGITEMRESOURCE DlgComboBox(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // A trackbar (horizontal unless TBS_VERT); it is a tab stop only when dwStyle says WS_TABSTOP.
 DLGITEMRESOURCE DlgTrackbar(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // The icon is shown at its own size at (x, y); cx and cy are kept but not used.

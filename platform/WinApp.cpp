@@ -29,6 +29,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace vorlix::internal;
@@ -357,8 +358,18 @@ void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
         m_recentFiles.resize(m_nMaxMRU);
 }
 
+namespace {
+PromptFileNameHook g_promptHook;
+}
+
+PromptFileNameHook AfxSetPromptFileNameHook(PromptFileNameHook hook) {
+    return std::exchange(g_promptHook, std::move(hook));
+}
+
 BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate) {
+    if (g_promptHook)
+        return g_promptHook(fileName, bOpenFileDialog);
     if (!pTemplate && !m_templates.empty())
         pTemplate = m_templates.front().get();
     CString title;
@@ -382,6 +393,12 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bO
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!bOpenFileDialog) {
+        if (!ext.IsEmpty())
+            dialog.setDefaultSuffix(ToQt(ext).split(';').front().trimmed().remove(0, 1));
+        if (!fileName.IsEmpty())
+            dialog.selectFile(ToQt(fileName));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
     fileName = FromQt(dialog.selectedFiles().front());

@@ -6,6 +6,7 @@
 #include "platform/CmdTarget.h"
 #include "platform/String.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,7 +78,9 @@ public:
     UINT GetMaxRecentFiles() const { return m_nMaxMRU; }
     int m_nNumPreviewPages = 0;
 
-    // Shows the file dialog; TRUE with the chosen name in fileName.
+    // Shows the file dialog; TRUE with the chosen name in fileName. A save dialog (bOpenFileDialog
+    // FALSE) proposes the name fileName holds and adds the template's extension to a name that
+    // has none.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate);
 
@@ -109,6 +112,12 @@ private:
     UINT m_nMaxMRU = 0;
     BOOL m_bProfileLoaded = FALSE;
 };
+
+// The test seam of DoPromptFileName: the hook answers in place of the file dialog (it gets the
+// proposed name and the kind of dialog; TRUE with the chosen name in fileName, FALSE for
+// cancel). An empty hook restores the dialog. Returns the previous hook.
+using PromptFileNameHook = std::function<BOOL(CString& fileName, BOOL bOpenFileDialog)>;
+PromptFileNameHook AfxSetPromptFileNameHook(PromptFileNameHook hook);
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();

@@ -48,6 +48,9 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
 
@@ -57,6 +60,16 @@ inline constexpr UINT CN_COMMAND = 0;
 inline constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT CBN_SELCHANGE = 1;
+
+// Mouse messages: wParam holds the MK_ keys and buttons down, lParam the position in the
+// client area (x in the low word, y in the high word, each signed).
+inline constexpr UINT MK_LBUTTON = 0x0001;
+inline constexpr UINT MK_RBUTTON = 0x0002;
+inline constexpr UINT MK_SHIFT = 0x0004;
+inline constexpr UINT MK_CONTROL = 0x0008;
+constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l))); }
+constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l))); }
 
 // ShowWindow.
 inline constexpr int SW_HIDE = 0;
@@ -106,6 +119,14 @@ inline constexpr UINT RDW_FRAME = 0x0400;
 
 // Raster operations.
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
+
+// Colours: 0x00BBGGRR.
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF rgb) { return static_cast<BYTE>(rgb & 0xFF); }
+constexpr BYTE GetGValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 16) & 0xFF); }
 
 // Mapping modes.
 inline constexpr int MM_TEXT = 1;

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
@@ -37,6 +39,7 @@ public:
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::white);
         setPalette(pal);
+        setMouseTracking(true);
     }
 
 protected:
@@ -45,8 +48,43 @@ protected:
         if (m_pWnd && m_pWnd->GetSafeHwnd())
             PaintWnd(m_pWnd, painter);
     }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        SendMouse(WM_MOUSEMOVE, event);
+        QWidget::mouseMoveEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            SendMouse(WM_LBUTTONDOWN, event);
+        QWidget::mousePressEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        if (m_pWnd && m_pWnd->GetSafeHwnd())
+            m_pWnd->SendMessage(WM_MOUSELEAVE);
+        QWidget::leaveEvent(event);
+    }
 
 private:
+    // The position in client coordinates: a client area that scrolls (a scroll view's canvas)
+    // counts from the top left of what shows, as GetClientRect does.
+    void SendMouse(UINT message, const QMouseEvent* event) {
+        if (!m_pWnd || !m_pWnd->GetSafeHwnd())
+            return;
+        QPoint pt = event->position().toPoint();
+        if (parentWidget() && qobject_cast<const QAbstractScrollArea*>(parentWidget()->parentWidget()))
+            pt = mapTo(parentWidget(), pt);
+        UINT nFlags = 0;
+        if (event->buttons() & Qt::LeftButton)
+            nFlags |= MK_LBUTTON;
+        if (event->buttons() & Qt::RightButton)
+            nFlags |= MK_RBUTTON;
+        if (event->modifiers() & Qt::ShiftModifier)
+            nFlags |= MK_SHIFT;
+        if (event->modifiers() & Qt::ControlModifier)
+            nFlags |= MK_CONTROL;
+        m_pWnd->SendMessage(message, nFlags,
+                            MAKELPARAM(static_cast<UINT>(static_cast<WORD>(pt.x())), static_cast<UINT>(static_cast<WORD>(pt.y()))));
+    }
+
     CWnd* m_pWnd;
 };
 
@@ -322,6 +360,10 @@ void CWnd::UpdateWindow() {
 void CWnd::Invalidate(BOOL) {
     if (QWidget* w = m_pImpl->m_pWidget)
         w->update();
+    // The client area may be a widget of its own in a scroll area (a view's canvas, a plain
+    // frame's drawing), which an update of the window does not reach.
+    if (QWidget* pClient = m_pImpl->Client(); pClient && pClient != m_pImpl->m_pWidget)
+        pClient->update();
 }
 
 BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
@@ -343,9 +385,11 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, void*, UINT flags) {
     if ((flags & RDW_UPDATENOW) && w->isVisible()) {
         w->repaint(rc);
         // Qt's repaint of a window does not reach into the scroll areas below it; the drawing
-        // surfaces of the windows below (a view's canvas) are painted now as well.
+        // surfaces of the windows below (a view's canvas) are painted now as well. Windows of
+        // their own that this one owns (a histogram) are not below it: they paint in their turn.
         for (QWidget* pChild : w->findChildren<QWidget*>())
-            if (auto* pClient = dynamic_cast<ClientWidget*>(pChild); pClient && pClient->isVisible())
+            if (auto* pClient = dynamic_cast<ClientWidget*>(pChild);
+                pClient && pClient->isVisible() && pClient->window() == w->window())
                 pClient->repaint();
     }
     return TRUE;
@@ -362,6 +406,8 @@ void CWnd::SetWindowText(LPCTSTR lpszString) {
         button->setText(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(text);
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(w))
+        multi->setPlainText(QString(text).remove(u'\r'));
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(text);
     else
@@ -380,6 +426,8 @@ void CWnd::GetWindowText(CString& rString) const {
         rString = FromQt(button->text());
     else if (auto* edit = qobject_cast<const QLineEdit*>(w))
         rString = FromQt(edit->text());
+    else if (auto* multi = qobject_cast<const QPlainTextEdit*>(w))
+        rString = FromQt(multi->toPlainText());
     else if (auto* group = qobject_cast<const QGroupBox*>(w))
         rString = FromQt(group->title());
     else
@@ -617,6 +665,9 @@ int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
 void CWnd::OnDestroy() {}
 void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnClose() { DestroyWindow(); }
+void CWnd::OnMouseMove(UINT, CPoint) {}
+void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnMouseLeave() {}
 
 void CWnd::OnPaint() {
     // The default paint shows what was drawn through GetDC.

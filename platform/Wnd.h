@@ -112,6 +112,11 @@ protected:
     void OnTimer(UINT_PTR nIDEvent);
     void OnClose();
     void OnPaint();
+    // The pointer over the client area (every window's client area reports it, without
+    // TrackMouseEvent: leaving it always sends WM_MOUSELEAVE). Defaults do nothing.
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnMouseLeave();
 
     DECLARE_MESSAGE_MAP()
 

@@ -35,6 +35,11 @@ void RegisterStrings() {
         {ID_PREV_PANE, "Springt zum vorherigen Fensterausschnitt zurück.\nVorheriger Ausschnitt"},
         {ID_VIEW_TOOLBAR, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste ein-/ausschalten"},
         {ID_VIEW_STATUS_BAR, "Blendet die Statusleiste ein oder aus.\nStatusleiste ein-/ausschalten"},
+        {ID_FILE_EXPORT, "Schreibt das angezeigte Bild in eine neue Datei.\nBild exportieren"},
+        {ID_EXTRAS_RECHENWEG, "Zeigt Schritt für Schritt, was eine Operation an einem Pixel rechnet.\nRechenweg"},
+        {ID_EXTRAS_HISTOGRAM, "Zeigt das Histogramm des Arbeitsbilds.\nHistogramm"},
+        {ID_EXTRAS_PROTOKOLL, "Listet die Bildbefehle seit dem Laden als vorlix-cli-Aufruf.\nProtokoll"},
+        {IDS_EXPORT_TITLE, "Bild exportieren"},
     });
     // The six entries of the recent-file list share one prompt.
     for (UINT nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + 6; ++nID)
@@ -49,6 +54,7 @@ void RegisterMenu() {
             M{MF_STRING, ID_FILE_OPEN, "Ö&ffnen...\tStrg+O", {}},
             M{MF_STRING | MF_GRAYED, ID_FILE_SAVE, "S&peichern\tStrg+S", {}},
             M{MF_STRING | MF_GRAYED, ID_FILE_SAVE_AS, "Speichern &unter...", {}},
+            M{MF_STRING, ID_FILE_EXPORT, "Bild e&xportieren...\tStrg+E", {}},
             M{MF_STRING, ID_CLOSE_IMAGE, "&Schliessen", {}},
             separator,
             M{MF_STRING, ID_FILE_PRINT, "&Drucken...\tStrg+P", {}},
@@ -118,6 +124,11 @@ void RegisterMenu() {
             M{MF_STRING, ID_VIEW_TOOLBAR, "&Symbolleiste", {}},
             M{MF_STRING, ID_VIEW_STATUS_BAR, "S&tatusleiste", {}},
         }},
+        M{MF_POPUP, 0, "&Extras", {
+            M{MF_STRING, ID_EXTRAS_RECHENWEG, "&Rechenweg...\tStrg+R", {}},
+            M{MF_STRING, ID_EXTRAS_HISTOGRAM, "&Histogramm\tStrg+H", {}},
+            M{MF_STRING, ID_EXTRAS_PROTOKOLL, "&Protokoll\tStrg+L", {}},
+        }},
         M{MF_POPUP, 0, "&?", {
             M{MF_STRING, ID_APP_ABOUT, "Inf&o über Vorlix...", {}},
         }},
@@ -148,6 +159,11 @@ void RegisterAccelerators() {
         {kShift, VK_INSERT, cmd(ID_EDIT_PASTE)},
         {kCtrl, 'X', cmd(ID_EDIT_CUT)},
         {kCtrl, 'Z', cmd(ID_EDIT_UNDO)},
+        // The additions, on keys the table above leaves free.
+        {kCtrl, 'E', cmd(ID_FILE_EXPORT)},
+        {kCtrl, 'R', cmd(ID_EXTRAS_RECHENWEG)},
+        {kCtrl, 'H', cmd(ID_EXTRAS_HISTOGRAM)},
+        {kCtrl, 'L', cmd(ID_EXTRAS_PROTOKOLL)},
     });
 }
 
@@ -233,6 +249,39 @@ void RegisterShapeDialogs() {
                         DlgPushButton("Abbrechen", IDCANCEL, 113, 44, 50, 14)}});
 }
 
+void RegisterTeachingDialogs() {
+    constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
+    AfxRegisterDialog(IDD_RECHENWEG,
+                      {"Rechenweg", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
+                        DlgComboBox(IDC_RW_OPERATION, 50, 7, 150, 13),
+                        DlgText("Zeile:", IDC_STATIC, 7, 27, 24, 8),
+                        DlgEdit(IDC_RW_ROW, 32, 25, 34, 12),
+                        DlgText("Spalte:", IDC_STATIC, 74, 27, 28, 8),
+                        DlgEdit(IDC_RW_COLUMN, 102, 25, 34, 12),
+                        DlgText("Ein Klick auf das Bild wählt das Pixel.", IDC_STATIC, 146, 27, 200, 8),
+                        DlgText("Schwellwert:", IDC_STATIC, 7, 45, 46, 8),
+                        DlgEdit(IDC_RW_THRESHOLD, 54, 43, 34, 12),
+                        DlgText("Helligkeit:", IDC_STATIC, 98, 45, 40, 8),
+                        DlgEdit(IDC_RW_BRIGHTNESS, 139, 43, 34, 12),
+                        DlgText("Kontrast:", IDC_STATIC, 183, 45, 36, 8),
+                        DlgEdit(IDC_RW_CONTRAST, 220, 43, 34, 12),
+                        DlgEdit(IDC_RW_TEXT, 7, 61, 386, 212, kOutput),
+                        DlgPushButton("Kopieren", IDC_RW_COPY, 289, 279, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
+
+    AfxRegisterDialog(IDD_PROTOKOLL,
+                      {"Protokoll", 360, 222, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("Bildbefehle seit dem Laden der Datei, als vorlix-cli-Operationen:", IDC_STATIC, 7, 7,
+                                346, 8),
+                        DlgEdit(IDC_LOG_LIST, 7, 18, 346, 128, kOutput),
+                        DlgText("Befehlszeile, die das angezeigte Bild aus der Datei wieder erzeugt:", IDC_STATIC, 7,
+                                152, 346, 8),
+                        DlgEdit(IDC_LOG_COMMAND, 7, 163, 346, 14, ES_AUTOHSCROLL | ES_READONLY),
+                        DlgPushButton("Kopieren", IDC_LOG_COPY, 249, 202, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, 303, 202, 50, 14)}});
+}
+
 } // namespace
 
 void RegisterVorlixResources() {
@@ -242,4 +291,5 @@ void RegisterVorlixResources() {
     RegisterBarsAndImages();
     RegisterDialogs();
     RegisterShapeDialogs();
+    RegisterTeachingDialogs();
 }

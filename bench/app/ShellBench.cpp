@@ -5,13 +5,16 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/app/shell_bench
 //
 // Compare Shell/<op> with Engine/<op> + File/Read, and Shell/SliderReload with File/Read +
-// Engine/Build.
+// Engine/Build. WithWindows/<op>/0 and /1 run the command and then the event loop once, with
+// none and with every teaching window open (Rechenweg on the grey-level stretch, which reads the
+// whole image, histogram, Protokoll): /1 must stay within 1.2 times /0.
 
 #include "app/MainFrm.h"
 #include "app/Resource.h"
 #include "app/Vorlix.h"
 #include "app/VorlixDoc.h"
 #include "app/VorlixView.h"
+#include "app/TeachingWnds.h"
 #include "app/res/Resources.h"
 #include "engine/FilterClass.h"
 #include "platform/core/BmpCodec.h"
@@ -27,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -167,6 +172,69 @@ void BM_UpdateBitmap(benchmark::State& state) {
         g_pView->UpdateBitmap(g_pFilter);
 }
 
+// Opens or closes the Rechenweg, the histogram and the Protokoll.
+void SetTeachingWindows(bool bOpen) {
+    if (bOpen) {
+        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_RECHENWEG, 0);
+        auto* pCombo = static_cast<CComboBox*>(Frame()->m_pRechenwegDlg->GetDlgItem(IDC_RW_OPERATION));
+        pCombo->SetCurSel(static_cast<int>(ExplainOp::StretchGray));
+        Frame()->m_pRechenwegDlg->SetPixel(600, 600);
+        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_HISTOGRAM, 0);
+        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_PROTOKOLL, 0);
+    } else {
+        if (Frame()->m_pRechenwegDlg)
+            Frame()->m_pRechenwegDlg->ShowWindow(SW_HIDE);
+        if (Frame()->m_pProtokollDlg)
+            Frame()->m_pProtokollDlg->ShowWindow(SW_HIDE);
+        if (CHistogramWnd::s_pOpen)
+            CHistogramWnd::s_pOpen->DestroyWindow();
+    }
+    QCoreApplication::processEvents();
+}
+
+// The command and what it leaves for the event loop (the windows catching up, their repaints).
+// Each run starts from a fresh load, so the Protokoll holds only the run's own commands.
+void ShellCommandWithWindows(benchmark::State& state, UINT nID) {
+    Frame()->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+    SetTeachingWindows(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RestoreWorkingImage();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Frame()->SendMessage(WM_COMMAND, nID, 0);
+        QCoreApplication::processEvents();
+    }
+    SetTeachingWindows(false);
+}
+
+// What the histogram adds to a command: counting the 1.44 million pixels again.
+void BM_HistogramCount(benchmark::State& state) {
+    CHistogramWnd* pWnd = CHistogramWnd::Show(Frame());
+    std::array<std::uint64_t, 256> counts{};
+    for (auto _ : state) {
+        pWnd->ImageChanged();
+        pWnd->Counts(counts);
+        benchmark::DoNotOptimize(counts[0]);
+    }
+    pWnd->DestroyWindow();
+    QCoreApplication::processEvents();
+}
+
+// What the open windows do after a command, alone: catching up and repainting.
+void BM_WindowsCatchUp(benchmark::State& state) {
+    SetTeachingWindows(true);
+    for (auto _ : state) {
+        Frame()->SendMessage(WM_VORLIX_IMAGECHANGED, 0, 0);
+        QCoreApplication::processEvents();
+    }
+    SetTeachingWindows(false);
+}
+
+void BM_WindowsLowPass(benchmark::State& state) { ShellCommandWithWindows(state, ID_LOWPASS); }
+void BM_WindowsDilate(benchmark::State& state) { ShellCommandWithWindows(state, ID_DILATE); }
+void BM_WindowsInvert(benchmark::State& state) { ShellCommandWithWindows(state, ID_INVERT); }
+
 BENCHMARK(BM_ShellLowPass)->Name("Shell/LowPass")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineLowPass)->Name("Engine/LowPass")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellSobel)->Name("Shell/SobelHorizontal")->Unit(benchmark::kMillisecond);
@@ -181,6 +249,11 @@ BENCHMARK(BM_ShellSliderReload)->Name("Shell/SliderReload")->Unit(benchmark::kMi
 BENCHMARK(BM_FrameRepaint)->Name("Part/FrameRepaint")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaint)->Name("Part/ViewRepaint")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateBitmap)->Name("Part/UpdateBitmap")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistogramCount)->Name("Part/HistogramCount")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsCatchUp)->Name("Part/WindowsCatchUp")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsLowPass)->Name("WithWindows/LowPass")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsDilate)->Name("WithWindows/Dilate")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowsInvert)->Name("WithWindows/Invert")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,9 @@
 #include "platform/internal/WndImpl.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,11 +104,30 @@ void WidenCutStatics(const std::vector<QLabel*>& statics, const QWidget* pParent
 }
 
 QWidget* MakeEdit(const DLGITEMRESOURCE& item, QWidget* pParent) {
+    if (item.dwStyle & ES_MULTILINE) {
+        auto* pText = new QPlainTextEdit(pParent);
+        pText->setReadOnly((item.dwStyle & ES_READONLY) != 0);
+        pText->setLineWrapMode(QPlainTextEdit::NoWrap);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(pParent->font().pointSize() > 0 ? pParent->font().pointSize() : font.pointSize());
+        pText->setFont(font);
+        if (!(item.dwStyle & WS_BORDER))
+            pText->setFrameShape(QFrame::NoFrame);
+        return pText;
+    }
     auto* pEdit = new QLineEdit(pParent);
     pEdit->setFrame((item.dwStyle & WS_BORDER) != 0);
     // textEdited comes only from the user (typing, pasting, undo), never from setText.
     QObject::connect(pEdit, &QLineEdit::textEdited, pEdit, [pEdit] { Notify(pEdit, EN_CHANGE); });
+    pEdit->setReadOnly((item.dwStyle & ES_READONLY) != 0);
     return pEdit;
+}
+
+QWidget* MakeComboBox(const DLGITEMRESOURCE&, QWidget* pParent) {
+    auto* pCombo = new QComboBox(pParent);
+    // activated comes only from the user's pick, never from setCurrentIndex.
+    QObject::connect(pCombo, &QComboBox::activated, pCombo, [pCombo] { Notify(pCombo, CBN_SELCHANGE); });
+    return pCombo;
 }
 
 QWidget* MakeTrackbar(const DLGITEMRESOURCE& item, QWidget* pParent) {
@@ -163,6 +185,10 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
             pWnd = std::make_unique<CSliderCtrl>();
             break;
         case DlgItemKind::Icon: pWidget = MakeIcon(item, pParent); break;
+        case DlgItemKind::ComboBox:
+            pWidget = MakeComboBox(item, pParent);
+            pWnd = std::make_unique<CComboBox>();
+            break;
         }
         if (!pWnd)
             pWnd = std::make_unique<CWnd>();
@@ -175,7 +201,7 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
             pWidget->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
 
         const bool bTakesFocus = item.kind == DlgItemKind::PushButton || item.kind == DlgItemKind::Edit ||
-                                 item.kind == DlgItemKind::Trackbar;
+                                 item.kind == DlgItemKind::Trackbar || item.kind == DlgItemKind::ComboBox;
         if (!bTakesFocus)
             pWidget->setFocusPolicy(Qt::NoFocus);
         else

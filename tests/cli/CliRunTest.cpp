@@ -393,6 +393,13 @@ const OpCase kOpCases[] = {
      "Moment 1. Ordnung über die Zeilen: m10 = 16\n"
      "Moment 1. Ordnung über die Spalten: m01 = 16\n"
      "Objektschwerpunkt: Zeile 2, Spalte 2\n"},
+    // The four items of the menu one by one, in another order.
+    {"SingleMomentsOfRing", {"centroid", "column-moment", "area", "row-moment"}, 5, 5, kCentredRing,
+     Unchanged(kCentredRing),
+     "Objektschwerpunkt: Zeile 2, Spalte 2\n"
+     "Moment 1. Ordnung über die Spalten: m01 = 16\n"
+     "Fläche (Moment 0-ter Ordnung): m00 = 8 Pixel\n"
+     "Moment 1. Ordnung über die Zeilen: m10 = 16\n"},
     // mu_20 = 3 * 1 + 2 * 0 + 3 * 1, eta_20 = 6 / 8^2, and the corners of mu_11 cancel.
     {"CentralMomentsOfRing", {"central-moment=2,0", "normalized-central-moment=2,0", "central-moment=1,1"},
      5, 5, kCentredRing, Unchanged(kCentredRing),
@@ -990,7 +997,7 @@ TEST(CliHelp, ListsEveryOperationOnItsOwnLine) {
         "horizontal-edges", "erode", "dilate", "opening", "closing", "binarize[=T]", "invert",
         "stretch-gray", "gain-offset=G,O", "brightness-contrast=B,C", "label-components",
         "euler-number", "hit-or-miss=E", "skeleton", "thicken", "boundary", "moments",
-        "central-moment=P,Q", "normalized-central-moment=P,Q",
+        "area", "row-moment", "column-moment", "centroid", "central-moment=P,Q", "normalized-central-moment=P,Q",
     };
     for (const char* word : kWords)
         EXPECT_NE(outcome.strOut.find("\n  " + std::string(word) + " "), std::string::npos)

@@ -3,4 +3,5 @@ list(APPEND VORLIX_PLATFORM_DIALOG_TESTS
     ${CMAKE_CURRENT_LIST_DIR}/DialogDataTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DialogBarTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DialogListTest.cpp
 )

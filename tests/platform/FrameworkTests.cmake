@@ -9,4 +9,5 @@ list(APPEND VORLIX_PLATFORM_FRAMEWORK_TESTS
     ${CMAKE_CURRENT_LIST_DIR}/FwFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FwDocViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FwShellTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwPointerTest.cpp
 )

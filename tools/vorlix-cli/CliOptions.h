@@ -51,6 +51,10 @@ enum class OpKind {
     Thicken,
     Boundary,
     Moments,
+    Area,
+    RowMoment,
+    ColumnMoment,
+    Centroid,
     CentralMoment,
     NormalizedCentralMoment,
 };

@@ -79,23 +79,6 @@ int MaxRows() {
     return static_cast<int>(bmp::g_nMaxBytes / static_cast<std::size_t>(g_nRowStride));
 }
 
-bool NamesSameFile(const std::string& strFirst, const std::string& strSecond) {
-    struct stat first {};
-    struct stat second {};
-    if (::stat(strFirst.c_str(), &first) == 0 && ::stat(strSecond.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    // Absolute first: of a relative name whose first part does not exist, weakly_canonical
-    // would give back the relative name, and "a.bmp" would not meet "./a.bmp".
-    const auto canonical = [](const std::string& strPath, std::error_code& ec) {
-        auto absolute = std::filesystem::absolute(strPath, ec);
-        return ec ? absolute : std::filesystem::weakly_canonical(absolute, ec);
-    };
-    std::error_code errFirst, errSecond;
-    const auto canonicalFirst = canonical(strFirst, errFirst);
-    const auto canonicalSecond = canonical(strSecond, errSecond);
-    return !errFirst && !errSecond && canonicalFirst == canonicalSecond;
-}
-
 void ApplyOperation(CFilterClass& filter, const Operation& op) {
     switch (op.kind) {
     case OpKind::Factor: filter.m_dFactor = op.dValue; break;
@@ -136,6 +119,10 @@ void ApplyOperation(CFilterClass& filter, const Operation& op) {
         filter.ShowColumnMoment();
         filter.ShowCentroid();
         break;
+    case OpKind::Area: filter.ShowArea(); break;
+    case OpKind::RowMoment: filter.ShowRowMoment(); break;
+    case OpKind::ColumnMoment: filter.ShowColumnMoment(); break;
+    case OpKind::Centroid: filter.ShowCentroid(); break;
     case OpKind::CentralMoment: filter.ShowCentralMoment(op.nFirst, op.nSecond); break;
     case OpKind::NormalizedCentralMoment: filter.ShowNormalizedCentralMoment(op.nFirst, op.nSecond); break;
     }

@@ -2,6 +2,7 @@
 // The work of one vorlix-cli run: read INPUT, build the working image the way the workbench does,
 // run the operations, write OUTPUT atomically.
 
+#include "platform/core/SameFile.h"
 #include "tools/vorlix-cli/CliOptions.h"
 
 #include <string>
@@ -19,9 +20,8 @@ int Run(const Options& options, std::string& strError);
 // Runs one operation on the working image, as the workbench's command for it does.
 void ApplyOperation(CFilterClass& filter, const Operation& op);
 
-// True when both names reach the same file: the same device and inode when both exist, otherwise
-// the same canonical path (so "./a.bmp" and "a.bmp" match before a.bmp exists too).
-bool NamesSameFile(const std::string& strFirst, const std::string& strSecond);
+// OUTPUT must not name INPUT's file (see platform/core/SameFile.h).
+using vorlix::NamesSameFile;
 
 // The most rows a working image may have: as many as the reader allows at full width, so each
 // of the three planes of rows x 1200 bytes stays within the reader's cap.

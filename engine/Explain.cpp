@@ -1,0 +1,344 @@
+// The worked arithmetic of one pixel. Each explanation takes its numbers from the pieces the
+// operations themselves use (the kernel table, the output rule, the gain-offset arithmetic, the
+// structuring elements, FindGrayRange), so its last line is the operation's own byte; the engine
+// tests compare it with the operations on random images.
+
+#include "engine/Explain.h"
+
+#include "engine/FilterClass.h"
+#include "engine/FilterClassInternal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* kOpNames[g_nExplainOpCount] = {
+    "Tiefpass (Mittelwertoperator)",
+    "Hochpass (Laplace)",
+    "Kantendetektion Nord",
+    "Kantendetektion Nord-Ost",
+    "Kantendetektion Ost",
+    "Kantendetektion Süd-Ost",
+    "Sobeloperator vertikal",
+    "Sobeloperator horizontal",
+    "Vertikale Kanten hervorheben",
+    "Horizontale Kanten hervorheben",
+    "Binärisieren",
+    "Invertieren",
+    "Lineares Dehnen der Graustufen",
+    "Helligkeit/Kontrast",
+    "Erosion",
+    "Dilatation",
+};
+
+std::string Num(double d) {
+    return RoundTripNumber(d);
+}
+
+std::string Num(std::int64_t n) {
+    return std::to_string(n);
+}
+std::string Num(int n) {
+    return std::to_string(n);
+}
+
+// A number right-aligned in a cell of the given width.
+std::string Cell(const std::string& text, std::size_t nWidth) {
+    return text.size() >= nWidth ? text : std::string(nWidth - text.size(), ' ') + text;
+}
+
+BYTE Pixel(const CFilterClass& filter, int r, int c) {
+    return filter
+        .m_pCurrent[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)];
+}
+
+bool Inside(const CFilterClass& filter, int r, int c) {
+    return r >= 0 && r < filter.m_nHeight && c >= 0 && c < filter.m_nWidth;
+}
+
+// "(i,j)": a position of the 3x3 window. Appended piece by piece: GCC 12 at -O3 warns about
+// a chain of + on short strings here (-Wrestrict, a known false alarm).
+std::string WindowPos(int i, int j) {
+    std::string text = "(";
+    text += Num(i);
+    text += ",";
+    text += Num(j);
+    text += ")";
+    return text;
+}
+
+// "Zeile r, Spalte c" of a pixel.
+std::string Position(int r, int c) {
+    return "Zeile " + Num(r) + ", Spalte " + Num(c);
+}
+
+class Writer {
+public:
+    void Line(const std::string& text) { m_str += text + "\n"; }
+    std::string Take() { return std::move(m_str); }
+
+private:
+    std::string m_str;
+};
+
+BYTE ExplainFilter(const CFilterClass& filter, int nKernel, int r, int c, Writer& out) {
+    const ConvolutionKernel kernel = FilterKernel(nKernel);
+    const bool bOwnFactor = filter.m_dFactor > 0.0;
+    const double f = bOwnFactor ? filter.m_dFactor : kernel.dDefaultFactor;
+
+    // The window as the filter reads it: a position outside the image holds the centre's value.
+    std::array<int, 9> window{};
+    std::array<bool, 9> outside{};
+    bool bAnyOutside = false;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int rr = r + g_nOffset[i];
+            const int cc = c + g_nOffset[j];
+            const bool bIn = Inside(filter, rr, cc);
+            outside[static_cast<std::size_t>(3 * i + j)] = !bIn;
+            bAnyOutside = bAnyOutside || !bIn;
+            window[static_cast<std::size_t>(3 * i + j)] =
+                bIn ? Pixel(filter, rr, cc) : Pixel(filter, r, c);
+        }
+    }
+    out.Line("Fenster um " + Position(r, c) + " (Zeilen " + Num(r - 1) + " bis " + Num(r + 1) +
+             ", Spalten " + Num(c - 1) + " bis " + Num(c + 1) + "):");
+    for (int i = 0; i < 3; ++i) {
+        std::string row = "  ";
+        for (int j = 0; j < 3; ++j) {
+            const std::size_t k = static_cast<std::size_t>(3 * i + j);
+            row += Cell(Num(window[k]) + (outside[k] ? "*" : " "), 6);
+        }
+        out.Line(row);
+    }
+    if (bAnyOutside)
+        out.Line("  * liegt außerhalb des Bildes: dort zählt der Wert des Mittelpunkts (" +
+                 Num(Pixel(filter, r, c)) + ").");
+    out.Line("Gewichte w:");
+    for (int i = 0; i < 3; ++i) {
+        std::string row = "  ";
+        for (int j = 0; j < 3; ++j)
+            row += Cell(Num(kernel.pWeights[3 * i + j]), 5) + " ";
+        out.Line(row);
+    }
+    if (bOwnFactor)
+        out.Line("Multiplikator f = " + Num(f) +
+                 ": der Multiplikator des Bildes, denn er ist größer als 0.");
+    else
+        out.Line("Multiplikator f = " + Num(f) +
+                 ": der eigene des Filters, denn der Multiplikator des Bildes (" +
+                 Num(filter.m_dFactor) + ") ist nicht größer als 0.");
+    out.Line(
+        "Summe s = s + ((p × w) × f), beginnend mit s = 0, Position für Position zeilenweise:");
+    double s = 0.0;
+    for (std::size_t k = 0; k < 9; ++k) {
+        const double p = window[k];
+        const double w = kernel.pWeights[k];
+        const double product = p * w;
+        const double term = product * f;
+        s = s + term;
+        out.Line("  " + WindowPos(static_cast<int>(k / 3), static_cast<int>(k % 3)) + "  (" +
+                 Num(p) + " × " + Num(w) + ") × " + Num(f) + " = " + Num(term) +
+                 "   s = " + Num(s));
+    }
+    const BYTE nResult = FilterOutputValue(s, kernel.bMagnitude);
+    if (kernel.bMagnitude) {
+        out.Line("Ausgaberegel Betrag: |s| = " + Num(std::fabs(s)) +
+                 ", höchstens 255, abgeschnitten zur Null hin.");
+    } else {
+        out.Line("Ausgaberegel Begrenzung: s unter 0 gibt 0, über 255 gibt 255, sonst zur Null hin "
+                 "abgeschnitten.");
+    }
+    out.Line("s = " + Num(s) + "  →  " + Num(static_cast<int>(nResult)));
+    return nResult;
+}
+
+BYTE ExplainBinarize(const CFilterClass& filter, int r, int c, int nThreshold, Writer& out) {
+    const int p = Pixel(filter, r, c);
+    const bool bBelow = p < nThreshold;
+    out.Line("Schwellwert T = " + Num(nThreshold) + "; p unter T gibt 0, sonst 255.");
+    out.Line("p = " + Num(p) + (bBelow ? " < " : " ≥ ") + Num(nThreshold) + "  →  " +
+             (bBelow ? "0" : "255"));
+    return bBelow ? BYTE{0} : BYTE{255};
+}
+
+BYTE ExplainInvert(const CFilterClass& filter, int r, int c, Writer& out) {
+    const int p = Pixel(filter, r, c);
+    out.Line("255 - p = 255 - " + Num(p) + " = " + Num(255 - p));
+    return static_cast<BYTE>(255 - p);
+}
+
+BYTE ExplainStretch(const CFilterClass& filter, int r, int c, Writer& out) {
+    double dMin = 0.0;
+    double dMax = 0.0;
+    filter.FindGrayRange(dMin, dMax);
+    const int p = Pixel(filter, r, c);
+    out.Line("Grauwerte 1 bis 254 im ganzen Bild: kleinster min = " + Num(dMin) +
+             ", größter max = " + Num(dMax) + (dMin > dMax ? " (keiner kommt vor)." : "."));
+    if (dMin == dMax) {
+        // One level only: the quotient would be infinite.
+        const bool bAbove = p > dMin;
+        out.Line("Nur ein Grauwert: was darüber liegt, wird 255, alles andere 0.");
+        out.Line("p = " + Num(p) + (bAbove ? " > " : " ≤ ") + Num(dMin) + "  →  " +
+                 (bAbove ? "255" : "0"));
+        return bAbove ? BYTE{255} : BYTE{0};
+    }
+    const double dScale = (255.0 - 0.0) / (dMax - dMin);
+    double v = 0.0 + dScale * (p - dMin);
+    out.Line("Faktor = 255 / (max - min) = 255 / " + Num(dMax - dMin) + " = " + Num(dScale));
+    out.Line("v = 0 + Faktor × (p - min) = " + Num(dScale) + " × (" + Num(p) + " - " + Num(dMin) +
+             ") = " + Num(v));
+    if (v > 255.0)
+        v = 255.0;
+    if (v < 0.0)
+        v = 0.0;
+    const BYTE nResult = static_cast<BYTE>(v);
+    out.Line("auf 0 bis 255 begrenzt und zur Null hin abgeschnitten  →  " +
+             Num(static_cast<int>(nResult)));
+    return nResult;
+}
+
+BYTE ExplainBrightnessContrast(const CFilterClass& filter, int r, int c,
+                               const ExplainParams& params, Writer& out) {
+    const int p = Pixel(filter, r, c);
+    const double dGain = ContrastGain(params.nContrast);
+    out.Line("Kontrast " + Num(params.nContrast) + ", Helligkeit " + Num(params.nBrightness) + ".");
+    if (std::isinf(dGain)) {
+        out.Line("Verstärkung = 127 / (255 - 255): unendlich. Jeder Wert über 0 wird 255, ein Wert "
+                 "von 0 wird die "
+                 "Helligkeit, auf 0 bis 255 begrenzt.");
+    } else {
+        out.Line("Verstärkung g = 127 / (255 - " + Num(params.nContrast) + ") = " + Num(dGain));
+    }
+    const std::int64_t nProduct = TruncatedGainProduct(dGain, p);
+    const std::int64_t nSum = nProduct + params.nBrightness;
+    const BYTE nResult = GainOffsetValue(dGain, p, params.nBrightness);
+    out.Line("trunc(g × p) + Helligkeit = trunc(" + Num(dGain) + " × " + Num(p) + ") + " +
+             Num(params.nBrightness) + " = " + Num(nProduct) + " + " + Num(params.nBrightness) +
+             " = " + Num(nSum));
+    out.Line("auf 0 bis 255 begrenzt  →  " + Num(static_cast<int>(nResult)));
+    return nResult;
+}
+
+BYTE ExplainErode(const CFilterClass& filter, int r, int c, Writer& out) {
+    out.Line("Das Pixel wird 255, wenn alle acht Nachbarn im Bild liegen und jeder, bei 127 "
+             "binarisiert (über 127 "
+             "gibt 1), seinem Element gleicht; der Wert des Pixels selbst zählt nicht.");
+    bool bSurvives = true;
+    std::string strFirstFailure;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1)
+                continue;
+            const int rr = r + g_nOffset[i];
+            const int cc = c + g_nOffset[j];
+            const double dElement =
+                g_dErosionSE[g_ptSEOrigin.nRow + g_nOffset[i]][g_ptSEOrigin.nCol + g_nOffset[j]];
+            std::string line = "  " + WindowPos(i, j) + " ";
+            bool bFails = false;
+            if (!Inside(filter, rr, cc)) {
+                bFails = true;
+                line += "außerhalb des Bildes  →  scheitert";
+            } else {
+                const int p = Pixel(filter, rr, cc);
+                const double x = p > 127 ? 1.0 : 0.0;
+                bFails = x != dElement;
+                line += Position(rr, cc) + ": p = " + Num(p) + " → " + Num(x) + ", Element " +
+                        Num(dElement) + "  →  " + (bFails ? "scheitert" : "passt");
+            }
+            if (bFails && bSurvives)
+                strFirstFailure = WindowPos(i, j);
+            bSurvives = bSurvives && !bFails;
+            out.Line(line);
+        }
+    }
+    if (bSurvives)
+        out.Line("Kein Nachbar scheitert  →  255");
+    else
+        out.Line("Erster scheiternder Nachbar " + strFirstFailure + "  →  0");
+    return bSurvives ? BYTE{255} : BYTE{0};
+}
+
+BYTE ExplainDilate(const CFilterClass& filter, int r, int c, Writer& out) {
+    const double dOrigin = g_dDilationSE[g_ptSEOrigin.nRow][g_ptSEOrigin.nCol];
+    out.Line("Ein Pixel des Fensters im Bild setzt das Pixel auf 255, wenn min(p, 1) dem "
+             "Ursprungselement " +
+             Num(dOrigin) + " gleicht; sonst behält das Pixel seinen Wert.");
+    std::string strSetters;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            const int rr = r + g_nOffset[i];
+            const int cc = c + g_nOffset[j];
+            std::string line = "  " + WindowPos(i, j) + " ";
+            if (!Inside(filter, rr, cc)) {
+                line += "außerhalb des Bildes  →  setzt nicht";
+            } else {
+                const int p = Pixel(filter, rr, cc);
+                const double x = p > 1 ? 1.0 : static_cast<double>(p);
+                const bool bSets = x == dOrigin;
+                line += Position(rr, cc) + ": p = " + Num(p) + ", min(p, 1) = " + Num(x) + "  →  " +
+                        (bSets ? "setzt" : "setzt nicht");
+                if (bSets)
+                    strSetters += (strSetters.empty() ? "" : ", ") + WindowPos(i, j);
+            }
+            out.Line(line);
+        }
+    }
+    if (!strSetters.empty()) {
+        out.Line("Gesetzt von " + strSetters + "  →  255");
+        return 255;
+    }
+    const BYTE p = Pixel(filter, r, c);
+    out.Line("Keine Position setzt: das Pixel behält seinen Wert  →  " + Num(static_cast<int>(p)));
+    return p;
+}
+
+} // namespace
+
+std::string RoundTripNumber(double d) {
+    std::array<char, 64> buf{};
+    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), d);
+    return std::string(buf.data(), result.ptr);
+}
+
+const char* ExplainOpName(ExplainOp op) {
+    return kOpNames[static_cast<int>(op)];
+}
+
+PixelExplanation ExplainPixel(const CFilterClass& filter, ExplainOp op, int r, int c,
+                              const ExplainParams& params) {
+    Writer out;
+    out.Line(std::string(ExplainOpName(op)) + " an " + Position(r, c) +
+             ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
+    BYTE nResult = 0;
+    switch (op) {
+    case ExplainOp::Binarize:
+        nResult = ExplainBinarize(filter, r, c, params.nThreshold, out);
+        break;
+    case ExplainOp::Invert:
+        nResult = ExplainInvert(filter, r, c, out);
+        break;
+    case ExplainOp::StretchGray:
+        nResult = ExplainStretch(filter, r, c, out);
+        break;
+    case ExplainOp::BrightnessContrast:
+        nResult = ExplainBrightnessContrast(filter, r, c, params, out);
+        break;
+    case ExplainOp::Erode:
+        nResult = ExplainErode(filter, r, c, out);
+        break;
+    case ExplainOp::Dilate:
+        nResult = ExplainDilate(filter, r, c, out);
+        break;
+    default:
+        nResult = ExplainFilter(filter, static_cast<int>(op), r, c, out);
+        break;
+    }
+    out.Line("Ergebnis: " + Num(static_cast<int>(nResult)));
+    return PixelExplanation{out.Take(), nResult};
+}

@@ -1,0 +1,504 @@
+// The teaching additions: the grey value under the pointer, the Rechenweg, the histogram, the
+// Protokoll replayed through the built vorlix-cli, and "Bild exportieren...".
+
+#include "WorkbenchTest.h"
+
+#include "app/CommandLog.h"
+#include "app/TeachingWnds.h"
+#include "platform/core/BmpCodec.h"
+#include "platform/internal/FrameImpl.h"
+#include "platform/internal/WndImpl.h"
+
+#include "../platform/DialogTestSupport.h"
+#include "../platform/GermanLocale.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QStatusBar>
+
+#include <array>
+#include <random>
+
+namespace apptest {
+namespace {
+
+using dialogtest::ControlOf;
+
+class TeachingTest : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        m_image = NoiseImage(61, 23, 9);
+        m_path = WriteGray8(Dir(), "bild.bmp", m_image);
+    }
+    void TearDown() override {
+        AfxSetPromptFileNameHook(nullptr);
+        WorkbenchTest::TearDown();
+    }
+    // Opens the picture and lets the first tick set the slider's multiplier.
+    void OpenPicture() {
+        ASSERT_TRUE(Start({m_path.str()}));
+        Tick();
+    }
+    QWidget* Canvas() const { return vorlix::internal::ClientWidgetOf(g_pView); }
+    void Mouse(QEvent::Type type, QPoint at) const {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), Canvas()->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &event);
+    }
+    CString Status() const {
+        return static_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR))
+            ->GetMessageText();
+    }
+    BYTE ShownAt(int r, int c) const {
+        return Shown()[static_cast<std::size_t>(r * m_image.nWidth + c)];
+    }
+
+    GrayImage m_image;
+    CString m_path;
+};
+
+// ---- the menu ------------------------------------------------------------------------------
+
+TEST_F(TeachingTest, ExtrasSitsBetweenAnsichtAndHelpAndExportAfterSaveAs) {
+    ASSERT_TRUE(Start());
+    QMainWindow* pMain = vorlix::internal::MainWindowOf(Frame());
+    QStringList titles;
+    for (QAction* pTop : pMain->menuBar()->actions())
+        titles << pTop->text();
+    EXPECT_EQ(titles, QStringList({"&Datei", "&Bearbeiten", "&Faltkernfilter", "Morphologie",
+                                   "&Momente", "&Ansicht", "&Extras", "&?"}));
+    QStringList datei;
+    for (QAction* pAction : pMain->menuBar()->actions().front()->menu()->actions())
+        datei << pAction->text();
+    ASSERT_GE(datei.size(), 4);
+    EXPECT_EQ(datei[2], "Speichern &unter...");
+    EXPECT_EQ(datei[3], "Bild e&xportieren...\tStrg+E");
+    // Each new command says what it does in the status bar.
+    for (UINT nID :
+         {ID_FILE_EXPORT, ID_EXTRAS_RECHENWEG, ID_EXTRAS_HISTOGRAM, ID_EXTRAS_PROTOKOLL}) {
+        QAction* pAction = MenuAction(Frame(), nID);
+        ASSERT_NE(pAction, nullptr) << nID;
+        EXPECT_FALSE(pAction->statusTip().trimmed().isEmpty()) << nID;
+    }
+    // Nothing to export yet; saving stays off.
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_EXPORT));
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_SAVE));
+    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EXTRAS_RECHENWEG));
+    ASSERT_TRUE(Open(m_path));
+    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_FILE_EXPORT));
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_SAVE_AS));
+}
+
+// ---- the grey value under the pointer --------------------------------------------------------
+
+TEST_F(TeachingTest, StatusBarShowsTheValueUnderThePointerScrolledOrNot) {
+    // Larger than the window, whose bars make it some 800 pixels wide at least.
+    m_image = NoiseImage(1200, 900, 3);
+    m_path = WriteGray8(Dir(), "gross.bmp", m_image);
+    OpenPicture();
+    FrameWidget()->resize(400, 300);
+    FrameWidget()->show();
+    ProcessPosted();
+    Mouse(QEvent::MouseMove, QPoint(5, 7));
+    EXPECT_EQ(Status(), CString("Zeile 7, Spalte 5: Grauwert " + std::to_string(ShownAt(7, 5))));
+
+    g_pView->ScrollToPosition(CPoint(120, 90));
+    ProcessPosted();
+    const CPoint scroll = g_pView->GetScrollPosition();
+    ASSERT_EQ(scroll, CPoint(120, 90));
+    // The canvas point (130, 100) shows at (10, 10) of the window: pixel row 100, column 130.
+    Mouse(QEvent::MouseMove, QPoint(130, 100));
+    EXPECT_EQ(Status(),
+              CString("Zeile 100, Spalte 130: Grauwert " + std::to_string(ShownAt(100, 130))));
+
+    // After a command the readout reads the new picture.
+    Command(ID_INVERT);
+    Mouse(QEvent::MouseMove, QPoint(130, 100));
+    EXPECT_EQ(Status(), CString("Zeile 100, Spalte 130: Grauwert " +
+                                std::to_string(255 - m_image.pixels[100 * 1200 + 130])));
+
+    // A menu item's prompt covers the readout while it is highlighted, and the readout is back
+    // when the prompt goes.
+    QStatusBar* pStatusBar = FrameWidget()->findChild<QStatusBar*>();
+    ASSERT_NE(pStatusBar, nullptr);
+    pStatusBar->showMessage("Macht die letzte Aktion rückgängig.");
+    Mouse(QEvent::MouseMove, QPoint(131, 100));
+    EXPECT_EQ(Status(), "Macht die letzte Aktion rückgängig.");
+    pStatusBar->clearMessage();
+    EXPECT_EQ(Status(), CString("Zeile 100, Spalte 131: Grauwert " +
+                                std::to_string(255 - m_image.pixels[100 * 1200 + 131])));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Canvas(), &leave);
+    EXPECT_EQ(Status(), "Bereit");
+}
+
+TEST_F(TeachingTest, StatusBarOffThePictureAndForColourBitmaps) {
+    const CString path24 = Write24(Dir(), "farbe.bmp", NoiseImage(20, 10, 4));
+    ASSERT_TRUE(Start({path24.str()}));
+    FrameWidget()->resize(500, 400);
+    FrameWidget()->show();
+    ProcessPosted();
+    Mouse(QEvent::MouseMove, QPoint(3, 2));
+    const BYTE p = NoiseImage(20, 10, 4).pixels[2 * 20 + 3];
+    EXPECT_EQ(Status(), CString("Zeile 2, Spalte 3: Farbe " + std::to_string(p) + ", " +
+                                std::to_string(p) + ", " + std::to_string(255 - p)));
+    // Below the picture: back to the idle text.
+    Mouse(QEvent::MouseMove, QPoint(3, 50));
+    EXPECT_EQ(Status(), "Bereit");
+}
+
+// ---- Rechenweg --------------------------------------------------------------------------------
+
+struct RechenwegCase {
+    const char* name;
+    void (*op)(CFilterClass&);
+};
+
+// In the order of the Rechenweg's list; the settings' presets are threshold 127, brightness 0,
+// contrast 127.
+const RechenwegCase kExplained[g_nExplainOpCount] = {
+    {"LowPassMean", [](CFilterClass& f) { f.LowPassMean(); }},
+    {"HighPassLaplace", [](CFilterClass& f) { f.HighPassLaplace(); }},
+    {"EdgeNorth", [](CFilterClass& f) { f.EdgeNorth(); }},
+    {"EdgeNorthEast", [](CFilterClass& f) { f.EdgeNorthEast(); }},
+    {"EdgeEast", [](CFilterClass& f) { f.EdgeEast(); }},
+    {"EdgeSouthEast", [](CFilterClass& f) { f.EdgeSouthEast(); }},
+    {"SobelVertical", [](CFilterClass& f) { f.SobelVertical(); }},
+    {"SobelHorizontal", [](CFilterClass& f) { f.SobelHorizontal(); }},
+    {"VerticalEdges", [](CFilterClass& f) { f.VerticalEdges(); }},
+    {"HorizontalEdges", [](CFilterClass& f) { f.HorizontalEdges(); }},
+    {"Binarize", [](CFilterClass& f) { f.Binarize(127); }},
+    {"Invert", [](CFilterClass& f) { f.Invert(); }},
+    {"StretchGray", [](CFilterClass& f) { f.StretchGray(); }},
+    {"BrightnessContrast", [](CFilterClass& f) { f.ApplyBrightnessContrast(0, 127); }},
+    {"Erode", [](CFilterClass& f) { f.Erode(); }},
+    {"Dilate", [](CFilterClass& f) { f.Dilate(); }},
+};
+
+TEST_F(TeachingTest, RechenwegEndsWithEachOperationsOwnByte) {
+    OpenPicture();
+    Command(ID_EXTRAS_RECHENWEG);
+    CRechenwegDlg* pDlg = Frame()->m_pRechenwegDlg;
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_RW_OPERATION);
+    ASSERT_NE(pCombo, nullptr);
+    ASSERT_EQ(pCombo->count(), g_nExplainOpCount);
+    const int w = m_image.nWidth, h = m_image.nHeight;
+    const std::pair<int, int> kPixels[] = {{0, 0},         {0, w - 1},  {h - 1, 0},
+                                           {h - 1, w - 1}, {0, 17},     {h - 1, 30},
+                                           {11, 0},        {12, w - 1}, {9, 33}};
+    for (int nOp = 0; nOp < g_nExplainOpCount; ++nOp) {
+        // Picked in the list as the user picks it.
+        pCombo->setCurrentIndex(nOp);
+        emit pCombo->activated(nOp);
+        const std::vector<BYTE> want = EngineResult(m_path, 0.11, kExplained[nOp].op);
+        for (const auto& [r, c] : kPixels) {
+            pDlg->SetPixel(r, c);
+            EXPECT_EQ(pDlg->m_nResult, want[static_cast<std::size_t>(r * w + c)])
+                << kExplained[nOp].name << " at " << r << ", " << c << "\n"
+                << pDlg->GetText().str();
+        }
+    }
+}
+
+TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
+    OpenPicture();
+    FrameWidget()->resize(500, 400);
+    FrameWidget()->show();
+    Command(ID_EXTRAS_RECHENWEG);
+    CRechenwegDlg* pDlg = Frame()->m_pRechenwegDlg;
+    ASSERT_NE(pDlg, nullptr);
+    Mouse(QEvent::MouseButtonPress, QPoint(14, 6));
+    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_RW_ROW)->text(), "6");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_RW_COLUMN)->text(), "14");
+    EXPECT_EQ(pDlg->m_nResult,
+              EngineResult(m_path, 0.11, kExplained[0].op)[6 * m_image.nWidth + 14]);
+
+    // A command changes the image: once it is done, the Rechenweg explains the new one.
+    Command(ID_INVERT);
+    ProcessPosted();
+    EXPECT_EQ(pDlg->m_nResult, EngineResult(m_path, 0.11, [](CFilterClass& f) {
+                  f.Invert();
+                  f.LowPassMean();
+              })[6 * m_image.nWidth + 14]);
+    EXPECT_NE(pDlg->GetText().Find("Multiplikator f = 0.11: der Multiplikator des Bildes"), -1)
+        << pDlg->GetText().str();
+
+    // Outside the image, bad fields, no image: it says so and explains nothing.
+    pDlg->SetPixel(m_image.nHeight, 0);
+    EXPECT_EQ(pDlg->m_nResult, -1);
+    EXPECT_NE(pDlg->GetText().Find("außerhalb des Bildes"), -1);
+    Command(ID_CLOSE_IMAGE);
+    ProcessPosted();
+    EXPECT_EQ(pDlg->m_nResult, -1);
+    EXPECT_NE(pDlg->GetText().Find("Kein Arbeitsbild"), -1);
+
+    // "Kopieren" puts the text on the clipboard.
+    ControlOf<QAbstractButton>(*pDlg, IDC_RW_COPY)->click();
+    EXPECT_EQ(AfxGetClipboardText(), pDlg->GetText());
+}
+
+// ---- Histogramm -------------------------------------------------------------------------------
+
+std::array<std::uint64_t, 256> CountBytes(const std::vector<BYTE>& bytes) {
+    std::array<std::uint64_t, 256> counts{};
+    for (BYTE b : bytes)
+        ++counts[b];
+    return counts;
+}
+
+TEST_F(TeachingTest, HistogramCountsTheShownPixelsAndFollowsEveryChange) {
+    OpenPicture();
+    Command(ID_EXTRAS_HISTOGRAM);
+    CHistogramWnd* pWnd = CHistogramWnd::s_pOpen;
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    std::array<std::uint64_t, 256> counts{};
+    ASSERT_TRUE(pWnd->Counts(counts));
+    EXPECT_EQ(counts, CountBytes(Shown()));
+
+    for (UINT nID : {ID_LOWPASS, ID_BINARIZE, ID_DILATE}) {
+        Command(nID);
+        ProcessPosted();
+        ASSERT_TRUE(pWnd->Counts(counts));
+        EXPECT_EQ(counts, CountBytes(Shown())) << nID;
+    }
+    Command(ID_CLOSE_IMAGE);
+    ProcessPosted();
+    EXPECT_FALSE(pWnd->Counts(counts));
+    Command(ID_EDIT_UNDO);
+    ProcessPosted();
+    ASSERT_TRUE(pWnd->Counts(counts));
+    EXPECT_EQ(counts, CountBytes(m_image.pixels));
+
+    // A second command brings the same window up; closing it lets the next one start anew.
+    Command(ID_EXTRAS_HISTOGRAM);
+    EXPECT_EQ(CHistogramWnd::s_pOpen, pWnd);
+    pWnd->SendMessage(WM_CLOSE);
+    EXPECT_EQ(CHistogramWnd::s_pOpen, nullptr);
+}
+
+TEST_F(TeachingTest, HistogramPaintsUnderAGermanLocale) {
+    GermanLocale german(LC_ALL);
+    SKIP_WITHOUT_GERMAN(german);
+    OpenPicture();
+    Command(ID_EXTRAS_HISTOGRAM);
+    CHistogramWnd* pWnd = CHistogramWnd::s_pOpen;
+    ASSERT_NE(pWnd, nullptr);
+    QWidget* pClient = vorlix::internal::ClientWidgetOf(pWnd);
+    const QImage shot = pClient->grab().toImage();
+    // Some bar is drawn in the bars' colour.
+    bool bBar = false;
+    for (int y = 0; y < shot.height() && !bBar; ++y)
+        for (int x = 0; x < shot.width() && !bBar; ++x)
+            bBar = shot.pixelColor(x, y) == QColor(40, 70, 150);
+    EXPECT_TRUE(bBar);
+    // The mean keeps its decimal point: the text is formatted in the C locale.
+    CString mean;
+    mean.Format("%.2f", 1.5);
+    EXPECT_EQ(mean, "1.50");
+}
+
+// ---- Protokoll --------------------------------------------------------------------------------
+
+// Runs the Protokoll's command line in a shell in the test's folder with the built tool first on
+// the PATH; the pixels of the OUTPUT it writes.
+std::vector<BYTE> Replay(const QString& folder, const std::string& line) {
+    QProcess shell;
+    shell.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PATH", QString::fromUtf8(VORLIX_CLI_DIR) + ":" + env.value("PATH"));
+    shell.setProcessEnvironment(env);
+    shell.start("/bin/sh", {"-c", QString::fromStdString(line)});
+    EXPECT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 0) << line << "\n" << shell.readAllStandardError().toStdString();
+    vorlix::Dib dib;
+    EXPECT_EQ(vorlix::bmp::ReadFile((folder + "/ergebnis.bmp").toStdString(), dib),
+              vorlix::bmp::BmpError::None);
+    std::vector<BYTE> rows;
+    for (int r = 0; r < dib.height; ++r)
+        rows.insert(rows.end(), &dib.bits[static_cast<std::size_t>(r) * dib.Stride()],
+                    &dib.bits[static_cast<std::size_t>(r) * dib.Stride()] + dib.width);
+    return rows;
+}
+
+TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
+    // A name the shell must be told about carefully.
+    m_path = WriteGray8(Dir(), "Bild mit 'Ä' und $HOME.bmp", ShapesImage(45, 31));
+    OpenPicture();
+    Command(ID_SETTINGS);
+    CPropDlg* pProp = Frame()->m_pPropDlg;
+    ASSERT_NE(pProp, nullptr);
+    QLineEdit* pMultiplier = ControlOf<QLineEdit>(*pProp, IDC_MULTIPLIER);
+    const UINT kCommands[] = {
+        ID_HIGHPASS,       ID_LOWPASS,          ID_EDGE_NORTHEAST, ID_EDGE_NORTH,
+        ID_EDGE_EAST,      ID_EDGE_SOUTHEAST,   ID_SOBEL_VERTICAL, ID_SOBEL_HORIZONTAL,
+        ID_VERTICAL_EDGES, ID_HORIZONTAL_EDGES, ID_ERODE,          ID_ERODE_BAR,
+        ID_DILATE,         ID_OPENING,          ID_CLOSING,        ID_INVERT,
+        ID_STRETCH_GRAY,   ID_LABEL_COMPONENTS, ID_BINARIZE,       ID_SKELETON,
+        ID_THICKEN,        ID_BOUNDARY,         ID_EULER_NUMBER,   ID_MOMENT_AREA,
+        ID_CENTROID};
+    std::mt19937 rng(2024);
+    for (int nRound = 0; nRound < 6; ++nRound) {
+        for (int k = 0; k < 8; ++k) {
+            switch (rng() % 6) {
+            case 0:
+                pProp->m_sliderThreshold.SetPos(static_cast<int>(rng() % 256));
+                ControlOf<QAbstractButton>(*pProp, IDC_UPDATE_THRESHOLD)->click();
+                break;
+            case 1:
+                pProp->m_sliderBrightness.SetPos(static_cast<int>(rng() % 256) - 127);
+                pProp->m_sliderContrast.SetPos(1 + static_cast<int>(rng() % 256));
+                ControlOf<QAbstractButton>(*pProp, IDC_UPDATE_GAIN_OFFSET)->click();
+                break;
+            case 2: {
+                // A multiplier typed into the dialog holds until the next tick.
+                const char* const kTyped[] = {"0", "0.5", "2.25", "-3", "1e-3", "7"};
+                pMultiplier->selectAll();
+                dialogtest::Type(pMultiplier, kTyped[rng() % 6]);
+                break;
+            }
+            default:
+                Command(kCommands[rng() % std::size(kCommands)]);
+                break;
+            }
+        }
+        const CCommandLog& log = Frame()->m_commandLog;
+        EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+        // The next round starts from a reload: the slider moved, or Undo.
+        if (nRound % 2 == 0) {
+            Slider()->SetPos(1 + static_cast<int>(rng() % 1000));
+            Tick();
+        } else {
+            Command(ID_EDIT_UNDO);
+        }
+        EXPECT_TRUE(log.Operations().empty());
+    }
+}
+
+TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
+    OpenPicture();
+    Command(ID_EXTRAS_PROTOKOLL);
+    CProtokollDlg* pDlg = Frame()->m_pProtokollDlg;
+    ASSERT_NE(pDlg, nullptr);
+    const auto shown = [&](int nID) {
+        ProcessPosted();
+        CString text;
+        pDlg->GetDlgItem(nID)->GetWindowText(text);
+        return text.str();
+    };
+    const std::string strPath = m_path.str();
+    // The first tick reloaded the file with the slider's multiplier.
+    EXPECT_EQ(shown(IDC_LOG_LIST), "Neu geladen (Multiplikator 0.11): " + strPath + "\n");
+    Command(ID_INVERT);
+    Command(ID_LOWPASS);
+    Command(ID_LOWPASS);
+    EXPECT_EQ(shown(IDC_LOG_LIST),
+              "Neu geladen (Multiplikator 0.11): " + strPath +
+                  "\n    invert\n    factor=0.11\n    low-pass-mean\n    low-pass-mean\n");
+    EXPECT_EQ(shown(IDC_LOG_COMMAND),
+              "vorlix-cli " + CCommandLog::ShellQuoted(strPath) +
+                  " ergebnis.bmp invert factor=0.11 low-pass-mean low-pass-mean");
+    ControlOf<QAbstractButton>(*pDlg, IDC_LOG_COPY)->click();
+    EXPECT_EQ(AfxGetClipboardText(), shown(IDC_LOG_COMMAND));
+
+    Command(ID_EDIT_UNDO);
+    Command(ID_CLOSE_IMAGE);
+    EXPECT_EQ(shown(IDC_LOG_LIST),
+              "Neu geladen (Rückgängig): " + strPath + "\n    (geschlossen)\n");
+    EXPECT_EQ(shown(IDC_LOG_COMMAND),
+              "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
+}
+
+// A file that opens without a working image (too wide) ends the section: the command line no
+// longer claims to make the picture shown.
+TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
+    OpenPicture();
+    Command(ID_INVERT);
+    ASSERT_TRUE(Open(WriteGray8(Dir(), "breit.bmp", NoiseImage(1300, 3, 1))));
+    EXPECT_EQ(g_pFilter, nullptr);
+    const CCommandLog& log = Frame()->m_commandLog;
+    EXPECT_TRUE(log.Closed());
+    EXPECT_EQ(log.Listing(), "Neu geladen (Multiplikator 0.11): " + m_path.str() +
+                                 "\n    invert\n    (geschlossen)\n");
+    Command(ID_DILATE); // nothing to work on, nothing logged
+    EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
+}
+
+// ---- Bild exportieren ------------------------------------------------------------------------
+
+TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {
+    OpenPicture();
+    Command(ID_LOWPASS);
+    const std::string strTarget = (Dir() + "/export.bmp").toStdString();
+    std::vector<std::string> proposed;
+    std::string strAnswer = strTarget;
+    AfxSetPromptFileNameHook([&](CString& name, BOOL bOpen) {
+        EXPECT_FALSE(bOpen);
+        proposed.push_back(name.str());
+        name = strAnswer;
+        return TRUE;
+    });
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(proposed.size(), 1u);
+    EXPECT_EQ(proposed[0], (Dir() + "/bild-export.bmp").toStdString());
+    vorlix::Dib written;
+    ASSERT_EQ(vorlix::bmp::ReadFile(strTarget, written), vorlix::bmp::BmpError::None);
+    EXPECT_EQ(written.bitsPerPixel, 8);
+    EXPECT_EQ(written.palette.size(), 256u);
+    EXPECT_EQ(written.bits, ShownScanLines());
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Over the opened file: refused, nothing written.
+    const vorlix::Dib before = [&] {
+        vorlix::Dib dib;
+        vorlix::bmp::ReadFile(m_path.str(), dib);
+        return dib;
+    }();
+    strAnswer = (Dir() + "/./bild.bmp").toStdString();
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("nie überschrieben"), std::string::npos);
+    vorlix::Dib after;
+    ASSERT_EQ(vorlix::bmp::ReadFile(m_path.str(), after), vorlix::bmp::BmpError::None);
+    EXPECT_EQ(after.bits, before.bits);
+
+    // A folder that is not there: the failure is reported.
+    strAnswer = (Dir() + "/fehlt/export.bmp").toStdString();
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_NE(m_boxes[1].find("konnte nicht"), std::string::npos) << m_boxes[1];
+}
+
+TEST_F(TeachingTest, ExportKeepsAColourBitmapsColours) {
+    const GrayImage image = NoiseImage(9, 4, 8);
+    const CString path24 = Write24(Dir(), "farbe.bmp", image);
+    ASSERT_TRUE(Start({path24.str()}));
+    AfxSetPromptFileNameHook([&](CString& name, BOOL) {
+        name = (Dir() + "/farbe-kopie.bmp").toStdString();
+        return TRUE;
+    });
+    Command(ID_FILE_EXPORT);
+    vorlix::Dib original, written;
+    ASSERT_EQ(vorlix::bmp::ReadFile(path24.str(), original), vorlix::bmp::BmpError::None);
+    ASSERT_EQ(vorlix::bmp::ReadFile((Dir() + "/farbe-kopie.bmp").toStdString(), written),
+              vorlix::bmp::BmpError::None);
+    EXPECT_EQ(written.bitsPerPixel, 24);
+    EXPECT_EQ(written.bits, original.bits);
+}
+
+} // namespace
+} // namespace apptest

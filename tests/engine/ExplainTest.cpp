@@ -1,0 +1,236 @@
+// The Rechenweg: its last line must be the operation's own byte at that pixel, for every
+// operation it explains, on random images, at border, corner and interior pixels, with the
+// multipliers of the slider's range and the hard cases; and the text shows the numbers used.
+
+#include "engine/Explain.h"
+#include "EngineTestSupport.h"
+
+#include <array>
+#include <limits>
+#include <string>
+
+using namespace enginetest;
+
+namespace {
+
+using FilterMember = void (CFilterClass::*)();
+
+constexpr FilterMember kFilters[] = {
+    &CFilterClass::LowPassMean,     &CFilterClass::HighPassLaplace, &CFilterClass::EdgeNorth,
+    &CFilterClass::EdgeNorthEast,   &CFilterClass::EdgeEast,        &CFilterClass::EdgeSouthEast,
+    &CFilterClass::SobelVertical,   &CFilterClass::SobelHorizontal, &CFilterClass::VerticalEdges,
+    &CFilterClass::HorizontalEdges,
+};
+
+// The operation itself on a copy of the image; its byte at (r, c).
+BYTE Applied(const Image& image, double dFactor, ExplainOp op, const ExplainParams& params, int r,
+             int c) {
+    auto filter = Build(image);
+    filter->m_dFactor = dFactor;
+    switch (op) {
+    case ExplainOp::Binarize:
+        filter->Binarize(params.nThreshold);
+        break;
+    case ExplainOp::Invert:
+        filter->Invert();
+        break;
+    case ExplainOp::StretchGray:
+        filter->StretchGray();
+        break;
+    case ExplainOp::BrightnessContrast:
+        filter->ApplyBrightnessContrast(params.nBrightness, params.nContrast);
+        break;
+    case ExplainOp::Erode:
+        filter->Erode();
+        break;
+    case ExplainOp::Dilate:
+        filter->Dilate();
+        break;
+    default:
+        ((*filter).*kFilters[static_cast<int>(op)])();
+        break;
+    }
+    return filter->m_pCurrent[r * g_nRowStride + c];
+}
+
+// The explanation, with its last line checked against the byte it reports.
+PixelExplanation Explained(const Image& image, double dFactor, ExplainOp op,
+                           const ExplainParams& params, int r, int c) {
+    auto filter = Build(image);
+    filter->m_dFactor = dFactor;
+    PixelExplanation explanation = ExplainPixel(*filter, op, r, c, params);
+    const std::string strLast = "Ergebnis: " + std::to_string(explanation.nResult) + "\n";
+    EXPECT_TRUE(explanation.strText.ends_with(strLast)) << explanation.strText;
+    // Explaining changes nothing.
+    EXPECT_EQ(Current(*filter), image);
+    return explanation;
+}
+
+// Every border pixel (corners included) and a few inside.
+std::vector<std::pair<int, int>> Pixels(const Image& image, std::mt19937& rng) {
+    std::vector<std::pair<int, int>> pixels;
+    for (int r = 0; r < image.nRows; ++r)
+        for (int c = 0; c < image.nCols; ++c)
+            if (r == 0 || c == 0 || r == image.nRows - 1 || c == image.nCols - 1)
+                pixels.emplace_back(r, c);
+    std::uniform_int_distribution<int> row(0, image.nRows - 1), col(0, image.nCols - 1);
+    for (int k = 0; k < 6; ++k)
+        pixels.emplace_back(row(rng), col(rng));
+    return pixels;
+}
+
+void ExpectAgrees(const Image& image, double dFactor, ExplainOp op, const ExplainParams& params,
+                  std::mt19937& rng) {
+    for (const auto& [r, c] : Pixels(image, rng)) {
+        const BYTE nWant = Applied(image, dFactor, op, params, r, c);
+        const PixelExplanation have = Explained(image, dFactor, op, params, r, c);
+        ASSERT_EQ(int(have.nResult), int(nWant))
+            << ExplainOpName(op) << " at (" << r << ", " << c << ") of " << image.nRows << " x "
+            << image.nCols << ", factor " << dFactor << "\n"
+            << have.strText;
+    }
+}
+
+// Images that reach the cases: noise, uniform areas (the default low-pass gives v - 1), a few
+// levels (the stretch's degenerate cases), only 0 and 255, sparse foreground (morphology).
+std::vector<Image> Images(std::mt19937& rng) {
+    std::vector<Image> images = {Uniform(1, 1, 77),
+                                 Uniform(4, 5, 100),
+                                 Uniform(3, 3, 0),
+                                 Uniform(5, 4, 255),
+                                 FromRows({{0, 40, 40}, {40, 40, 255}}),
+                                 FromRows({{0, 255}, {255, 0}, {0, 0}}),
+                                 FromRows({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}})};
+    for (auto [nRows, nCols] :
+         {std::pair{1, 7}, std::pair{6, 1}, std::pair{7, 9}, std::pair{12, 5}}) {
+        images.push_back(Random(nRows, nCols, rng));
+        images.push_back(Random(nRows, nCols, rng, 0.3));
+    }
+    return images;
+}
+
+TEST(Explain, FiltersGiveTheFilterOwnByteAcrossMultipliers) {
+    std::mt19937 rng(91);
+    std::uniform_int_distribution<int> slider(1, 1000);
+    for (const Image& image : Images(rng)) {
+        // 0 and negatives take the kernel's own multiplier; the slider's range; extremes.
+        std::vector<double> factors = {
+            0.0, -1.0, 0.01, 0.11, 1.0, 2.0, 10.0, 1e300, std::numeric_limits<double>::infinity()};
+        for (int k = 0; k < 3; ++k)
+            factors.push_back(slider(rng) / 100.0);
+        for (int nOp = 0; nOp < 10; ++nOp)
+            for (double dFactor : factors)
+                ExpectAgrees(image, dFactor, static_cast<ExplainOp>(nOp), {}, rng);
+    }
+}
+
+TEST(Explain, PointAndMorphologyOperationsGiveTheirOwnByte) {
+    std::mt19937 rng(17);
+    const ExplainParams kParams[] = {
+        {127, 0, 127}, {0, 128, 128},   {255, -127, 1},  {256, 40, 254},
+        {-3, 0, 255},  {100, 128, 256}, {200, -50, 191},
+    };
+    for (const Image& image : Images(rng)) {
+        for (const ExplainParams& params : kParams) {
+            for (ExplainOp op :
+                 {ExplainOp::Binarize, ExplainOp::Invert, ExplainOp::StretchGray,
+                  ExplainOp::BrightnessContrast, ExplainOp::Erode, ExplainOp::Dilate})
+                ExpectAgrees(image, 0.0, op, params, rng);
+        }
+    }
+}
+
+// The worked numbers a student checks by hand.
+struct TextCase {
+    const char* name;
+    Image image;
+    double dFactor;
+    ExplainOp op;
+    ExplainParams params;
+    int r, c;
+    std::vector<std::string> lines; // each must appear in the text
+};
+
+TEST(Explain, ShowsTheNumbersItUses) {
+    const TextCase kCases[] = {
+        {"MeanOfTensGives49",
+         FromRows({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}),
+         0.0,
+         ExplainOp::LowPassMean,
+         {},
+         1,
+         1,
+         {"Multiplikator f = 0.11111111111111: der eigene des Filters",
+          "(2,2)  (90 × 1) × 0.11111111111111 = 9.999999999999899   s = 49.9999999999995", "→  49",
+          "Ergebnis: 49"}},
+        {"CornerTakesTheCentre",
+         FromRows({{100, 30}, {40, 0}}),
+         0.0,
+         ExplainOp::HighPassLaplace,
+         {},
+         0,
+         0,
+         {"    100*  100*  100*",
+          "außerhalb des Bildes: dort zählt der Wert des Mittelpunkts (100)", "Ergebnis: 130"}},
+        {"ImageMultiplier",
+         FromRows({{200}, {50}}),
+         2.0,
+         ExplainOp::VerticalEdges,
+         {},
+         0,
+         0,
+         {"Multiplikator f = 2: der Multiplikator des Bildes", "Ausgaberegel Betrag: |s| = 300",
+          "Ergebnis: 255"}},
+        {"ContrastGain",
+         FromRows({{200}}),
+         0.0,
+         ExplainOp::BrightnessContrast,
+         {127, 0, 127},
+         0,
+         0,
+         {"Verstärkung g = 127 / (255 - 127) = 0.9921875",
+          "trunc(0.9921875 × 200) + 0 = 198 + 0 = 198", "Ergebnis: 198"}},
+        {"StretchRange",
+         FromRows({{0, 10, 15, 20, 255}}),
+         0.0,
+         ExplainOp::StretchGray,
+         {},
+         0,
+         2,
+         {"kleinster min = 10, größter max = 20", "Faktor = 255 / (max - min) = 255 / 10 = 25.5",
+          "Ergebnis: 127"}},
+        {"ErosionFailsAtTheBorder",
+         Uniform(3, 3, 255),
+         0.0,
+         ExplainOp::Erode,
+         {},
+         0,
+         1,
+         {"(0,0) außerhalb des Bildes  →  scheitert", "Erster scheiternder Nachbar (0,0)  →  0"}},
+        {"DilationSetBy",
+         FromRows({{0, 0, 0}, {0, 0, 0}, {0, 0, 9}}),
+         0.0,
+         ExplainOp::Dilate,
+         {},
+         1,
+         1,
+         {"(2,2) Zeile 2, Spalte 2: p = 9, min(p, 1) = 1  →  setzt", "Gesetzt von (2,2)  →  255"}},
+        {"ThresholdEqualGivesWhite",
+         FromRows({{127}}),
+         0.0,
+         ExplainOp::Binarize,
+         {127, 0, 127},
+         0,
+         0,
+         {"p = 127 ≥ 127  →  255"}},
+    };
+    for (const TextCase& tc : kCases) {
+        const PixelExplanation have = Explained(tc.image, tc.dFactor, tc.op, tc.params, tc.r, tc.c);
+        for (const std::string& line : tc.lines)
+            EXPECT_NE(have.strText.find(line), std::string::npos)
+                << tc.name << ": no \"" << line << "\" in\n"
+                << have.strText;
+    }
+}
+
+} // namespace

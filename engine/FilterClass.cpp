@@ -1,4 +1,5 @@
 #include "engine/FilterClass.h"
+#include "engine/ConvolveDispatch.h"
 #include "engine/FilterClassInternal.h"
 
 #include <cassert>
@@ -12,20 +13,31 @@ SEOrigin g_ptSEOrigin = {1, 1};
 
 CFilterClass* g_pFilter = nullptr;
 
+std::atomic<bool> g_bEngineAvx2{true};
+
+bool UseAvx2() {
+#if defined(__x86_64__)
+    static const bool bHas = __builtin_cpu_supports("avx2");
+    return bHas && g_bEngineAvx2.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
 namespace {
 
-// Clones stay inside one file: clang 14 emits a target_clones function without the plain symbol
-// that calls from other files link against.
-__attribute__((target_clones("avx2", "default"))) bool RowIsClearClones(const BYTE* pRow, int nWidth) {
+[[gnu::always_inline]] inline bool RowIsClearRowBody(const BYTE* pRow, int nWidth) {
     BYTE nAny = 0;
     for (int c = 0; c < nWidth; ++c)
         nAny = static_cast<BYTE>(nAny | pRow[c]);
     return nAny == 0;
 }
 
+VORLIX_TWIN(bool, RowIsClearRow, (const BYTE* pRow, int nWidth), (pRow, nWidth))
+
 } // namespace
 
-bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearClones(pRow, nWidth); }
+bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearRow(pRow, nWidth); }
 
 CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
     assert(pDescription != nullptr);
@@ -46,7 +58,7 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
     m_pResult = m_result.get();
     m_pMark = m_mark.get();
     // Two extra entries on each side let the row loops read one column past either edge.
-    m_rowScaled = std::make_unique<double[]>(4 * (g_nRowStride + 4));
+    m_rowScaled = std::make_unique<double[]>(8 * (g_nRowStride + 4));
     m_rowMask = std::make_unique<BYTE[]>(6 * (g_nRowStride + 4));
 
     m_nWidth = nColumns;
@@ -83,6 +95,13 @@ void CFilterClass::Commit() {
         if (!RowIsClear(m_pMark + nRow, m_nWidth))
             std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(m_nWidth));
     }
+}
+
+bool CFilterClass::MarksClear() const {
+    for (int r = 0; r < m_nHeight; ++r)
+        if (!RowIsClear(m_pMark + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth))
+            return false;
+    return true;
 }
 
 void CFilterClass::CopyOut(BYTE* pDst) const {

@@ -217,6 +217,10 @@ private:
     void MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract);
     // Sets row r of the mark plane to 0, as Commit() does.
     void ClearMarkRow(int r);
+    // Whether the mark plane is 0 in every image pixel, as it is between operations: the fast
+    // paths of the filters and the morphology rely on it instead of clearing it (checked by
+    // assertions in debug builds).
+    bool MarksClear() const;
     // The filter body shared by the ten filters; nKernel indexes the kernel table.
     void Convolve(int nKernel);
 

@@ -36,6 +36,23 @@ struct CFilterClass::Scratch {
 // True when no byte of the row is set.
 bool RowIsClear(const BYTE* pRow, int nWidth);
 
+// Whether the AVX2 kernels may run: the processor has AVX2 and g_bEngineAvx2 is on.
+bool UseAvx2();
+
+// The row loops are compiled twice, for AVX2 and for any x86-64, and chosen at run time, so
+// that a switch can force the portable ones (target_clones could not be switched, and clang
+// cannot call its clones from another file). VORLIX_TWIN(Type, Name, (parameters), (arguments))
+// defines Name##Avx2 and Name##Plain around the always-inline Name##Body; Name picks one.
+#if defined(__x86_64__)
+#define VORLIX_AVX2 [[gnu::target("avx2")]]
+#else
+#define VORLIX_AVX2
+#endif
+#define VORLIX_TWIN(Type, Name, Parameters, Arguments)                                             \
+    VORLIX_AVX2 Type Name##Avx2 Parameters { return Name##Body Arguments; }                        \
+    Type Name##Plain Parameters { return Name##Body Arguments; }                                   \
+    Type Name Parameters { return UseAvx2() ? Name##Avx2 Arguments : Name##Plain Arguments; }
+
 // The ten filters' kernels, in the order of ExplainOp (LowPassMean first, HorizontalEdges last):
 // nine weights row by row, the default multiplier and the output rule.
 struct ConvolutionKernel {

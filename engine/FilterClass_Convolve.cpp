@@ -14,18 +14,25 @@
 // - with a multiplier of 1, the two filters that take the magnitude of a difference of two
 //   pixels compute it in bytes;
 // - multipliers for which none of this holds (infinite, or so small that p * f is subnormal)
-//   go through KernelSum itself.
+//   go through KernelSum itself;
+// - the first term 0.0 + w * q is w * q itself (they differ only in the sign of a zero), and
+//   where the multiplier is at most 2^19 a term s + w * q is one fused multiply-add (w * q is
+//   exact and cannot overflow, so the single rounding is that of the sum) and the output is
+//   truncated before saturating packs clamp it (every |sum| is then below 2^31).
 // The row loops vectorise across adjacent pixels; each pixel's sum stays one sequential chain.
 // Where the processor has AVX-512 the interior rows go four (or two) at a time through a kernel
 // that scales the pixels in registers instead of storing rows of p * f; the border and the
-// leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored
-// and the AVX2 or portable kernels read them.
+// leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored,
+// and with AVX2 the interior rows again go four (or two) at a time, each loaded vector of p * f
+// feeding every sum that holds it; the border columns are summed one at a time.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
 #include "engine/ConvolveDispatch.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -37,7 +44,6 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
-#define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
 
 namespace {
 
@@ -201,76 +207,200 @@ template <int K>
         pOut[k] = OutputValue<bMagnitude>(WindowSum<K>(pWindow, k, Terms{}));
 }
 
-// Two output rows at once, r and r + 1, from the four scaled rows r - 1..r + 2: the two
-// middle rows' values are loaded once and feed both sums, which saves a third of the loads.
-// Each sum is still its own chain in row-major order.
-template <int K, std::size_t... Ix>
-[[gnu::always_inline, gnu::target("avx2")]] inline void TwoSumsAvx2(const double* const (&pRows)[4], int k,
-                                                                      __m256d& sUpper, __m256d& sLower,
-                                                                      std::index_sequence<Ix...>) {
-    constexpr auto& pos = NonZero<K>::positions;
-    __m256d rows[4][3];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j)
-            rows[i][j] = _mm256_loadu_pd(pRows[i] + k + j);
-    constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
-    sUpper = AddTerm<w0>(_mm256_setzero_pd(), rows[pos[0] / 3][pos[0] % 3]);
-    sLower = AddTerm<w0>(_mm256_setzero_pd(), rows[pos[0] / 3 + 1][pos[0] % 3]);
-    ((sUpper = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sUpper, rows[pos[Ix + 1] / 3][pos[Ix + 1] % 3]),
-      sLower = AddTerm<static_cast<int>(kKernels[K].weights[pos[Ix + 1]])>(sLower, rows[pos[Ix + 1] / 3 + 1][pos[Ix + 1] % 3])),
+// w * q added to s for a bounded multiplier (|w * q| far below the overflow threshold), as one
+// fused multiply-add: w * q is exact, so its single rounding is that of s + w * q. The fused
+// operations run on the multipliers' pipes as well as the adders', which the additions alone
+// would keep waiting.
+template <int W>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline __m256d AddTermFma(__m256d s, __m256d q) {
+    return _mm256_fmadd_pd(_mm256_set1_pd(W), q, s);
+}
+
+// The first term of a sum, 0.0 + w * q, as w * q itself: the two differ only in the sign of a
+// zero, which no later addition turns into anything but a zero, and both rules give 0 for it.
+template <int W>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256d FirstTerm(__m256d q) {
+    if constexpr (W == 1)
+        return q;
+    else if constexpr (W == -1)
+        return _mm256_xor_pd(q, _mm256_set1_pd(-0.0));
+    else if constexpr (W == 2)
+        return _mm256_add_pd(q, q);
+    else if constexpr (W == -2)
+        return _mm256_xor_pd(_mm256_add_pd(q, q), _mm256_set1_pd(-0.0));
+    else
+        return _mm256_mul_pd(_mm256_set1_pd(W), q);
+}
+
+// The truncated output of sums below 2^31 in magnitude, the clamp to 0..255 left to the
+// saturating packs that follow (trunc(clamp(s)) == clamp(trunc(s)) for such s; a NaN cannot
+// occur with a bounded multiplier).
+template <bool bMagnitude>
+[[gnu::always_inline, gnu::target("avx2")]] inline __m128i TruncatedAvx2(__m256d s) {
+    const __m128i n = _mm256_cvttpd_epi32(s);
+    if constexpr (bMagnitude)
+        return _mm_abs_epi32(n);
+    return n;
+}
+
+// R output rows at once from the R + 2 scaled rows above, at and below them, eight pixels of each
+// per step. The input rows are taken in order and each loaded vector is added at once into every
+// sum whose window holds it (up to three), so each sum still receives its terms in row-major
+// order while every scaled value is loaded once per step instead of once per term.
+struct RowsJob {
+    static constexpr int kMaxRows = 4;
+    const double* pRows[kMaxRows + 2]; // scaled rows r - 1..r + R, from column 0
+    BYTE* pResult;                     // column 1 of row r in the result plane
+    BYTE* pCurrent;                    // and in the current plane
+    int w;
+};
+
+template <int K, bool bBounded, int R, int I, int J, int WR>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedSum(const __m256d (&q)[2], __m256d (&sums)[R][2]) {
+    constexpr int o = I - WR;
+    constexpr int P = WR * 3 + J;
+    constexpr int W = static_cast<int>(kKernels[K].weights[P]);
+    if constexpr (o >= 0 && o < R && W != 0) {
+        for (int v = 0; v < 2; ++v) {
+            if constexpr (P == NonZero<K>::positions[0])
+                sums[o][v] = FirstTerm<W>(q[v]);
+            else if constexpr (bBounded)
+                sums[o][v] = AddTermFma<W>(sums[o][v], q[v]);
+            else
+                sums[o][v] = AddTerm<W>(sums[o][v], q[v]);
+        }
+    }
+}
+
+template <int K, bool bBounded, int R, int I, int J>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedColumn(const double* pRow, int k, __m256d (&sums)[R][2]) {
+    constexpr bool bUsed = kKernels[K].weights[J] != 0.0 || kKernels[K].weights[3 + J] != 0.0 ||
+                           kKernels[K].weights[6 + J] != 0.0;
+    if constexpr (bUsed) {
+        const __m256d q[2] = {_mm256_loadu_pd(pRow + k + J), _mm256_loadu_pd(pRow + k + 4 + J)};
+        FeedSum<K, bBounded, R, I, J, 0>(q, sums);
+        FeedSum<K, bBounded, R, I, J, 1>(q, sums);
+        FeedSum<K, bBounded, R, I, J, 2>(q, sums);
+    }
+}
+
+template <int K, bool bBounded, int R, int... I>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedRows(const double* const (&pRows)[R + 2], int k,
+                                                                       __m256d (&sums)[R][2],
+                                                                       std::integer_sequence<int, I...>) {
+    ((FeedColumn<K, bBounded, R, I, 0>(pRows[I], k, sums), FeedColumn<K, bBounded, R, I, 1>(pRows[I], k, sums),
+      FeedColumn<K, bBounded, R, I, 2>(pRows[I], k, sums)),
      ...);
 }
 
-// Interior columns of two interior rows; out[k] is column k + 1.
-template <int K>
-[[gnu::target("avx2")]] void ConvolveTwoRowsAvx2(const double* pRow0, const double* pRow1, const double* pRow2,
-                                                  const double* pRow3, BYTE* pUpper, BYTE* pLower, int n) {
+template <int K, bool bBounded, int R>
+[[gnu::target("avx2,fma")]] void ConvolveRowsAvx2(const RowsJob& job) {
     constexpr bool bMagnitude = kKernels[K].bMagnitude;
     using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
-    const double* const pRows[4] = {pRow0, pRow1, pRow2, pRow3};
-    int k = 0;
-    // Sixteen pixels of each row per step: eight independent sums keep the adders busy while
-    // each chain waits for its previous addition.
-    for (; k + 16 <= n; k += 16) {
-        __m256d u0, l0, u1, l1, u2, l2, u3, l3;
-        TwoSumsAvx2<K>(pRows, k, u0, l0, Terms{});
-        TwoSumsAvx2<K>(pRows, k + 4, u1, l1, Terms{});
-        TwoSumsAvx2<K>(pRows, k + 8, u2, l2, Terms{});
-        TwoSumsAvx2<K>(pRows, k + 12, u3, l3, Terms{});
-        const __m128i upper = _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(u0), OutputAvx2<bMagnitude>(u1)),
-                                               _mm_packus_epi32(OutputAvx2<bMagnitude>(u2), OutputAvx2<bMagnitude>(u3)));
-        const __m128i lower = _mm_packus_epi16(_mm_packus_epi32(OutputAvx2<bMagnitude>(l0), OutputAvx2<bMagnitude>(l1)),
-                                               _mm_packus_epi32(OutputAvx2<bMagnitude>(l2), OutputAvx2<bMagnitude>(l3)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + k), upper);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pLower + k), lower);
-    }
-    const double* upper[9];
-    const double* lower[9];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            upper[i * 3 + j] = pRows[i] + j;
-            lower[i * 3 + j] = pRows[i + 1] + j;
+    const double* pRows[R + 2];
+    for (int i = 0; i < R + 2; ++i)
+        pRows[i] = job.pRows[i];
+    BYTE* const pResult = job.pResult;
+    BYTE* const pCurrent = job.pCurrent;
+    const int n = job.w - 2;
+    auto step = [&](int k) __attribute__((always_inline, target("avx2,fma"))) {
+        __m256d sums[R][2];
+        FeedRows<K, bBounded, R>(pRows, k, sums, std::make_integer_sequence<int, R + 2>{});
+        for (int o = 0; o < R; ++o) {
+            __m128i bytes;
+            if constexpr (bBounded) {
+                const __m128i words = _mm_packs_epi32(TruncatedAvx2<bMagnitude>(sums[o][0]), TruncatedAvx2<bMagnitude>(sums[o][1]));
+                bytes = _mm_packus_epi16(words, words);
+            } else {
+                const __m128i words = _mm_packus_epi32(OutputAvx2<bMagnitude>(sums[o][0]), OutputAvx2<bMagnitude>(sums[o][1]));
+                bytes = _mm_packus_epi16(words, words);
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + o * g_nRowStride + k), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + o * g_nRowStride + k), bytes);
         }
-    for (; k < n; ++k) {
-        pUpper[k] = OutputValue<bMagnitude>(WindowSum<K>(upper, k, Terms{}));
-        pLower[k] = OutputValue<bMagnitude>(WindowSum<K>(lower, k, Terms{}));
+    };
+    if (n >= 8) {
+        int k = 0;
+        for (; k + 8 <= n; k += 8)
+            step(k);
+        if (k < n)
+            step(n - 8);
+        return;
+    }
+    for (int o = 0; o < R; ++o) {
+        const double* window[9];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                window[i * 3 + j] = pRows[o + i] + j;
+        for (int k = 0; k < n; ++k)
+            pResult[o * g_nRowStride + k] = pCurrent[o * g_nRowStride + k] =
+                OutputValue<bMagnitude>(WindowSum<K>(window, k, Terms{}));
     }
 }
 
+// The scaled values p * f of pixels [c, c + 8) of a row. With a bounded multiplier (at most
+// 2^19): a byte p put into the low bits of the double 2^52 gives 2^52 + p exactly, and a fused
+// multiply-add of it with f, less 2^52 * f (exact, a power of two times f), rounds p * f once:
+// the same double as the plain product, for one floating-point operation instead of a
+// conversion and a multiplication. Otherwise converted and multiplied.
+struct ScaleConstants {
+    __m256i magic;
+    __m256d factor;
+    __m256d offset;
+};
 
-// Terms eight pixels wide, where the processor has AVX-512.
+[[gnu::always_inline, gnu::target("avx2")]] inline ScaleConstants MakeScaleConstants(double f) {
+    return {_mm256_set1_epi64x(0x4330000000000000), _mm256_set1_pd(f), _mm256_set1_pd(-0x1p52 * f)};
+}
+
+template <bool bBounded>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void Scale8Avx2(const BYTE* pRow, int c, const ScaleConstants& k,
+                                                                      double* pScaled) {
+    if constexpr (bBounded) {
+        for (int h = 0; h < 8; h += 4) {
+            int nBytes;
+            std::memcpy(&nBytes, pRow + c + h, sizeof nBytes);
+            const __m256i v = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(nBytes)), k.magic);
+            _mm256_storeu_pd(pScaled + c + h, _mm256_fmadd_pd(_mm256_castsi256_pd(v), k.factor, k.offset));
+        }
+    } else {
+        const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pRow + c)));
+        _mm256_storeu_pd(pScaled + c, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(v)), k.factor));
+        _mm256_storeu_pd(pScaled + c + 4, _mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(v, 1)), k.factor));
+    }
+}
+
+template <bool bBounded>
+[[gnu::target("avx2,fma")]] void ScaleRowAvx2(const BYTE* pRow, int nWidth, double f, double* pScaled) {
+    const ScaleConstants k = MakeScaleConstants(f);
+    int c = 0;
+    for (; c + 8 <= nWidth; c += 8)
+        Scale8Avx2<bBounded>(pRow, c, k, pScaled);
+    for (; c < nWidth; ++c)
+        pScaled[c] = static_cast<double>(pRow[c]) * f;
+}
+
+// Terms eight pixels wide, where the processor has AVX-512. The fused kernels run only with a
+// bounded multiplier (at most 2^19), so, as in TwoSumsAvx2, the weights 2, -2 and 4 take one
+// fused multiply-add (w * q is exact) and the first term is w * q itself.
 template <int W>
 [[gnu::always_inline, gnu::target("avx512f")]] inline __m512d AddTerm512(__m512d s, __m512d q) {
     if constexpr (W == 1)
         return _mm512_add_pd(s, q);
     else if constexpr (W == -1)
         return _mm512_sub_pd(s, q);
-    else if constexpr (W == 2)
-        return _mm512_add_pd(s, _mm512_add_pd(q, q));
-    else if constexpr (W == -2)
-        return _mm512_sub_pd(s, _mm512_add_pd(q, q));
     else
-        return _mm512_add_pd(s, _mm512_mul_pd(_mm512_set1_pd(W), q));
+        return _mm512_fmadd_pd(_mm512_set1_pd(W), q, s);
+}
+
+template <int W>
+[[gnu::always_inline, gnu::target("avx512f")]] inline __m512d FirstTerm512(__m512d q) {
+    if constexpr (W == 1)
+        return q;
+    else if constexpr (W == -1)
+        return _mm512_sub_pd(_mm512_setzero_pd(), q);
+    else
+        return _mm512_mul_pd(_mm512_set1_pd(W), q);
 }
 
 #endif
@@ -289,37 +419,46 @@ constexpr std::array<RowFunction, kKernelCount> Avx2Rows(std::index_sequence<Ks.
 }
 #endif
 
-using TwoRowFunction = void (*)(const double*, const double*, const double*, const double*, BYTE*, BYTE*, int);
+using RowsFunction = void (*)(const RowsJob&);
 
 #if defined(__x86_64__)
-template <std::size_t... Ks>
-constexpr std::array<TwoRowFunction, kKernelCount> Avx2TwoRows(std::index_sequence<Ks...>) {
-    return {&ConvolveTwoRowsAvx2<static_cast<int>(Ks)>...};
+template <bool bBounded, int R, std::size_t... Ks>
+constexpr std::array<RowsFunction, kKernelCount> Avx2RowsR(std::index_sequence<Ks...>) {
+    return {&ConvolveRowsAvx2<static_cast<int>(Ks), bBounded, R>...};
 }
 #endif
 
-// The two-row functions where the processor has AVX2, else none (single rows then).
-const std::array<TwoRowFunction, kKernelCount>& TwoRowFunctions() {
-    static const std::array<TwoRowFunction, kKernelCount> functions = [] {
+bool UseAvx2Fma() {
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx2"))
-            return Avx2TwoRows(std::make_index_sequence<kKernelCount>{});
+    static const bool bHas = __builtin_cpu_supports("fma");
+    return bHas && UseAvx2();
+#else
+    return false;
 #endif
-        return std::array<TwoRowFunction, kKernelCount>{};
-    }();
-    return functions;
 }
 
-// The row functions for this processor: AVX2 where it has it.
+// The R-row functions where AVX2 may run, else none (single rows then).
+template <int R>
+const std::array<RowsFunction, kKernelCount>* RowsFunctions(bool bBounded) {
+#if defined(__x86_64__)
+    static const std::array<RowsFunction, kKernelCount> bounded = Avx2RowsR<true, R>(std::make_index_sequence<kKernelCount>{});
+    static const std::array<RowsFunction, kKernelCount> general = Avx2RowsR<false, R>(std::make_index_sequence<kKernelCount>{});
+    if (UseAvx2Fma())
+        return bBounded ? &bounded : &general;
+#endif
+    static_cast<void>(bBounded);
+    return nullptr;
+}
+
+// The row functions where AVX2 may run, else the portable ones.
 const std::array<RowFunction, kKernelCount>& RowFunctions() {
-    static const std::array<RowFunction, kKernelCount> functions = [] {
+    static const std::array<RowFunction, kKernelCount> scalar = ScalarRows(std::make_index_sequence<kKernelCount>{});
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx2"))
-            return Avx2Rows(std::make_index_sequence<kKernelCount>{});
+    static const std::array<RowFunction, kKernelCount> avx2 = Avx2Rows(std::make_index_sequence<kKernelCount>{});
+    if (UseAvx2Fma())
+        return avx2;
 #endif
-        return ScalarRows(std::make_index_sequence<kKernelCount>{});
-    }();
-    return functions;
+    return scalar;
 }
 
 // A multiplier that is a power of two, 2^e, makes every product and partial sum exact, so the
@@ -395,9 +534,11 @@ template <int K>
 using IntegerRowFunction = void (*)(ByteWindow, BYTE*, int, int);
 
 #define VORLIX_INTEGER_ROW(K)                                                                      \
-    VORLIX_HOT void IntegerRow##K(ByteWindow pWindow, BYTE* pOut, int n, int nExponent) {          \
+    [[gnu::always_inline]] inline void IntegerRow##K##Body(ByteWindow pWindow, BYTE* pOut, int n, int nExponent) { \
         IntegerRowBody<K>(pWindow, pOut, n, nExponent);                                            \
-    }
+    }                                                                                              \
+    VORLIX_TWIN(void, IntegerRow##K, (ByteWindow pWindow, BYTE* pOut, int n, int nExponent),       \
+                (pWindow, pOut, n, nExponent))
 VORLIX_INTEGER_ROW(0)
 VORLIX_INTEGER_ROW(1)
 VORLIX_INTEGER_ROW(2)
@@ -426,7 +567,7 @@ bool PowerOfTwo(double f, int& nExponent) {
     return true;
 }
 
-VORLIX_HOT void ScaleRow(const BYTE* pRow, int nWidth, double f, double* pScaled) {
+void ScaleRowPlain(const BYTE* pRow, int nWidth, double f, double* pScaled) {
     for (int c = 0; c < nWidth; ++c)
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
@@ -460,6 +601,33 @@ constexpr std::array<TableRowFunction, kKernelCount> TableRows(std::index_sequen
     return {&TableRow<static_cast<int>(Ks)>...};
 }
 constexpr std::array<TableRowFunction, kKernelCount> kTableRows = TableRows(std::make_index_sequence<kKernelCount>{});
+
+// Columns 0 and w - 1 of one output row from its scaled rows (null: outside the image), into
+// both planes; a window position outside the image takes the centre pixel.
+template <int K>
+void BorderPixels(const double* pAbove, const double* pHere, const double* pBelow, int w, BYTE* pResult,
+                  BYTE* pCurrent) {
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    for (int c : {0, w - 1}) {
+        const double* window[9];
+        for (int i = 0; i < 3; ++i) {
+            const double* pRow = i == 0 ? pAbove : (i == 1 ? pHere : pBelow);
+            for (int j = 0; j < 3; ++j) {
+                const int cc = c - 1 + j;
+                window[i * 3 + j] = (pRow && cc >= 0 && cc < w) ? pRow + cc : pHere + c;
+            }
+        }
+        pResult[c] = pCurrent[c] = OutputValue<kKernels[K].bMagnitude>(WindowSum<K>(window, 0, Terms{}));
+    }
+}
+
+using BorderFunction = void (*)(const double*, const double*, const double*, int, BYTE*, BYTE*);
+
+template <std::size_t... Ks>
+constexpr std::array<BorderFunction, kKernelCount> BorderFunctions(std::index_sequence<Ks...>) {
+    return {&BorderPixels<static_cast<int>(Ks)>...};
+}
+constexpr std::array<BorderFunction, kKernelCount> kBorders = BorderFunctions(std::make_index_sequence<kKernelCount>{});
 
 // R output rows r..r+R-1 from the pixel rows r - 1..r + R, scaling the pixels on the way:
 // eight pixels of each row are scaled once, and the windows' columns shifted by one and two
@@ -496,7 +664,7 @@ template <int K, int R, std::size_t... Ix>
     constexpr auto& pos = NonZero<K>::positions;
     constexpr int w0 = static_cast<int>(kKernels[K].weights[pos[0]]);
     for (int o = 0; o < R; ++o)
-        sums[o] = AddTerm512<w0>(_mm512_setzero_pd(), rows[o + pos[0] / 3][pos[0] % 3]);
+        sums[o] = FirstTerm512<w0>(rows[o + pos[0] / 3][pos[0] % 3]);
     (AddPosition512<K, R, pos[Ix + 1]>(rows, sums), ...);
 }
 
@@ -639,11 +807,11 @@ void CFilterClass::Convolve(int nKernel) {
     // for the whole image. The integer path still reads the current plane's row r while row
     // r + 1 is filtered, so it defers each row by one step.
     bool bDeferCommit = false;
+    // The mark plane is already 0 (see MarksClear), so that part of Commit() has nothing to do.
+    assert(MarksClear());
     auto commitNow = [&](int r) {
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(w));
-        if (!RowIsClear(m_pMark + nRow, w))
-            std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(w));
     };
     auto commitRow = [&](int r) {
         if (!bDeferCommit)
@@ -709,6 +877,7 @@ void CFilterClass::Convolve(int nKernel) {
     const bool bWide = g_bConvolveAvx512.load(std::memory_order_relaxed);
     const FusedRowsFunction fusedTwo = bWide ? FusedRowsFunctions<2>()[static_cast<std::size_t>(nKernel)] : nullptr;
     const FusedRowsFunction fusedFour = bWide ? FusedRowsFunctions<4>()[static_cast<std::size_t>(nKernel)] : nullptr;
+
     // The fused kernels truncate before they clamp, which needs every |sum| below 2^31:
     // |sum| <= 12 * 255 * f (plus rounding).
     if (fusedTwo && fusedFour && f <= 0x1p19) {
@@ -747,43 +916,53 @@ void CFilterClass::Convolve(int nKernel) {
         return;
     }
 
-    // Scaled rows: row r lives in slot r % 4. The current plane is read only when a row is
+    // Scaled rows: row r lives in slot r % 8. The current plane is read only when a row is
     // scaled, so a finished row can be committed at once.
     const std::size_t nSlot = g_nRowStride + 4;
-    auto slot = [&](int r) -> const double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 4) * nSlot; };
+    auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 8) * nSlot; };
+    auto rowAt = [&](int r) -> const double* { return slot(r); };
+#if defined(__x86_64__)
+    const auto scaleRow = UseAvx2Fma() ? (f <= 0x1p19 ? &ScaleRowAvx2<true> : &ScaleRowAvx2<false>) : &ScaleRowPlain;
+#else
+    const auto scaleRow = &ScaleRowPlain;
+#endif
     int nScaled = 0;
     auto scaleThrough = [&](int r) {
         for (; nScaled <= r && nScaled < m_nHeight; ++nScaled)
-            ScaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f,
-                     m_rowScaled.get() + static_cast<std::size_t>(nScaled % 4) * nSlot);
+            scaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f, slot(nScaled));
     };
     const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
-    const TwoRowFunction twoRows = TwoRowFunctions()[static_cast<std::size_t>(nKernel)];
+    const BorderFunction border = kBorders[static_cast<std::size_t>(nKernel)];
     // One row through the general window; prepare scales what it reads.
-    auto oneRow = [&](int r) {
-        run([&](int) { scaleThrough(r + 1); }, slot, rowFunction, r, r + 1);
-    };
-    auto borders = [&](int r) {
-        run([](int) {}, slot, rowFunction, r, r + 1, true);
-    };
+    auto oneRow = [&](int r) { run([&](int) { scaleThrough(r + 1); }, rowAt, rowFunction, r, r + 1); };
 
-    int r = 0;
     oneRow(0);
-    for (r = 1; r + 1 < m_nHeight;) {
-        if (twoRows && r + 2 < m_nHeight) {
-            scaleThrough(r + 2);
-            BYTE* pUpper = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
-            twoRows(slot(r - 1), slot(r), slot(r + 1), slot(r + 2), pUpper + 1, pUpper + g_nRowStride + 1, w - 2);
-            borders(r);
-            borders(r + 1);
-            r += 2;
-        } else {
-            oneRow(r);
-            r += 1;
+    int r = 1;
+    // Bounded as for the fused kernels: fused multiply-adds and truncation before the clamp.
+    const auto* pRows4 = RowsFunctions<4>(f <= 0x1p19);
+    const auto* pRows2 = RowsFunctions<2>(f <= 0x1p19);
+    if (pRows4 && pRows2) {
+        // Interior rows four or two at a time; R rows from r read scaled rows r - 1..r + R.
+        for (const auto& [nRows, rows] : {std::pair{4, (*pRows4)[static_cast<std::size_t>(nKernel)]},
+                                          std::pair{2, (*pRows2)[static_cast<std::size_t>(nKernel)]}}) {
+            for (; r + nRows < m_nHeight; r += nRows) {
+                scaleThrough(r + nRows);
+                RowsJob job{};
+                for (int i = 0; i < nRows + 2; ++i)
+                    job.pRows[i] = slot(r - 1 + i);
+                job.pResult = m_pResult + static_cast<std::size_t>(r) * g_nRowStride + 1;
+                job.pCurrent = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride + 1;
+                job.w = w;
+                rows(job);
+                for (int o = 0; o < nRows; ++o) {
+                    const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
+                    border(slot(r + o - 1), slot(r + o), slot(r + o + 1), w, m_pResult + nRow, m_pCurrent + nRow);
+                }
+            }
         }
     }
-    if (m_nHeight > 1)
-        oneRow(m_nHeight - 1);
+    for (; r < m_nHeight; ++r)
+        oneRow(r);
 }
 
 ConvolutionKernel FilterKernel(int nKernel) {

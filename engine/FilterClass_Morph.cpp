@@ -1,6 +1,16 @@
-// Binary morphology with the 3x3 square. Dilation ORs 0x00 / 0xFF masks, erosion ANDs the pixel
-// bytes themselves (bit 7 is "above 127"); both are byte-wide and vectorise across a row, and
-// both are separable: a horizontal pass per row, then three rows combined.
+// Binary morphology with the 3x3 square. With the shipped elements both are byte-wide logic and
+// separable: a horizontal pass per row into a small ring of rows, then three of those combined.
+// Dilation ORs the pixel bytes (a window paints exactly when the OR of its bytes is non-zero),
+// erosion ANDs them (bit 7 is "above 127", so the AND carries the AND of the foregrounds). No
+// step branches on a pixel value. The AVX2 loops end with a vector step that overlaps the one
+// before it instead of a scalar tail; the outputs are a function of the input rows alone, so
+// writing some twice is harmless.
+//
+// Both operations write each finished row into the result and the current plane together; a row
+// of the current plane is read (into the ring) before the row above it is written, so this is
+// the same as filling the result plane and committing at the end. The mark plane is 0 between
+// operations (only the erosion's general path writes it, and its Commit() clears it again), so
+// their commit has no mark to clear.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
@@ -9,40 +19,22 @@
 #include <cstddef>
 #include <cstring>
 
-#define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
-// Horizontal OR of the painter masks over columns c-1..c+1, straight from the pixels: a pixel
-// paints when min(p, 1) equals the origin element, so nForZero / nForNonZero are 0xFF or 0.
-// Columns outside the row paint nothing.
-VORLIX_HOT void SpreadRow(const BYTE* pRow, int nWidth, BYTE nForZero, BYTE nForNonZero, BYTE* pOut) {
-    auto paint = [&](BYTE p) { return p != 0 ? nForNonZero : nForZero; };
-    if (nWidth == 1) {
-        pOut[0] = paint(pRow[0]);
-        return;
-    }
-    pOut[0] = static_cast<BYTE>(paint(pRow[0]) | paint(pRow[1]));
-    for (int c = 1; c < nWidth - 1; ++c)
-        pOut[c] = static_cast<BYTE>(paint(pRow[c - 1]) | paint(pRow[c]) | paint(pRow[c + 1]));
-    pOut[nWidth - 1] = static_cast<BYTE>(paint(pRow[nWidth - 2]) | paint(pRow[nWidth - 1]));
+// out[k] = op(p[k], p[k + 1], p[k + 2]) for k < n: the horizontal pass of the interior columns.
+// Plain loops that the compiler vectorises; the AVX2 versions below replace their tails.
+[[gnu::always_inline]] inline void OrThreeBody(const BYTE* __restrict pRow, int n, BYTE* __restrict pOut) {
+    for (int k = 0; k < n; ++k)
+        pOut[k] = static_cast<BYTE>(pRow[k] | pRow[k + 1] | pRow[k + 2]);
 }
 
-// One dilated row: painted pixels become 255, the others keep their value. Written to both
-// planes at once, which is PrepareResult, the painting and Commit in one pass.
-VORLIX_HOT void DilateRow(const BYTE* __restrict pAbove, const BYTE* __restrict pHere, const BYTE* __restrict pBelow,
-                          int nWidth, BYTE* __restrict pCurrent, BYTE* __restrict pResult) {
-    for (int c = 0; c < nWidth; ++c) {
-        const BYTE v = static_cast<BYTE>(pAbove[c] | pHere[c] | pBelow[c] | pCurrent[c]);
-        pResult[c] = v;
-        pCurrent[c] = v;
-    }
-}
-
-// Rows of the erosion with every element 1.0: a pixel is foreground when bit 7 is set, so the
-// AND of bytes carries the AND of foregrounds in its bit 7. pThree gets the AND over columns
-// c-1..c+1 and pTwo over c-1 and c+1, for the columns 1..w-2 (index k is column k + 1).
-VORLIX_HOT void ErodeSpreadRow(const BYTE* __restrict pRow, int n, BYTE* __restrict pThree, BYTE* __restrict pTwo) {
+// The erosion's horizontal pass: pThree gets the AND over three columns, pTwo over the outer two.
+[[gnu::always_inline]] inline void AndSpreadBody(const BYTE* __restrict pRow, int n, BYTE* __restrict pThree,
+                                                 BYTE* __restrict pTwo) {
     for (int k = 0; k < n; ++k) {
         const BYTE nOuter = static_cast<BYTE>(pRow[k] & pRow[k + 2]);
         pTwo[k] = nOuter;
@@ -50,21 +42,119 @@ VORLIX_HOT void ErodeSpreadRow(const BYTE* __restrict pRow, int n, BYTE* __restr
     }
 }
 
-VORLIX_HOT void ErodeAllRow(const BYTE* __restrict pAbove, const BYTE* __restrict pHere, const BYTE* __restrict pBelow,
-                            int n, BYTE* __restrict pCurrent, BYTE* __restrict pResult) {
+// 255 where any of the three bytes is non-zero, else 0, into both planes.
+[[gnu::always_inline]] inline void AnyOfThreeBody(const BYTE* __restrict pA, const BYTE* __restrict pB,
+                                                  const BYTE* __restrict pC, int n, BYTE* __restrict pResult,
+                                                  BYTE* __restrict pCurrent) {
     for (int k = 0; k < n; ++k) {
-        const BYTE m = static_cast<BYTE>(-((pAbove[k] & pHere[k] & pBelow[k]) >> 7));
+        const BYTE v = (pA[k] | pB[k] | pC[k]) != 0 ? BYTE{255} : BYTE{0};
+        pResult[k] = v;
+        pCurrent[k] = v;
+    }
+}
+
+// 255 where bit 7 is set in all three bytes, else 0, into both planes.
+[[gnu::always_inline]] inline void AllOfThreeBody(const BYTE* __restrict pA, const BYTE* __restrict pB,
+                                                  const BYTE* __restrict pC, int n, BYTE* __restrict pResult,
+                                                  BYTE* __restrict pCurrent) {
+    for (int k = 0; k < n; ++k) {
+        const BYTE m = static_cast<BYTE>(-((pA[k] & pB[k] & pC[k]) >> 7));
         pResult[k] = m;
         pCurrent[k] = m;
     }
 }
 
+#if defined(__x86_64__)
+// Steps of 32 from k = 0, the last one moved back to end at n; n >= 32.
+template <class Step>
+[[gnu::always_inline, gnu::target("avx2")]] inline void Overlapping32(int n, Step step) {
+    int k = 0;
+    for (; k + 32 <= n; k += 32)
+        step(k);
+    if (k < n)
+        step(n - 32);
+}
+
+[[gnu::always_inline, gnu::target("avx2")]] inline __m256i Load32(const BYTE* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+[[gnu::always_inline, gnu::target("avx2")]] inline void Store32(BYTE* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+[[gnu::target("avx2")]] void OrThreeAvx2(const BYTE* pRow, int n, BYTE* pOut) {
+    if (n < 32)
+        return OrThreeBody(pRow, n, pOut);
+    Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
+        Store32(pOut + k, _mm256_or_si256(_mm256_or_si256(Load32(pRow + k), Load32(pRow + k + 1)), Load32(pRow + k + 2)));
+    });
+}
+
+[[gnu::target("avx2")]] void AndSpreadAvx2(const BYTE* pRow, int n, BYTE* pThree, BYTE* pTwo) {
+    if (n < 32)
+        return AndSpreadBody(pRow, n, pThree, pTwo);
+    Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
+        const __m256i outer = _mm256_and_si256(Load32(pRow + k), Load32(pRow + k + 2));
+        Store32(pTwo + k, outer);
+        Store32(pThree + k, _mm256_and_si256(outer, Load32(pRow + k + 1)));
+    });
+}
+
+[[gnu::target("avx2")]] void AnyOfThreeAvx2(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                            BYTE* pCurrent) {
+    if (n < 32)
+        return AnyOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi8(-1);
+    Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
+        const __m256i v = _mm256_xor_si256(_mm256_cmpeq_epi8(any, zero), ones);
+        Store32(pResult + k, v);
+        Store32(pCurrent + k, v);
+    });
+}
+
+[[gnu::target("avx2")]] void AllOfThreeAvx2(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                            BYTE* pCurrent) {
+    if (n < 32)
+        return AllOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
+    const __m256i zero = _mm256_setzero_si256();
+    Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
+        const __m256i all = _mm256_and_si256(_mm256_and_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
+        const __m256i v = _mm256_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
+        Store32(pResult + k, v);
+        Store32(pCurrent + k, v);
+    });
+}
+#endif
+
+void OrThreePlain(const BYTE* pRow, int n, BYTE* pOut) { OrThreeBody(pRow, n, pOut); }
+void AndSpreadPlain(const BYTE* pRow, int n, BYTE* pThree, BYTE* pTwo) { AndSpreadBody(pRow, n, pThree, pTwo); }
+void AnyOfThreePlain(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult, BYTE* pCurrent) {
+    AnyOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
+}
+void AllOfThreePlain(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult, BYTE* pCurrent) {
+    AllOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
+}
+
+struct MorphRows {
+    void (*orThree)(const BYTE*, int, BYTE*);
+    void (*andSpread)(const BYTE*, int, BYTE*, BYTE*);
+    void (*anyOfThree)(const BYTE*, const BYTE*, const BYTE*, int, BYTE*, BYTE*);
+    void (*allOfThree)(const BYTE*, const BYTE*, const BYTE*, int, BYTE*, BYTE*);
+};
+
+MorphRows ChooseRows() {
+#if defined(__x86_64__)
+    if (UseAvx2())
+        return {&OrThreeAvx2, &AndSpreadAvx2, &AnyOfThreeAvx2, &AllOfThreeAvx2};
+#endif
+    return {&OrThreePlain, &AndSpreadPlain, &AnyOfThreePlain, &AllOfThreePlain};
+}
+
 } // namespace
 
-// Both operations write each finished row into the result and the current plane together; a
-// row of the current plane is read (into a mask) before the row above it is written, so this
-// is the same as filling the result plane and committing at the end. The marks are cleared
-// as Commit() does.
+// Sets row r of the mark plane to 0, as Commit() does.
 void CFilterClass::ClearMarkRow(int r) {
     BYTE* pRow = m_pMark + static_cast<std::size_t>(r) * g_nRowStride;
     if (!RowIsClear(pRow, m_nWidth))
@@ -75,27 +165,51 @@ void CFilterClass::Dilate() {
     if (m_nHeight == 0 || m_nWidth == 0)
         return;
     const double dOrigin = g_dDilationSE[g_ptSEOrigin.nRow][g_ptSEOrigin.nCol];
-    const BYTE nForZero = dOrigin == 0.0 ? BYTE{0xFF} : BYTE{0};
-    const BYTE nForNonZero = dOrigin == 1.0 ? BYTE{0xFF} : BYTE{0};
+    if (dOrigin != 1.0) {
+        // Any other element: the plain definition. Only an origin of 0 paints at all, and then
+        // around the pixels of value 0.
+        PrepareResult();
+        for (int r = 0; r < m_nHeight; ++r)
+            for (int c = 0; c < m_nWidth; ++c) {
+                const BYTE p = m_pCurrent[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)];
+                if (dOrigin != (p > 0 ? 1.0 : 0.0))
+                    continue;
+                for (int rr = r - 1; rr <= r + 1; ++rr)
+                    for (int cc = c - 1; cc <= c + 1; ++cc)
+                        if (rr >= 0 && rr < m_nHeight && cc >= 0 && cc < m_nWidth)
+                            m_pResult[static_cast<std::size_t>(rr) * g_nRowStride + static_cast<std::size_t>(cc)] = 255;
+            }
+        Commit();
+        return;
+    }
 
-    // Spread masks of row r in slot r % 3, and a row that paints nothing (outside the image).
+    // Every pixel above 0 paints its window, so a pixel becomes 255 exactly when the OR of the
+    // bytes of its window inside the image is non-zero. Row r's horizontal ORs go to slot
+    // r % 3; the clear slot 3 stands for the rows outside.
+    const MorphRows rows = ChooseRows();
+    const int w = m_nWidth;
     const std::size_t nSlot = g_nRowStride + 4;
-    BYTE* pSlots[3] = {m_rowMask.get(), m_rowMask.get() + nSlot, m_rowMask.get() + 2 * nSlot};
-    BYTE* pNone = m_rowMask.get() + 3 * nSlot;
-    std::memset(pNone, 0, static_cast<std::size_t>(m_nWidth));
+    auto slot = [&](int i) { return m_rowMask.get() + static_cast<std::size_t>(i) * nSlot; };
+    std::memset(slot(3), 0, static_cast<std::size_t>(w));
     auto spread = [&](int r) {
-        SpreadRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, nForZero, nForNonZero,
-                  pSlots[r % 3]);
+        const BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pOut = slot(r % 3);
+        if (w == 1) {
+            pOut[0] = pRow[0];
+            return;
+        }
+        pOut[0] = static_cast<BYTE>(pRow[0] | pRow[1]);
+        rows.orThree(pRow, w - 2, pOut + 1);
+        pOut[w - 1] = static_cast<BYTE>(pRow[w - 2] | pRow[w - 1]);
     };
+    assert(MarksClear());
     spread(0);
     for (int r = 0; r < m_nHeight; ++r) {
         if (r + 1 < m_nHeight)
             spread(r + 1);
-        const BYTE* pAbove = r > 0 ? pSlots[(r - 1) % 3] : pNone;
-        const BYTE* pBelow = r + 1 < m_nHeight ? pSlots[(r + 1) % 3] : pNone;
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
-        DilateRow(pAbove, pSlots[r % 3], pBelow, m_nWidth, m_pCurrent + nRow, m_pResult + nRow);
-        ClearMarkRow(r);
+        rows.anyOfThree(r > 0 ? slot((r - 1) % 3) : slot(3), slot(r % 3), r + 1 < m_nHeight ? slot((r + 1) % 3) : slot(3),
+                        w, m_pResult + nRow, m_pCurrent + nRow);
     }
 }
 
@@ -152,8 +266,8 @@ void CFilterClass::Erode() {
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
         std::memset(m_pResult + nRow, 0, nWidth);
         std::memset(m_pCurrent + nRow, 0, nWidth);
-        ClearMarkRow(r);
     };
+    assert(MarksClear());
     if (m_nHeight < 3 || m_nWidth < 3) {
         for (int r = 0; r < m_nHeight; ++r)
             clearRow(r);
@@ -163,8 +277,9 @@ void CFilterClass::Erode() {
     // from the row before it is overwritten.
     const std::size_t nSlot = g_nRowStride + 4;
     auto slot = [&](int i) { return m_rowMask.get() + static_cast<std::size_t>(i) * nSlot; };
+    const MorphRows rows = ChooseRows();
     auto spread = [&](int r) {
-        ErodeSpreadRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth - 2, slot(r % 3),
+        rows.andSpread(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth - 2, slot(r % 3),
                        slot(3 + r % 3));
     };
     spread(0);
@@ -173,13 +288,12 @@ void CFilterClass::Erode() {
     for (int r = 1; r < m_nHeight - 1; ++r) {
         spread(r + 1);
         const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
-        ErodeAllRow(slot((r - 1) % 3), slot(3 + r % 3), slot((r + 1) % 3), m_nWidth - 2, m_pCurrent + nRow + 1,
-                    m_pResult + nRow + 1);
+        rows.allOfThree(slot((r - 1) % 3), slot(3 + r % 3), slot((r + 1) % 3), m_nWidth - 2, m_pResult + nRow + 1,
+                        m_pCurrent + nRow + 1);
         for (std::size_t c : {std::size_t{0}, nWidth - 1}) {
             m_pResult[nRow + c] = 0;
             m_pCurrent[nRow + c] = 0;
         }
-        ClearMarkRow(r);
     }
     clearRow(m_nHeight - 1);
 }

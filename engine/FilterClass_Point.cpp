@@ -12,24 +12,25 @@
 #include <immintrin.h>
 #endif
 
-#define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
-
 namespace {
 
-VORLIX_HOT void BinarizeRow(BYTE* pRow, int nWidth, BYTE nThreshold) {
+[[gnu::always_inline]] inline void BinarizeRowBody(BYTE* pRow, int nWidth, BYTE nThreshold) {
     for (int c = 0; c < nWidth; ++c)
         pRow[c] = pRow[c] < nThreshold ? BYTE{0} : BYTE{255};
 }
+VORLIX_TWIN(void, BinarizeRow, (BYTE * pRow, int nWidth, BYTE nThreshold), (pRow, nWidth, nThreshold))
 
-VORLIX_HOT void InvertRow(BYTE* pRow, int nWidth) {
+[[gnu::always_inline]] inline void InvertRowBody(BYTE* pRow, int nWidth) {
     for (int c = 0; c < nWidth; ++c)
         pRow[c] = static_cast<BYTE>(255 - pRow[c]);
 }
+VORLIX_TWIN(void, InvertRow, (BYTE * pRow, int nWidth), (pRow, nWidth))
 
 // Plain byte minimum of p - 1 and maximum of p + 1 (both wrapping) over a row: shifting by
 // one moves 0 and 255 out of the way (to 255 and 254 for the minimum, to 1 and 0 for the
 // maximum), so the levels 1..254 are found without a test per pixel.
-VORLIX_HOT void GrayRangeRow(const BYTE* pRow, int nWidth, BYTE& nMinBelowOut, BYTE& nMaxAboveOut) {
+[[gnu::always_inline]] inline void GrayRangeRowBody(const BYTE* pRow, int nWidth, BYTE& nMinBelowOut,
+                                                    BYTE& nMaxAboveOut) {
     BYTE nMinBelow = nMinBelowOut;
     BYTE nMaxAbove = nMaxAboveOut;
     for (int c = 0; c < nWidth; ++c) {
@@ -41,11 +42,14 @@ VORLIX_HOT void GrayRangeRow(const BYTE* pRow, int nWidth, BYTE& nMinBelowOut, B
     nMinBelowOut = nMinBelow;
     nMaxAboveOut = nMaxAbove;
 }
+VORLIX_TWIN(void, GrayRangeRow, (const BYTE* pRow, int nWidth, BYTE& nMinBelow, BYTE& nMaxAbove),
+            (pRow, nWidth, nMinBelow, nMaxAbove))
 
-VORLIX_HOT void MapRow(BYTE* pRow, int nWidth, const BYTE* pTable) {
+[[gnu::always_inline]] inline void MapRowBody(BYTE* pRow, int nWidth, const BYTE* pTable) {
     for (int c = 0; c < nWidth; ++c)
         pRow[c] = pTable[pRow[c]];
 }
+VORLIX_TWIN(void, MapRow, (BYTE * pRow, int nWidth, const BYTE* pTable), (pRow, nWidth, pTable))
 
 // A table that follows a straight line, in 16-bit integers: with d = max(p - nSubtract, 0) and
 // u = d * nWhole + ((d * nFraction) >> 16) (the line's slope is nWhole + nFraction / 65536),
@@ -137,15 +141,18 @@ void LineRowScalar(BYTE* pRow, int nWidth, const Line16& line) {
     return _mm256_min_epu16(v, _mm256_set1_epi16(255));
 }
 
-[[gnu::target("avx2")]] void LineRowAvx2(BYTE* pRow, int nWidth, const Line16& line) {
+[[gnu::target("avx2")]] void LineRowAvx2(BYTE* pRow, int nWidth, const Line16& lineIn) {
+    if (nWidth < 32)
+        return LineRowScalar(pRow, nWidth, lineIn);
+    // A copy: the stores into the row could otherwise alias it, and its fields would be read
+    // again after every store.
+    const Line16 line = lineIn;
     const __m256i nSubtract = _mm256_set1_epi8(static_cast<char>(line.nSubtract));
     const __m256i nWhole = _mm256_set1_epi16(static_cast<short>(line.nWhole));
     const __m256i nFraction = _mm256_set1_epi16(static_cast<short>(line.nFraction));
     const __m256i nOffsetUp = _mm256_set1_epi16(static_cast<short>(line.nOffset > 0 ? line.nOffset : 0));
     const __m256i nOffsetDown = _mm256_set1_epi16(static_cast<short>(line.nOffset < 0 ? -line.nOffset : 0));
-    int c = 0;
-    for (; c + 32 <= nWidth; c += 32) {
-        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pRow + c));
+    auto map = [&](__m256i p) __attribute__((always_inline, target("avx2"))) {
         const __m256i d = _mm256_subs_epu8(p, nSubtract);
         const __m256i lo = LineHalfAvx2(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(d)), nWhole, nFraction,
                                         nOffsetUp, nOffsetDown, line.bFalling);
@@ -156,9 +163,15 @@ void LineRowScalar(BYTE* pRow, int nWidth, const Line16& line) {
             const __m256i mask = _mm256_cmpeq_epi8(p, _mm256_set1_epi8(static_cast<char>(line.exceptionLevel[e])));
             bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi8(static_cast<char>(line.exceptionValue[e])), mask);
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + c), bytes);
-    }
-    LineRowScalar(pRow + c, nWidth - c, line);
+        return bytes;
+    };
+    // The last 32 pixels are read before anything is written, so their step may overlap the one
+    // before it: what it writes again is the map of the same original pixels.
+    const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pRow + nWidth - 32));
+    for (int c = 0; c + 32 <= nWidth; c += 32)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + c),
+                            map(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pRow + c))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + nWidth - 32), map(last));
 }
 #endif
 
@@ -166,11 +179,10 @@ using LineRowFunction = void (*)(BYTE*, int, const Line16&);
 
 LineRowFunction LineRow() {
 #if defined(__x86_64__)
-    static const LineRowFunction function = __builtin_cpu_supports("avx2") ? &LineRowAvx2 : &LineRowScalar;
-    return function;
-#else
-    return &LineRowScalar;
+    if (UseAvx2())
+        return &LineRowAvx2;
 #endif
+    return &LineRowScalar;
 }
 
 } // namespace

@@ -193,7 +193,7 @@ TEST(Filters, KernelSumIsThePlainDefinition) {
 }
 
 // Every filter against the plain definition, over random images and multipliers from the
-// slider's range to the extremes a typed value can reach.
+// slider's range to the extremes a typed value can reach, with every choice of kernels.
 TEST(Filters, MatchThePlainDefinitionBitForBit) {
     const double kFactors[] = {0.0, 0.11111111111111, 0.5, 1.0, 2.5, 10.0, 1e-300, 1e300, DBL_MAX,
                                std::numeric_limits<double>::infinity(), -1.0, std::nan(""), 0.01, 0.37, 3.14,
@@ -209,18 +209,23 @@ TEST(Filters, MatchThePlainDefinitionBitForBit) {
         p = p < 128 ? 0 : 255;
     images.push_back(extremes);
 
-    for (const Image& image : images) {
-        for (double dFactor : kFactors) {
-            for (const KernelRef& k : kKernels) {
-                auto filter = Build(image);
-                filter->m_dFactor = dFactor;
-                (filter.get()->*k.filter)();
-                EXPECT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
-                    << k.name << " on " << image.nRows << "x" << image.nCols << ", factor " << dFactor;
-                EXPECT_EQ(std::memcmp(&filter->m_dFactor, &dFactor, sizeof dFactor), 0) << "a filter changed m_dFactor";
+    ForEachKernelChoice([&](const char* kernels) {
+        for (const Image& image : images) {
+            for (double dFactor : kFactors) {
+                for (const KernelRef& k : kKernels) {
+                    auto filter = Build(image);
+                    filter->m_dFactor = dFactor;
+                    (filter.get()->*k.filter)();
+                    EXPECT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
+                        << k.name << " on " << image.nRows << "x" << image.nCols << ", factor " << dFactor << ", "
+                        << kernels;
+                    EXPECT_TRUE(ResultIsCurrent(*filter)) << k.name << ", " << kernels;
+                    EXPECT_EQ(std::memcmp(&filter->m_dFactor, &dFactor, sizeof dFactor), 0)
+                        << "a filter changed m_dFactor";
+                }
             }
         }
-    }
+    });
 }
 
 TEST(Filters, SliderMultipliersOnAFullWidthImage) {
@@ -240,29 +245,36 @@ TEST(Filters, SliderMultipliersOnAFullWidthImage) {
 namespace {
 
 // Filters the image with every kernel and multiplier and compares with the plain definition.
-void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, const char* what) {
+void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, const char* what,
+                    const char* kernels = "widest kernels") {
     for (double dFactor : factors)
         for (const KernelRef& k : kKernels) {
             auto filter = Build(image);
             filter->m_dFactor = dFactor;
             (filter.get()->*k.filter)();
             ASSERT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
-                << k.name << " on " << what << " " << image.nRows << "x" << image.nCols << ", factor " << dFactor;
+                << k.name << " on " << what << " " << image.nRows << "x" << image.nCols << ", factor " << dFactor
+                << ", " << kernels;
+            ASSERT_TRUE(ResultIsCurrent(*filter)) << k.name << ", " << kernels;
         }
 }
 
 } // namespace
 
-// Rows go in pairs and columns in steps of sixteen and eight: every count of leftover rows and
-// columns, and the narrowest images that take each step.
+// Rows go in pairs or fours and interior columns in steps of sixteen and eight, the last step
+// of the AVX2 kernels overlapping the one before: every count of leftover rows and columns, and
+// the narrowest images that take each step, with every choice of kernels.
 TEST(Filters, EveryShapeOfLeftoverRowsAndColumns) {
     std::mt19937 rng(314);
-    for (int nRows = 1; nRows <= 6; ++nRows)
-        for (int nCols : {2, 3, 15, 16, 17, 23, 24, 25, 31, 32, 33, 39, 40, 41, 47, 1199, 1200}) {
-            const Image image = Random(nRows, nCols, rng);
-            // 2^19 bounds the multipliers of the widest kernels; 1.0 and 2.0 take the integer path.
-            ExpectAllMatch(image, {0.0, 0.37, 1.0, 2.0, 0x1p19 * 0.75, 0x1p19 * 1.5}, "random");
-        }
+    ForEachKernelChoice([&](const char* kernels) {
+        for (int nRows = 1; nRows <= 8; ++nRows)
+            for (int nCols : {2, 3, 15, 16, 17, 18, 19, 23, 24, 25, 31, 32, 33, 34, 35, 39, 40, 41, 47, 49, 1199, 1200}) {
+                const Image image = Random(nRows, nCols, rng);
+                // 2^19 bounds the multipliers of the fused and truncating kernels; 1.0 and 2.0
+                // take the integer path.
+                ExpectAllMatch(image, {0.0, 0.37, 1.0, 2.0, 0x1p19 * 0.75, 0x1p19, 0x1p19 * 1.5}, "random", kernels);
+            }
+    });
 }
 
 // The default multiplier is just below 1/9 and the slider's are decimal fractions: window sums
@@ -304,14 +316,17 @@ TEST(Filters, EverySliderMultiplierOnARandomImage) {
 }
 
 // Where the processor has AVX-512 the filters use their widest kernels; the AVX2 and portable
-// ones must give the same images.
+// ones must give the same images, black and white ones (the largest sums) included.
 TEST(Filters, NarrowerKernelsMatchToo) {
-    struct Narrow {
-        Narrow() { g_bConvolveAvx512 = false; }
-        ~Narrow() { g_bConvolveAvx512 = true; }
-    } narrow;
     std::mt19937 rng(808);
-    for (auto [nRows, nCols] : {std::pair{1, 40}, {2, 17}, {5, 33}, {6, 1200}})
-        ExpectAllMatch(Random(nRows, nCols, rng), {0.0, 0.11, 0.37, 1.0, 2.0, 10.0}, "random");
-    ExpectAllMatch(Uniform(4, 50, 200), {0.0}, "uniform");
+    ForEachKernelChoice([&](const char* kernels) {
+        for (auto [nRows, nCols] : {std::pair{1, 40}, {2, 17}, {5, 33}, {6, 1200}}) {
+            Image image = Random(nRows, nCols, rng);
+            ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 2.0, 10.0}, "random", kernels);
+            for (BYTE& p : image.pixels)
+                p = p < 128 ? 0 : 255;
+            ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 10.0, 0x1p19, 1e300}, "black and white", kernels);
+        }
+        ExpectAllMatch(Uniform(4, 50, 200), {0.0}, "uniform", kernels);
+    });
 }

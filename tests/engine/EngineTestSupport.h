@@ -2,6 +2,7 @@
 // Small helpers for the engine tests: building a working image from literal pixels, reading
 // it back, and comparing whole images with a readable have/want grid.
 
+#include "engine/ConvolveDispatch.h"
 #include "engine/FilterClass.h"
 #include "platform/core/MessageBox.h"
 
@@ -97,6 +98,15 @@ inline bool PlaneIsZero(const BYTE* pPlane, int nRows, int nCols) {
     return true;
 }
 
+// After a neighbourhood operation the result plane holds what it committed.
+inline bool ResultIsCurrent(const CFilterClass& filter) {
+    for (int r = 0; r < filter.m_nHeight; ++r)
+        if (std::memcmp(filter.m_pResult + r * g_nRowStride, filter.m_pCurrent + r * g_nRowStride,
+                        static_cast<std::size_t>(filter.m_nWidth)) != 0)
+            return false;
+    return true;
+}
+
 // Compares two images; on a difference prints the first differing pixel and the 7 x 7
 // neighbourhood around it in both.
 inline testing::AssertionResult SameImage(const Image& have, const Image& want) {
@@ -126,6 +136,22 @@ inline testing::AssertionResult SameImage(const Image& have, const Image& want) 
         }
     }
     return testing::AssertionSuccess();
+}
+
+// Runs body once with every kernel the processor has, once with the AVX-512 kernels switched
+// off and once with AVX2 off too (the portable loops of a baseline x86-64), naming the choice.
+inline void ForEachKernelChoice(const std::function<void(const char*)>& body) {
+    struct Restore {
+        ~Restore() {
+            g_bConvolveAvx512 = true;
+            g_bEngineAvx2 = true;
+        }
+    } restore;
+    body("widest kernels");
+    g_bConvolveAvx512 = false;
+    body("AVX2 kernels");
+    g_bEngineAvx2 = false;
+    body("portable kernels");
 }
 
 // Records every message box text while it lives; answers OK.

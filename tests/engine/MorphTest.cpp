@@ -80,10 +80,14 @@ TEST_P(Morphology, Image) {
 INSTANTIATE_TEST_SUITE_P(Cases, Morphology, testing::ValuesIn(kMorphCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// The row loops against the plain window definitions on random images of every awkward size.
+// The row loops against the plain window definitions on random images of every awkward size:
+// the AVX2 loops take 32 columns a step and end with a step that overlaps the one before.
 TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
     std::mt19937 rng(8);
-    for (auto [nRows, nCols] : {std::pair{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 3}, {9, 33}, {40, 1200}}) {
+    std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 3}, {9, 33}, {40, 1200}};
+    for (int nCols : {2, 4, 34, 35, 36, 47, 65, 66, 67, 97, 1199})
+        sizes.push_back({4, nCols});
+    for (auto [nRows, nCols] : sizes) {
         for (double dForeground : {0.2, 0.6, 0.97}) {
             Image image = Random(nRows, nCols, rng, dForeground);
             for (BYTE& p : image.pixels)
@@ -104,12 +108,16 @@ TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
                     dilated.At(r, c) = bAny ? 255 : 0;
                     eroded.At(r, c) = bAll ? 255 : 0;
                 }
-            auto filter = Build(image);
-            filter->Dilate();
-            EXPECT_TRUE(SameImage(Current(*filter), dilated)) << nRows << "x" << nCols;
-            filter = Build(image);
-            filter->Erode();
-            EXPECT_TRUE(SameImage(Current(*filter), eroded)) << nRows << "x" << nCols;
+            ForEachKernelChoice([&](const char* kernels) {
+                auto filter = Build(image);
+                filter->Dilate();
+                EXPECT_TRUE(SameImage(Current(*filter), dilated)) << nRows << "x" << nCols << ", " << kernels;
+                EXPECT_TRUE(ResultIsCurrent(*filter));
+                filter = Build(image);
+                filter->Erode();
+                EXPECT_TRUE(SameImage(Current(*filter), eroded)) << nRows << "x" << nCols << ", " << kernels;
+                EXPECT_TRUE(ResultIsCurrent(*filter));
+            });
         }
     }
 }

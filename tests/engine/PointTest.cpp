@@ -97,39 +97,43 @@ TEST(PointOperations, FindGrayRangeIgnoresBlackAndWhite) {
 
 // The vectorised paths against the plain per-pixel formulas, over every grey level and wide
 // rows (so that the vector loops and their tails both run).
+// Every width that leaves a different tail to the vector loops, with every choice of kernels.
 TEST(PointOperations, WideImagesMatchPlainFormulas) {
-    std::mt19937 rng(11);
-    for (int nCols : {1, 31, 33, 1200}) {
-        const Image image = Random(5, nCols, rng, 0.8);
-        for (int t : {1, 128, 255}) {
-            auto filter = Build(image);
-            filter->Binarize(t);
-            Image want = image;
-            for (BYTE& p : want.pixels)
-                p = p < t ? 0 : 255;
-            EXPECT_TRUE(SameImage(Current(*filter), want)) << nCols << " threshold " << t;
-        }
-        double dMin = 255, dMax = 0;
-        for (BYTE p : image.pixels)
-            if (p >= 1 && p <= 254) {
-                dMin = std::min(dMin, double(p));
-                dMax = std::max(dMax, double(p));
+    ForEachKernelChoice([](const char* kernels) {
+        SCOPED_TRACE(kernels);
+        std::mt19937 rng(11);
+        for (int nCols : {1, 31, 32, 33, 47, 63, 64, 65, 1199, 1200}) {
+            const Image image = Random(5, nCols, rng, 0.8);
+            for (int t : {1, 128, 255}) {
+                auto filter = Build(image);
+                filter->Binarize(t);
+                Image want = image;
+                for (BYTE& p : want.pixels)
+                    p = p < t ? 0 : 255;
+                EXPECT_TRUE(SameImage(Current(*filter), want)) << nCols << " threshold " << t;
             }
-        auto filter = Build(image);
-        double dHaveMin = 0, dHaveMax = 0;
-        filter->FindGrayRange(dHaveMin, dHaveMax);
-        EXPECT_EQ(dHaveMin, dMin);
-        EXPECT_EQ(dHaveMax, dMax);
-        filter->StretchGray();
-        Image want = image;
-        for (BYTE& p : want.pixels) {
-            double v = 0.0 + (255.0 - 0.0) / (dMax - dMin) * (p - dMin);
-            v = v > 255.0 ? 255.0 : v;
-            v = v < 0.0 ? 0.0 : v;
-            p = static_cast<BYTE>(v);
+            double dMin = 255, dMax = 0;
+            for (BYTE p : image.pixels)
+                if (p >= 1 && p <= 254) {
+                    dMin = std::min(dMin, double(p));
+                    dMax = std::max(dMax, double(p));
+                }
+            auto filter = Build(image);
+            double dHaveMin = 0, dHaveMax = 0;
+            filter->FindGrayRange(dHaveMin, dHaveMax);
+            EXPECT_EQ(dHaveMin, dMin);
+            EXPECT_EQ(dHaveMax, dMax);
+            filter->StretchGray();
+            Image want = image;
+            for (BYTE& p : want.pixels) {
+                double v = 0.0 + (255.0 - 0.0) / (dMax - dMin) * (p - dMin);
+                v = v > 255.0 ? 255.0 : v;
+                v = v < 0.0 ? 0.0 : v;
+                p = static_cast<BYTE>(v);
+            }
+            EXPECT_TRUE(SameImage(Current(*filter), want)) << nCols;
         }
-        EXPECT_TRUE(SameImage(Current(*filter), want)) << nCols;
-    }
+});
 }
 
 TEST(PointOperations, StretchInvertsWideBlackAndWhiteImage) {
@@ -189,36 +193,41 @@ TEST(PointOperations, GainOffsetMatchesPlainFormulaForEveryLevel) {
     for (double dGain : {0.001, -0.5, 3.3, 127.5, -200.0, 1e6, 1e-9, 1.0 / 3.0, -1.0 / 3.0, 255.0 / 7.0})
         for (int nOffset : {-100000, -300, 5, 100000, INT_MAX, INT_MIN})
             settings.push_back({dGain, nOffset});
-    for (auto [dGain, nOffset] : settings) {
-        auto filter = Build(image);
-        filter->ApplyGainOffset(dGain, nOffset);
-        Image want = image;
-        for (BYTE& p : want.pixels)
-            p = PlainGainOffset(dGain, p, nOffset);
-        ASSERT_TRUE(SameImage(Current(*filter), want)) << "gain " << dGain << ", offset " << nOffset;
-    }
+    ForEachKernelChoice([&](const char* kernels) {
+        for (auto [dGain, nOffset] : settings) {
+            auto filter = Build(image);
+            filter->ApplyGainOffset(dGain, nOffset);
+            Image want = image;
+            for (BYTE& p : want.pixels)
+                p = PlainGainOffset(dGain, p, nOffset);
+            ASSERT_TRUE(SameImage(Current(*filter), want)) << "gain " << dGain << ", offset " << nOffset << ", " << kernels;
+        }
+    });
 }
 
 TEST(PointOperations, StretchMatchesPlainFormulaForManyRanges) {
-    for (int nMin = 1; nMin <= 254; nMin += 7) {
-        for (int nMax = nMin + 1; nMax <= 254; nMax += 5) {
-            // Three copies of every level, so the row is long enough for the vector loop.
-            Image image{1, 3 * (nMax - nMin + 3), {}};
-            for (int n = 0; n < 3; ++n) {
-                image.pixels.insert(image.pixels.end(), {0, 255});
-                for (int v = nMin; v <= nMax; ++v)
-                    image.pixels.push_back(static_cast<BYTE>(v));
+    ForEachKernelChoice([](const char* kernels) {
+        SCOPED_TRACE(kernels);
+        for (int nMin = 1; nMin <= 254; nMin += 7) {
+            for (int nMax = nMin + 1; nMax <= 254; nMax += 5) {
+                // Three copies of every level, so the row is long enough for the vector loop.
+                Image image{1, 3 * (nMax - nMin + 3), {}};
+                for (int n = 0; n < 3; ++n) {
+                    image.pixels.insert(image.pixels.end(), {0, 255});
+                    for (int v = nMin; v <= nMax; ++v)
+                        image.pixels.push_back(static_cast<BYTE>(v));
+                }
+                auto filter = Build(image);
+                filter->StretchGray();
+                Image want = image;
+                const double dScale = 255.0 / (nMax - nMin);
+                for (BYTE& p : want.pixels) {
+                    double v = 0.0 + dScale * (p - nMin);
+                    v = v > 255.0 ? 255.0 : (v < 0.0 ? 0.0 : v);
+                    p = static_cast<BYTE>(v);
+                }
+                ASSERT_TRUE(SameImage(Current(*filter), want)) << nMin << ".." << nMax;
             }
-            auto filter = Build(image);
-            filter->StretchGray();
-            Image want = image;
-            const double dScale = 255.0 / (nMax - nMin);
-            for (BYTE& p : want.pixels) {
-                double v = 0.0 + dScale * (p - nMin);
-                v = v > 255.0 ? 255.0 : (v < 0.0 ? 0.0 : v);
-                p = static_cast<BYTE>(v);
-            }
-            ASSERT_TRUE(SameImage(Current(*filter), want)) << nMin << ".." << nMax;
         }
-    }
+});
 }

@@ -284,13 +284,46 @@ template <int K, bool bBounded, int R, int I, int J>
     }
 }
 
+template <int K, bool bBounded, int R, int I, int J>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedLoaded(const __m256d (&q)[2], __m256d (&sums)[R][2]) {
+    FeedSum<K, bBounded, R, I, J, 0>(q, sums);
+    FeedSum<K, bBounded, R, I, J, 1>(q, sums);
+    FeedSum<K, bBounded, R, I, J, 2>(q, sums);
+}
+
+// Row I of a step. Where the kernel uses all three columns but has at most six terms, the ten
+// values k..k+9 come in three loads and the shifted vectors from two shuffles and a lane swap:
+// there the loads, not the sums, set the pace (Sobel horizontal: 36 loads against 48 sums a step,
+// a quarter faster this way). With nine terms the sums do, and the shuffles would only add to
+// them.
+template <int K, bool bBounded, int R, int I>
+[[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedRow(const double* pRow, int k, __m256d (&sums)[R][2]) {
+    constexpr auto used = [](int J) {
+        return kKernels[K].weights[J] != 0.0 || kKernels[K].weights[3 + J] != 0.0 || kKernels[K].weights[6 + J] != 0.0;
+    };
+    if constexpr (used(0) && used(1) && used(2) && NonZero<K>::count <= 6) {
+        const __m256d a = _mm256_loadu_pd(pRow + k);      // k..k+3
+        const __m256d b = _mm256_loadu_pd(pRow + k + 4);  // k+4..k+7
+        const __m256d c = _mm256_loadu_pd(pRow + k + 6);  // k+6..k+9
+        const __m256d m = _mm256_permute2f128_pd(a, b, 0x21); // k+2..k+5
+        const __m256d q0[2] = {a, b};
+        const __m256d q1[2] = {_mm256_shuffle_pd(a, m, 0x5), _mm256_shuffle_pd(b, c, 0x5)};
+        const __m256d q2[2] = {m, c};
+        FeedLoaded<K, bBounded, R, I, 0>(q0, sums);
+        FeedLoaded<K, bBounded, R, I, 1>(q1, sums);
+        FeedLoaded<K, bBounded, R, I, 2>(q2, sums);
+    } else {
+        FeedColumn<K, bBounded, R, I, 0>(pRow, k, sums);
+        FeedColumn<K, bBounded, R, I, 1>(pRow, k, sums);
+        FeedColumn<K, bBounded, R, I, 2>(pRow, k, sums);
+    }
+}
+
 template <int K, bool bBounded, int R, int... I>
 [[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedRows(const double* const (&pRows)[R + 2], int k,
                                                                        __m256d (&sums)[R][2],
                                                                        std::integer_sequence<int, I...>) {
-    ((FeedColumn<K, bBounded, R, I, 0>(pRows[I], k, sums), FeedColumn<K, bBounded, R, I, 1>(pRows[I], k, sums),
-      FeedColumn<K, bBounded, R, I, 2>(pRows[I], k, sums)),
-     ...);
+    (FeedRow<K, bBounded, R, I>(pRows[I], k, sums), ...);
 }
 
 template <int K, bool bBounded, int R>

@@ -177,12 +177,14 @@ void LineRowScalar(BYTE* pRow, int nWidth, const Line16& line) {
 
 using LineRowFunction = void (*)(BYTE*, int, const Line16&);
 
+// The line in vectors where AVX2 may run; elsewhere none: a table lookup per pixel is then
+// several times faster than the line's arithmetic one pixel at a time.
 LineRowFunction LineRow() {
 #if defined(__x86_64__)
     if (UseAvx2())
         return &LineRowAvx2;
 #endif
-    return &LineRowScalar;
+    return nullptr;
 }
 
 } // namespace
@@ -212,11 +214,11 @@ BYTE GainOffsetValue(double dGain, int p, int nOffset) {
 }
 
 void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
-    const Line16 line = FindLine(pTable, dSlope, nOffset, nSubtract);
     const LineRowFunction lineRow = LineRow();
+    const Line16 line = lineRow ? FindLine(pTable, dSlope, nOffset, nSubtract) : Line16{};
     for (int r = 0; r < m_nHeight; ++r) {
         BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
-        if (line.bFound)
+        if (line.bFound && lineRow)
             lineRow(pRow, m_nWidth, line);
         else
             MapRow(pRow, m_nWidth, pTable);

@@ -298,7 +298,7 @@ template <int K, bool bBounded, int R, int I, int J>
 // them.
 template <int K, bool bBounded, int R, int I>
 [[gnu::always_inline, gnu::target("avx2,fma")]] inline void FeedRow(const double* pRow, int k, __m256d (&sums)[R][2]) {
-    constexpr auto used = [](int J) {
+    constexpr auto used = [](std::size_t J) {
         return kKernels[K].weights[J] != 0.0 || kKernels[K].weights[3 + J] != 0.0 || kKernels[K].weights[6 + J] != 0.0;
     };
     if constexpr (used(0) && used(1) && used(2) && NonZero<K>::count <= 6) {

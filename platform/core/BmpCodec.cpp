@@ -636,7 +636,7 @@ void RemoveTemporariesOnSignals() {
             struct sigaction action {};
             action.sa_handler = RemoveTemporariesAndEnd;
             sigfillset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND | SA_RESTART;
+            action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
             ::sigaction(nSignal, &action, nullptr);
         }
     });

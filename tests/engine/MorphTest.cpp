@@ -87,7 +87,10 @@ TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
     std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 3}, {9, 33}, {40, 1200}};
     for (int nCols : {2, 4, 34, 35, 36, 47, 65, 66, 67, 97, 1199})
         sizes.push_back({4, nCols});
-    for (auto [nRows, nCols] : sizes) {
+    for (const auto& size : sizes) {
+        // Plain names, not a structured binding: clang 14 cannot capture those in the lambda.
+        const int nRows = size.first;
+        const int nCols = size.second;
         for (double dForeground : {0.2, 0.6, 0.97}) {
             Image image = Random(nRows, nCols, rng, dForeground);
             for (BYTE& p : image.pixels)

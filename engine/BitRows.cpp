@@ -1,21 +1,11 @@
 #include "engine/BitRows.h"
+#include "engine/FilterClassInternal.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
-std::atomic<bool> g_bBitRowsAvx2{true};
-
 namespace {
-
-bool UseAvx2() {
-#if defined(__x86_64__)
-    static const bool bHas = __builtin_cpu_supports("avx2");
-    return bHas && g_bBitRowsAvx2.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
 
 // Pixels [c, nWidth) of the row one at a time, into the words from word c / 64 on (c is a
 // multiple of 64).

@@ -5,7 +5,6 @@
 
 #include "platform/core/Types.h"
 
-#include <atomic>
 #include <cstdint>
 
 // Words that hold nWidth pixels.
@@ -20,7 +19,3 @@ void PackRow(const BYTE* pRow, int nWidth, bool bInvert, std::uint64_t* pWords);
 // Writes 255 for a set bit and 0 for a clear one (with bInvert the other way round) into the
 // first nWidth bytes of both outputs.
 void UnpackRow(const std::uint64_t* pWords, int nWidth, bool bInvert, BYTE* pOut, BYTE* pOut2);
-
-// Whether PackRow and UnpackRow may use AVX2 where the processor has it (the default). Tests
-// turn it off to check the portable loops on the same machine.
-extern std::atomic<bool> g_bBitRowsAvx2;

@@ -8,6 +8,7 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
+#include "engine/FilterClassInternal.h"
 
 #include "platform/core/MessageBox.h"
 
@@ -18,8 +19,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
 
 namespace {
 
@@ -69,8 +68,8 @@ private:
 // Pixels of a packed row, and the sum of their columns. Bit j of word k is column 64 * k + j;
 // kColumnBit[b] holds the bits whose j has bit b set. (With AVX2 comes the popcount
 // instruction.)
-VORLIX_HOT void RowSums(const Word* pWords, int nWords, std::int64_t& nCount,
-                        std::int64_t& nColumns) {
+[[gnu::always_inline]] inline void RowSumsBody(const Word* pWords, int nWords, std::int64_t& nCount,
+                                               std::int64_t& nColumns) {
     static constexpr Word kColumnBit[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,
                                            0xF0F0F0F0F0F0F0F0ull, 0xFF00FF00FF00FF00ull,
                                            0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
@@ -85,6 +84,9 @@ VORLIX_HOT void RowSums(const Word* pWords, int nWords, std::int64_t& nCount,
             nColumns += static_cast<std::int64_t>(std::popcount(w & kColumnBit[b])) << b;
     }
 }
+
+VORLIX_TWIN(void, RowSums, (const Word* pWords, int nWords, std::int64_t& nCount, std::int64_t& nColumns),
+            (pWords, nWords, nCount, nColumns))
 
 std::optional<CentroidPos> CentroidOf(const RawMoments& m) {
     if (m.m00 == 0)

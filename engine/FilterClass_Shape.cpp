@@ -23,8 +23,6 @@
 #include <cstring>
 #include <vector>
 
-#define VORLIX_HOT __attribute__((target_clones("avx2", "default")))
-
 namespace {
 
 using Word = std::uint64_t;
@@ -86,9 +84,9 @@ ElementMasks Masks(const HitMissElement& element) {
     return masks;
 }
 
-VORLIX_HOT void HitOrMissRow(const Word* __restrict pAbove, const Word* __restrict pHere,
-                             const Word* __restrict pBelow, int nWords, const ElementMasks& m,
-                             Word* __restrict pOut) {
+[[gnu::always_inline]] inline void HitOrMissRowBody(const Word* __restrict pAbove, const Word* __restrict pHere,
+                                                    const Word* __restrict pBelow, int nWords, const ElementMasks& m,
+                                                    Word* __restrict pOut) {
     const Word* const rows[3] = {pAbove, pHere, pBelow};
     for (int k = 0; k < nWords; ++k) {
         Word v = ~Word{0};
@@ -101,11 +99,21 @@ VORLIX_HOT void HitOrMissRow(const Word* __restrict pAbove, const Word* __restri
     }
 }
 
-VORLIX_HOT void InnerBoundaryRow(const Word* __restrict pAbove, const Word* __restrict pHere,
-                                 const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
+VORLIX_TWIN(void, HitOrMissRow,
+            (const Word* __restrict pAbove, const Word* __restrict pHere, const Word* __restrict pBelow, int nWords,
+             const ElementMasks& m, Word* __restrict pOut),
+            (pAbove, pHere, pBelow, nWords, m, pOut))
+
+[[gnu::always_inline]] inline void InnerBoundaryRowBody(const Word* __restrict pAbove, const Word* __restrict pHere,
+                                                        const Word* __restrict pBelow, int nWords,
+                                                        Word* __restrict pOut) {
     for (int k = 0; k < nWords; ++k)
         pOut[k] = pHere[k] & ~(pAbove[k] & pBelow[k] & West(pHere, k) & East(pHere, k));
 }
+VORLIX_TWIN(void, InnerBoundaryRow,
+            (const Word* __restrict pAbove, const Word* __restrict pHere, const Word* __restrict pBelow, int nWords,
+             Word* __restrict pOut),
+            (pAbove, pHere, pBelow, nWords, pOut))
 
 // One row of a Zhang-Suen sub-iteration. With the neighbours named
 //     P9 P2 P3
@@ -115,8 +123,7 @@ VORLIX_HOT void InnerBoundaryRow(const Word* __restrict pAbove, const Word* __re
 // the number of 0 -> 1 steps in P2, P3, ..., P9, P2), and in the first sub-iteration
 // P2 * P4 * P6 = 0 and P4 * P6 * P8 = 0, in the second P2 * P4 * P8 = 0 and P2 * P6 * P8 = 0.
 // Writes the row without the deleted pixels and returns the deleted ones (OR of all words).
-// A template cannot be cloned per instruction set (clang), so each sub-iteration has a cloned
-// function of its own below with this body inlined.
+// Each sub-iteration gets its AVX2 and portable twins below, with this body inlined.
 template <bool bFirst>
 [[gnu::always_inline]] inline Word ThinRow(const Word* __restrict pAbove, const Word* __restrict pHere,
                                            const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
@@ -151,15 +158,22 @@ template <bool bFirst>
     return nDeleted;
 }
 
-VORLIX_HOT Word ThinRowFirst(const Word* __restrict pAbove, const Word* __restrict pHere,
-                             const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
+[[gnu::always_inline]] inline Word ThinRowFirstBody(const Word* __restrict pAbove, const Word* __restrict pHere,
+                                                 const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
     return ThinRow<true>(pAbove, pHere, pBelow, nWords, pOut);
 }
-
-VORLIX_HOT Word ThinRowSecond(const Word* __restrict pAbove, const Word* __restrict pHere,
-                              const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
+[[gnu::always_inline]] inline Word ThinRowSecondBody(const Word* __restrict pAbove, const Word* __restrict pHere,
+                                                  const Word* __restrict pBelow, int nWords, Word* __restrict pOut) {
     return ThinRow<false>(pAbove, pHere, pBelow, nWords, pOut);
 }
+VORLIX_TWIN(Word, ThinRowFirst,
+            (const Word* __restrict pAbove, const Word* __restrict pHere, const Word* __restrict pBelow, int nWords,
+             Word* __restrict pOut),
+            (pAbove, pHere, pBelow, nWords, pOut))
+VORLIX_TWIN(Word, ThinRowSecond,
+            (const Word* __restrict pAbove, const Word* __restrict pHere, const Word* __restrict pBelow, int nWords,
+             Word* __restrict pOut),
+            (pAbove, pHere, pBelow, nWords, pOut))
 
 // Thins the plane until a pass deletes nothing; returns the passes.
 int Thin(BitPlane& plane, int nHeight) {

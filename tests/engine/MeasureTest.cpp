@@ -297,7 +297,7 @@ TEST(Moments, MatchPlainDefinitionToTheBitOnRandomImages) {
     std::mt19937 rng(4711);
     const std::pair<int, int> kSizes[] = {{1, 1}, {1, 40}, {40, 1}, {7, 63}, {13, 64}, {9, 65}, {21, 130}, {3, 1200}};
     for (bool bAvx2 : {true, false}) {
-        g_bBitRowsAvx2 = bAvx2;
+        g_bEngineAvx2 = bAvx2;
         for (auto [nRows, nCols] : kSizes)
             for (double dForeground : {0.05, 0.5, 1.0}) {
                 const Image image = Random(nRows, nCols, rng, dForeground);
@@ -319,7 +319,7 @@ TEST(Moments, MatchPlainDefinitionToTheBitOnRandomImages) {
                     }
             }
     }
-    g_bBitRowsAvx2 = true;
+    g_bEngineAvx2 = true;
 }
 
 // A German locale writes "1,5" for printf's %g; the messages keep the decimal point.

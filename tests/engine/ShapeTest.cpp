@@ -293,7 +293,7 @@ TEST(Shapes, MatchPlainDefinitionsOnRandomImages) {
     const HitMissElement kElements[] = {g_hmeIsolatedPoint, Element(kTopLeftCorner), Element("1x01x01x0"),
                                         Element("111111111"), Element("000000000"), Element("x1x101x1x")};
     for (bool bAvx2 : {true, false}) {
-        g_bBitRowsAvx2 = bAvx2;
+        g_bEngineAvx2 = bAvx2;
         for (auto [nRows, nCols] : kRandomSizes) {
             for (double dForeground : {0.1, 0.5, 0.9}) {
                 const Image image = Random(nRows, nCols, rng, dForeground);
@@ -322,7 +322,7 @@ TEST(Shapes, MatchPlainDefinitionsOnRandomImages) {
             }
         }
     }
-    g_bBitRowsAvx2 = true;
+    g_bEngineAvx2 = true;
 }
 
 // Blobs need many passes, and then only some rows still change: the rows left alone must be

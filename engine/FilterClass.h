@@ -202,6 +202,8 @@ public:
     WORD m_nBitsPixel = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    // Bytes per row of each plane: pixel (r, c) of a plane is byte r * m_nRowStride + c.
+    int m_nRowStride = g_nRowStride;
     double m_dFactor = 0.0;
     BYTE* m_pCurrent = nullptr;
     BYTE* m_pResult = nullptr;

@@ -7,7 +7,7 @@
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
-#include "engine/Operations.h"
+#include "engine/Operation.h"
 
 #include <array>
 #include <charconv>
@@ -289,55 +289,55 @@ std::string RoundTripNumber(double d) {
     return std::string(buf.data(), result.ptr);
 }
 
-BYTE ExplainFilter(const CFilterClass& filter, const OpRow& row, const Operation&, int r, int c,
+BYTE ExplainFilter(const CFilterClass& filter, const Operation&, int nKernel, int r, int c,
                    std::string& strText) {
     Writer out(strText);
-    return FilterSteps(filter, row.nKernel, r, c, out);
+    return FilterSteps(filter, nKernel, r, c, out);
 }
 
-BYTE ExplainBinarize(const CFilterClass& filter, const OpRow&, const Operation& op, int r, int c,
+BYTE ExplainBinarize(const CFilterClass& filter, const Operation& op, int, int r, int c,
                      std::string& strText) {
     Writer out(strText);
     return BinarizeSteps(filter, r, c, op.nFirst, out);
 }
 
-BYTE ExplainInvert(const CFilterClass& filter, const OpRow&, const Operation&, int r, int c,
+BYTE ExplainInvert(const CFilterClass& filter, const Operation&, int, int r, int c,
                    std::string& strText) {
     Writer out(strText);
     return InvertSteps(filter, r, c, out);
 }
 
-BYTE ExplainStretch(const CFilterClass& filter, const OpRow&, const Operation&, int r, int c,
+BYTE ExplainStretch(const CFilterClass& filter, const Operation&, int, int r, int c,
                     std::string& strText) {
     Writer out(strText);
     return StretchSteps(filter, r, c, out);
 }
 
-BYTE ExplainBrightnessContrast(const CFilterClass& filter, const OpRow&, const Operation& op, int r,
-                               int c, std::string& strText) {
+BYTE ExplainBrightnessContrast(const CFilterClass& filter, const Operation& op, int, int r, int c,
+                               std::string& strText) {
     Writer out(strText);
     return BrightnessContrastSteps(filter, r, c, op.nFirst, op.nSecond, out);
 }
 
-BYTE ExplainErode(const CFilterClass& filter, const OpRow&, const Operation&, int r, int c,
+BYTE ExplainErode(const CFilterClass& filter, const Operation&, int, int r, int c,
                   std::string& strText) {
     Writer out(strText);
     return ErodeSteps(filter, r, c, out);
 }
 
-BYTE ExplainDilate(const CFilterClass& filter, const OpRow&, const Operation&, int r, int c,
+BYTE ExplainDilate(const CFilterClass& filter, const Operation&, int, int r, int c,
                    std::string& strText) {
     Writer out(strText);
     return DilateSteps(filter, r, c, out);
 }
 
-PixelExplanation ExplainOperation(const CFilterClass& filter, const Operation& op, int r, int c) {
-    const OpRow& row = RowOf(op.kind);
+PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
+                         int nKernel, int r, int c) {
     PixelExplanation explanation;
     Writer out(explanation.strText);
-    out.Line(std::string(row.pszName) + " an " + Position(r, c) + ", Grauwert p = " +
+    out.Line(std::string(pszName) + " an " + Position(r, c) + ", Grauwert p = " +
              Num(static_cast<int>(Pixel(filter, r, c))));
-    explanation.nResult = row.pfnExplain(filter, row, op, r, c, explanation.strText);
+    explanation.nResult = body(filter, op, nKernel, r, c, explanation.strText);
     out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
     return explanation;
 }

@@ -4,8 +4,8 @@
 // there. Nothing in the image changes. Doubles are written in the shortest form that reads back
 // as the very double the operation used, with a decimal point whatever the locale.
 //
-// ExplainOperation (engine/Operations.h) heads the text and ends it; the bodies below write the
-// steps between and are named by the operation table.
+// The operation table (engine/Operations.h) names a body for each operation it explains;
+// ExplainOperation there runs it through Explain below.
 
 #include "platform/core/Types.h"
 
@@ -13,7 +13,6 @@
 
 class CFilterClass;
 struct Operation;
-struct OpRow;
 
 struct PixelExplanation {
     std::string strText; // lines separated by "\n"
@@ -26,24 +25,30 @@ std::string RoundTripNumber(double d);
 
 // What one operation computes at (r, c), appended line by line to strText (each line ending in
 // "\n"); returns the byte the operation writes there. (r, c) lies inside the image.
-using ExplainBody = BYTE (*)(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+// nKernel is the kernel of the ten filters' table for a filter, else -1.
+using ExplainBody = BYTE (*)(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                              std::string& strText);
 
-// The ten filters: the window with the border rule, the kernel of row.nKernel, the multiplier and
-// why, each term and the running sum, the output rule.
-BYTE ExplainFilter(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+// The ten filters: the window with the border rule, the kernel nKernel, the multiplier and why,
+// each term and the running sum, the output rule.
+BYTE ExplainFilter(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
 // op.nFirst is the threshold.
-BYTE ExplainBinarize(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+BYTE ExplainBinarize(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                      std::string& strText);
-BYTE ExplainInvert(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+BYTE ExplainInvert(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
-BYTE ExplainStretch(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+BYTE ExplainStretch(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                     std::string& strText);
 // op.nFirst is the brightness position, op.nSecond the contrast position.
-BYTE ExplainBrightnessContrast(const CFilterClass& filter, const OpRow& row, const Operation& op, int r,
-                               int c, std::string& strText);
-BYTE ExplainErode(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+BYTE ExplainBrightnessContrast(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                               std::string& strText);
+BYTE ExplainErode(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                   std::string& strText);
-BYTE ExplainDilate(const CFilterClass& filter, const OpRow& row, const Operation& op, int r, int c,
+BYTE ExplainDilate(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
+
+// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the body's steps, and
+// "Ergebnis: N" with the byte the body returns.
+PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
+                         int nKernel, int r, int c);

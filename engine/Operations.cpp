@@ -314,3 +314,8 @@ std::string FormatOperation(const Operation& op) {
 void RunOperation(CFilterClass& filter, const Operation& op) {
     RowOf(op.kind).pfnRun(filter, op);
 }
+
+PixelExplanation ExplainOperation(const CFilterClass& filter, const Operation& op, int r, int c) {
+    const OpRow& row = RowOf(op.kind);
+    return Explain(row.pfnExplain, row.pszName, filter, op, row.nKernel, r, c);
+}

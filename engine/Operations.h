@@ -6,49 +6,13 @@
 // Rechenweg all read this table, so adding an operation is one row and its engine function.
 
 #include "engine/Explain.h"
-#include "engine/HitMissElement.h"
+#include "engine/Operation.h"
 
 #include <span>
 #include <string>
 #include <string_view>
 
 class CFilterClass;
-
-enum class OpKind {
-    Factor,
-    LowPassMean,
-    HighPassLaplace,
-    EdgeNorth,
-    EdgeNorthEast,
-    EdgeEast,
-    EdgeSouthEast,
-    SobelVertical,
-    SobelHorizontal,
-    VerticalEdges,
-    HorizontalEdges,
-    Binarize,
-    Invert,
-    StretchGray,
-    GainOffset,
-    BrightnessContrast,
-    Erode,
-    Dilate,
-    Opening,
-    Closing,
-    LabelComponents,
-    EulerNumber,
-    HitOrMiss,
-    Skeleton,
-    Thicken,
-    Boundary,
-    Moments,
-    Area,
-    RowMoment,
-    ColumnMoment,
-    Centroid,
-    CentralMoment,
-    NormalizedCentralMoment,
-};
 
 // Brightness and contrast are the positions of the settings dialog's sliders.
 inline constexpr int g_nBrightnessMin = -127;
@@ -59,18 +23,6 @@ inline constexpr int g_nContrastMax = 256;
 inline constexpr int g_nContrastStart = 127;
 // The threshold of "Binärisieren" and of a bare "binarize".
 inline constexpr int g_nDefaultThreshold = 127;
-
-// One step: an operation and its arguments. Factor and GainOffset use dValue (the multiplier, the
-// gain); Binarize, GainOffset, BrightnessContrast and the two central moments use nFirst
-// (threshold, offset, brightness, p), BrightnessContrast and the central moments nSecond
-// (contrast, q); HitOrMiss uses element.
-struct Operation {
-    OpKind kind = OpKind::Invert;
-    double dValue = 0.0;
-    int nFirst = 0;
-    int nSecond = 0;
-    HitMissElement element = g_hmeIsolatedPoint;
-};
 
 // What follows the '=' of an operation word.
 enum class ArgShape {

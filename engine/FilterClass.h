@@ -162,9 +162,9 @@ public:
     // no pixel. r is the row and c the column of a pixel, both from 0 at the top left. The Show
     // members report their text through AfxMessageBox; the others return the numbers.
 
-    // Segments as LabelComponents counts them (4-connected non-zero pixels in rows >= 1 and
-    // columns >= 1) and holes: 8-connected components of zero pixels, rows and columns from 0,
-    // that touch no edge of the image.
+    // Segments and holes of one picture, the picture as LabelComponents sees it (a pixel of row 0
+    // or column 0 counts as background): segments are its 4-connected non-zero pixels, holes the
+    // 8-connected components of its background that touch no edge of the image.
     EulerCount EulerNumber() const;
     // "Die Eulerzahl ist E (S Segmente, L Löcher)".
     void ShowEulerNumber() const;

@@ -247,8 +247,17 @@ const OpRow& RowOf(OpKind kind) {
 Operation DefaultStep(OpKind kind) {
     Operation op;
     op.kind = kind;
-    if (RowOf(kind).shape == ArgShape::OptionalInt)
+    switch (RowOf(kind).shape) {
+    case ArgShape::OptionalInt:
         op.nFirst = g_nDefaultThreshold;
+        break;
+    case ArgShape::IntInt:
+        op.nFirst = g_nBrightnessStart;
+        op.nSecond = g_nContrastStart;
+        break;
+    default:
+        break;
+    }
     return op;
 }
 

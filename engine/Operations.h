@@ -56,7 +56,8 @@ struct OpRow {
 std::span<const OpRow> OperationTable();
 const OpRow& RowOf(OpKind kind);
 
-// The step of a kind with the arguments its bare word gives (the threshold 127 for binarize).
+// A step of the kind with the workbench's first arguments: the threshold 127 (what a bare
+// "binarize" gives), brightness 0 and contrast 127 (the settings dialog's start), 0 elsewhere.
 Operation DefaultStep(OpKind kind);
 
 // Parses one operation word such as "binarize=100". False with a one-line reason when the word

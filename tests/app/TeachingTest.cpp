@@ -445,6 +445,37 @@ TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
     EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
 }
 
+// A row of the operation table reaches the Protokoll by itself when the document applies it (and
+// the built tool replays it), and the Rechenweg's list when it is explainable.
+TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    const CCommandLog& log = Doc()->Log();
+    std::vector<std::string> words;
+    for (const OpRow& row : OperationTable()) {
+        if (row.kind == OpKind::Factor)
+            continue;
+        const Operation op = DefaultStep(row.kind);
+        Doc()->Apply(op);
+        ASSERT_FALSE(log.Operations().empty());
+        EXPECT_EQ(log.Operations().back(), FormatOperation(op)) << row.pszWord;
+        words.push_back(FormatOperation(op));
+    }
+    EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+
+    Command(ID_EXTRAS_ARITHMETIC);
+    QComboBox* pCombo = ControlOf<QComboBox>(*Frame()->m_pArithmeticDlg, IDC_ARITH_OPERATION);
+    ASSERT_NE(pCombo, nullptr);
+    QStringList want;
+    for (const OpRow& row : OperationTable())
+        if (row.pfnExplain)
+            want << QString::fromUtf8(row.pszName);
+    QStringList have;
+    for (int i = 0; i < pCombo->count(); ++i)
+        have << pCombo->itemText(i);
+    EXPECT_EQ(have, want);
+}
+
 // ---- Bild exportieren ------------------------------------------------------------------------
 
 TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {

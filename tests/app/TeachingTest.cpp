@@ -430,6 +430,36 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
 }
 
+// A command that reports in a box (a measurement, the labelling) shows in the Protokoll when its
+// box is closed, like every other command: while the box is up, the event loop may run, but the
+// window has nothing new to show yet.
+TEST_F(TeachingTest, ProtokollShowsAReportingCommandOnceItsBoxIsClosed) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    Command(ID_EXTRAS_COMMAND_LOG);
+    CCommandLogDlg* pDlg = Frame()->m_pCommandLogDlg;
+    ASSERT_NE(pDlg, nullptr);
+    const auto listed = [&] {
+        CString text;
+        pDlg->GetDlgItem(IDC_LOG_LIST)->GetWindowText(text);
+        return text.str();
+    };
+    for (const auto& [nID, word] : {std::pair{ID_EULER_NUMBER, "euler-number"},
+                                    std::pair{ID_LABEL_COMPONENTS, "label-components"},
+                                    std::pair{ID_MOMENT_AREA, "area"}}) {
+        std::string strDuringBox;
+        m_onBox = [&](const std::string&) {
+            ProcessPosted();
+            strDuringBox = listed();
+        };
+        Command(nID);
+        m_onBox = nullptr;
+        EXPECT_EQ(strDuringBox.find(word), std::string::npos) << word << "\n" << strDuringBox;
+        ProcessPosted();
+        EXPECT_NE(listed().find(std::string("    ") + word + "\n"), std::string::npos) << word << "\n" << listed();
+    }
+}
+
 // A file that opens without a working image (too wide) ends the section: the command line no
 // longer claims to make the picture shown.
 TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {

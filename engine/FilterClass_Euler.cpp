@@ -159,8 +159,7 @@ EulerCount CFilterClass::EulerNumber() const {
     RunComponents segments(0, false);
     RunComponents holes(1, true);
     for (int r = 0; r < m_nHeight; ++r) {
-        PackRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, false,
-                words.data());
+        PackRow(m_pCurrent + RowOffset(r), m_nWidth, false, words.data());
         SetRuns(words.data(), nWords, foreground);
 
         // Background runs are the gaps between foreground runs.

@@ -50,7 +50,7 @@ BYTE Applied(const Image& image, double dFactor, ExplainOp op, const ExplainPara
         ((*filter).*kFilters[static_cast<int>(op)])();
         break;
     }
-    return filter->m_pCurrent[r * g_nRowStride + c];
+    return filter->m_pCurrent[filter->RowOffset(r) + static_cast<std::size_t>(c)];
 }
 
 // The explanation, with its last line checked against the byte it reports.
@@ -137,6 +137,24 @@ TEST(Explain, PointAndMorphologyOperationsGiveTheirOwnByte) {
                   ExplainOp::BrightnessContrast, ExplainOp::Erode, ExplainOp::Dilate})
                 ExpectAgrees(image, 0.0, op, params, rng);
         }
+    }
+}
+
+// A picture wider than 1200 pixels has longer rows: the pixels around the old limit and up to
+// the last column, on the top, middle and bottom rows, for every operation.
+TEST(Explain, WidePictureGivesTheOperationsOwnByte) {
+    std::mt19937 rng(1263);
+    const Image image = Random(3, 1263, rng, 0.7);
+    for (int nOp = 0; nOp < g_nExplainOpCount; ++nOp) {
+        const auto op = static_cast<ExplainOp>(nOp);
+        for (int r = 0; r < 3; ++r)
+            for (int c : {0, 1199, 1200, 1201, 1261, 1262}) {
+                const ExplainParams params{100, 20, 160};
+                const BYTE nWant = Applied(image, 0.37, op, params, r, c);
+                const PixelExplanation have = Explained(image, 0.37, op, params, r, c);
+                ASSERT_EQ(int(have.nResult), int(nWant))
+                    << ExplainOpName(op) << " at (" << r << ", " << c << ")";
+            }
     }
 }
 

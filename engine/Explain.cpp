@@ -35,8 +35,7 @@ std::string Cell(const std::string& text, std::size_t nWidth) {
 }
 
 BYTE Pixel(const CFilterClass& filter, int r, int c) {
-    return filter
-        .m_pCurrent[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)];
+    return filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)];
 }
 
 bool Inside(const CFilterClass& filter, int r, int c) {

@@ -1,10 +1,11 @@
 #pragma once
-// The working image: the engine's own copy of the pixels on screen, in three byte planes of a
-// fixed row stride, and every operation on them. Pure C++: the only platform things it uses are
+// The working image: the engine's own copy of the pixels on screen, in three byte planes, and
+// every operation on them. Pure C++: the only platform things it uses are
 // the BITMAP record it is built from and the message box through which labelling and the
 // measurements report.
 
 #include "engine/HitMissElement.h"
+#include "platform/core/PlaneLayout.h"
 #include "platform/core/Types.h"
 
 #include <array>
@@ -13,9 +14,10 @@
 #include <optional>
 #include <vector>
 
-// Bytes per row of every plane, whatever the image's width: pixel (r, c) is byte r * 1200 + c.
-inline constexpr int g_nRowStride = 1200;
-// The widest image a working image can hold.
+// Bytes per row of every plane of an image up to g_nMaxWidth pixels wide: pixel (r, c) is byte
+// r * 1200 + c. Wider images have rows of vorlix::RowStrideFor(width) bytes (m_nRowStride).
+inline constexpr int g_nRowStride = static_cast<int>(vorlix::g_nNarrowRowStride);
+// The widest image whose planes keep rows of g_nRowStride bytes.
 inline constexpr int g_nMaxWidth = g_nRowStride;
 
 // Window offsets of the 3x3 operations: position (i, j) of pixel (r, c) is
@@ -57,9 +59,9 @@ struct CentroidPos {
 
 class CFilterClass {
 public:
-    // Builds the planes from nRows rows of exactly nColumns bytes (no padding). Reads
-    // bmWidthBytes, bmPlanes and bmBitsPixel of the description; pixels are taken over only when
-    // bmBitsPixel is 8. nColumns must not exceed g_nMaxWidth.
+    // Builds the planes from nRows rows of exactly nColumns bytes (no padding), each plane row
+    // vorlix::RowStrideFor(nColumns) bytes long. Reads bmWidthBytes, bmPlanes and bmBitsPixel of
+    // the description; pixels are taken over only when bmBitsPixel is 8.
     CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription);
     virtual ~CFilterClass();
     CFilterClass(const CFilterClass&) = delete;
@@ -205,8 +207,13 @@ public:
     WORD m_nBitsPixel = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    // Bytes per row of each plane: pixel (r, c) of a plane is byte r * m_nRowStride + c.
+    // Bytes per row of each plane, vorlix::RowStrideFor(m_nWidth): pixel (r, c) of a plane is
+    // byte r * m_nRowStride + c.
     int m_nRowStride = g_nRowStride;
+    // Where row r starts in each plane: r * m_nRowStride.
+    std::size_t RowOffset(int r) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nRowStride);
+    }
     double m_dFactor = 0.0;
     BYTE* m_pCurrent = nullptr;
     BYTE* m_pResult = nullptr;
@@ -232,7 +239,8 @@ private:
     std::unique_ptr<BYTE[]> m_current;
     std::unique_ptr<BYTE[]> m_result;
     std::unique_ptr<BYTE[]> m_mark;
-    // Row buffers of the neighbourhood operations, allocated with the planes.
+    // Row buffers of the neighbourhood operations, allocated with the planes: a few rows of
+    // m_nRowStride + 4 entries each.
     std::unique_ptr<double[]> m_rowScaled;
     std::unique_ptr<BYTE[]> m_rowMask;
     // Run lists of the labelling; they grow on first use and are kept for the next call.

@@ -165,8 +165,7 @@ EulerCount CFilterClass::EulerNumber() const {
         // The foreground as the labelling sees it: nothing in row 0 or column 0.
         segmentRuns.clear();
         if (r > 0) {
-            PackRow(m_pCurrent + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nRowStride), m_nWidth,
-                    false, words.data());
+            PackRow(m_pCurrent + RowOffset(r), m_nWidth, false, words.data());
             SetRuns(words.data(), nWords, foreground);
             for (const Run& run : foreground)
                 if (run.nEnd > 1)

@@ -217,7 +217,7 @@ void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset
     const LineRowFunction lineRow = LineRow();
     const Line16 line = lineRow ? FindLine(pTable, dSlope, nOffset, nSubtract) : Line16{};
     for (int r = 0; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pRow = m_pCurrent + RowOffset(r);
         if (line.bFound && lineRow)
             lineRow(pRow, m_nWidth, line);
         else
@@ -234,19 +234,19 @@ void CFilterClass::Binarize(int nThreshold) {
     }
     const BYTE nByteThreshold = static_cast<BYTE>(nThreshold < 0 ? 0 : nThreshold);
     for (int r = 0; r < m_nHeight; ++r)
-        BinarizeRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, nByteThreshold);
+        BinarizeRow(m_pCurrent + RowOffset(r), m_nWidth, nByteThreshold);
 }
 
 void CFilterClass::Invert() {
     for (int r = 0; r < m_nHeight; ++r)
-        InvertRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth);
+        InvertRow(m_pCurrent + RowOffset(r), m_nWidth);
 }
 
 void CFilterClass::FindGrayRange(double& dMin, double& dMax) const {
     BYTE nMinBelow = 255;
     BYTE nMaxAbove = 0;
     for (int r = 0; r < m_nHeight; ++r)
-        GrayRangeRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, nMinBelow, nMaxAbove);
+        GrayRangeRow(m_pCurrent + RowOffset(r), m_nWidth, nMinBelow, nMaxAbove);
     // p - 1 <= 253 and p + 1 >= 2 come from levels 1..254; anything else means there is none.
     dMin = nMinBelow <= 253 ? nMinBelow + 1 : 255;
     dMax = nMaxAbove >= 2 ? nMaxAbove - 1 : 0;
@@ -260,7 +260,7 @@ std::array<std::uint64_t, 256> CFilterClass::LevelCounts() const {
     std::array<std::uint64_t, 256> counts{};
     std::uint64_t nSinceEmptied = 0;
     for (int r = 0; r < m_nHeight; ++r) {
-        const BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nRowStride);
+        const BYTE* pRow = m_pCurrent + RowOffset(r);
         int c = 0;
         for (; c + 4 <= m_nWidth; c += 4) {
             ++parts[0][pRow[c]];

@@ -50,7 +50,7 @@ BYTE Applied(const Image& image, double dFactor, const Operation& op, int r, int
         ((*filter).*kFilters[static_cast<int>(op.kind) - static_cast<int>(OpKind::LowPassMean)])();
         break;
     }
-    return filter->m_pCurrent[r * filter->m_nRowStride + c];
+    return filter->m_pCurrent[filter->RowOffset(r) + static_cast<std::size_t>(c)];
 }
 
 // The explanation, with its last line checked against the byte it reports.
@@ -146,6 +146,26 @@ TEST(Explain, PointAndMorphologyOperationsGiveTheirOwnByte) {
                   Step(OpKind::Dilate)})
                 ExpectAgrees(image, 0.0, op, rng);
         }
+    }
+}
+
+// A picture wider than 1200 pixels has longer rows: the pixels around the old limit and up to
+// the last column, on the top, middle and bottom rows, for every operation.
+TEST(Explain, WidePictureGivesTheOperationsOwnByte) {
+    std::mt19937 rng(1263);
+    const Image image = Random(3, 1263, rng, 0.7);
+    for (const OpRow& row : OperationTable()) {
+        if (!row.pfnExplain)
+            continue;
+        Operation op = Step(row.kind, 100, 0);
+        if (row.kind == OpKind::BrightnessContrast)
+            op = Step(row.kind, 20, 160);
+        for (int r = 0; r < 3; ++r)
+            for (int c : {0, 1199, 1200, 1201, 1261, 1262}) {
+                const BYTE nWant = Applied(image, 0.37, op, r, c);
+                const PixelExplanation have = Explained(image, 0.37, op, r, c);
+                ASSERT_EQ(int(have.nResult), int(nWant)) << row.pszWord << " at (" << r << ", " << c << ")";
+            }
     }
 }
 

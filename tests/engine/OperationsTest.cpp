@@ -97,7 +97,7 @@ TEST(Operations, ExplainedRowsEndWithTheBytesTheirRunWrites) {
             for (int r = 0; r < image.nRows; ++r) {
                 for (int c = 0; c < image.nCols; ++c) {
                     const PixelExplanation have = ExplainOperation(*explained, op, r, c);
-                    ASSERT_EQ(have.nResult, ran->m_pCurrent[r * ran->m_nRowStride + c])
+                    ASSERT_EQ(have.nResult, ran->m_pCurrent[ran->RowOffset(r) + static_cast<std::size_t>(c)])
                         << FormatOperation(op) << " at " << r << ", " << c << "\n" << have.strText;
                     ASSERT_TRUE(have.strText.starts_with(row.pszName)) << have.strText;
                 }

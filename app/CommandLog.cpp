@@ -1,5 +1,7 @@
 #include "app/CommandLog.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -61,6 +63,12 @@ const std::vector<std::string>& CCommandLog::Operations() const {
 const std::vector<Operation>& CCommandLog::Steps() const {
     static const std::vector<Operation> none;
     return m_sections.empty() ? none : m_sections.back().steps;
+}
+
+std::size_t CCommandLog::CommandCount() const {
+    const std::vector<Operation>& steps = Steps();
+    return static_cast<std::size_t>(
+        std::count_if(steps.begin(), steps.end(), [](const Operation& op) { return op.kind != OpKind::Factor; }));
 }
 
 std::string CCommandLog::CommandLine() const {

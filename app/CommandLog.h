@@ -28,6 +28,8 @@ public:
     // The last section's operations as vorlix-cli words, and as steps.
     const std::vector<std::string>& Operations() const;
     const std::vector<Operation>& Steps() const;
+    // How many commands the last section holds (its steps but the multipliers written for them).
+    std::size_t CommandCount() const;
     // How many loads there were, and whether the last one was closed: a window that shows the
     // log adds only what is new while both stay as they were.
     std::size_t SectionCount() const { return m_sections.size(); }

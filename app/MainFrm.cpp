@@ -8,6 +8,8 @@
 #include "app/VorlixDoc.h"
 #include "engine/FilterClass.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr UINT g_nIndicators[] = {
@@ -23,7 +25,7 @@ constexpr int g_nSliderMax = 1000;
 constexpr int g_nSliderStart = 11;
 constexpr double g_dSliderScale = 100.0;
 
-constexpr DWORD g_nDialogBarStyle = CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI | CBRS_TOOLTIPS;
+constexpr DWORD g_nDialogBarStyle = CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI | CBRS_TOOLTIPS | CBRS_FLYBY;
 constexpr DWORD g_nBandStyle = RBBS_GRIPPERALWAYS | RBBS_FIXEDBMP;
 
 } // namespace
@@ -34,6 +36,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_HSCROLL()
+    ON_EN_CHANGE(IDC_FACTOR_SPIN, &CMainFrame::OnFactorTyped)
     ON_COMMAND(ID_SETTINGS, &CMainFrame::OnSettings)
     ON_COMMAND(ID_CLOSE_IMAGE, &CMainFrame::OnCloseImage)
     ON_COMMAND(ID_SHOW_MATRIX, &CMainFrame::OnShowMatrix)
@@ -101,34 +105,88 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_pSlider->SetRange(g_nSliderMin, g_nSliderMax, FALSE);
         m_pSlider->SetPos(g_nSliderStart);
     }
+    if (auto* pSpin = static_cast<CNumberBox*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SPIN))) {
+        pSpin->SetRange(g_nSliderMin / g_dSliderScale, g_nSliderMax / g_dSliderScale);
+        pSpin->SetDecimals(2, 1 / g_dSliderScale);
+        pSpin->SetValue(g_nSliderStart / g_dSliderScale);
+    }
     SetTimer(ID_TIMER_FACTOR, g_nFactorTimerMs, nullptr);
+    if (auto* pContext = static_cast<CCreateContext*>(lpCreateStruct ? lpCreateStruct->lpCreateParams : nullptr);
+        pContext && pContext->m_pCurrentDoc && pContext->m_pCurrentDoc->IsKindOf(RUNTIME_CLASS(CVorlixDoc)))
+        static_cast<CVorlixDoc*>(pContext->m_pCurrentDoc)->AddListener(this);
     return 0;
 }
 
 void CMainFrame::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == ID_TIMER_FACTOR) {
-        m_pSlider = static_cast<CSliderCtrl*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SLIDER));
-        CVorlixDoc* pDoc = Document();
-        // Never while an operation runs (a tick inside the segment count's box): the working
-        // image would go under it. A later tick picks the change up.
-        CFilterClass* pFilter = pDoc && !pDoc->IsBusy() ? pDoc->WorkingImage() : nullptr;
-        if (pFilter && m_pSlider) {
-            const double x = m_pSlider->GetPos() / g_dSliderScale;
-            if (x != pFilter->m_dFactor) {
-                pDoc->SetFactor(x);
-                pDoc->Reload("Neu geladen (Multiplikator " + CCommandLog::Number(x) + ")");
-                CString strLabel;
-                strLabel.Format("x%.2f", x);
-                if (CWnd* pLabel = m_wndFilterBar.GetDlgItem(IDC_FACTOR_LABEL))
-                    pLabel->SetWindowText(strLabel);
-            }
-        }
-    }
+    if (nIDEvent == ID_TIMER_FACTOR)
+        CheckSlider();
     CFrameWnd::OnTimer(nIDEvent);
+}
+
+void CMainFrame::CheckSlider() {
+    m_pSlider = static_cast<CSliderCtrl*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SLIDER));
+    CVorlixDoc* pDoc = Document();
+    // Never while an operation runs (a tick inside the segment count's box): the working image
+    // would go under it. A later tick picks the change up. Without a picture nothing changes
+    // either; the next picture opened takes the slider's value.
+    if (!m_pSlider || !pDoc || pDoc->IsBusy() || !pDoc->WorkingImage())
+        return;
+    const int nPos = m_pSlider->GetPos();
+    if (nPos == m_nCheckedSliderPos)
+        return;
+    const bool bMoved = m_nCheckedSliderPos >= 0;
+    m_nCheckedSliderPos = nPos;
+    const double x = nPos / g_dSliderScale;
+    const std::size_t nCommands = pDoc->Log().CommandCount();
+    pDoc->SetFactor(x);
+    OnPictureChanged(*pDoc);
+    if (!bMoved)
+        return;
+    // The commands since the load ran with the old multiplier: the picture starts again from the
+    // file, so that what is shown is what this multiplier gives.
+    CString strText;
+    if (nCommands > 0) {
+        pDoc->Reload("Neu geladen (Multiplikator " + CCommandLog::Number(x) + ")");
+        strText.Format("Neu geladen mit Multiplikator %s: %zu %s verworfen", CCommandLog::Number(x).c_str(),
+                       nCommands, nCommands == 1 ? "Befehl" : "Befehle");
+    } else {
+        strText.Format("Multiplikator %s", CCommandLog::Number(x).c_str());
+    }
+    SetMessageText(strText);
+}
+
+void CMainFrame::OnHScroll(UINT, UINT, CWnd* pScrollBar) {
+    if (!pScrollBar || pScrollBar->GetDlgCtrlID() != static_cast<int>(IDC_FACTOR_SLIDER))
+        return;
+    if (auto* pSpin = static_cast<CNumberBox*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SPIN)))
+        pSpin->SetValue(static_cast<CSliderCtrl*>(pScrollBar)->GetPos() / g_dSliderScale);
+}
+
+void CMainFrame::OnFactorTyped() {
+    auto* pSpin = static_cast<CNumberBox*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SPIN));
+    m_pSlider = static_cast<CSliderCtrl*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SLIDER));
+    if (!pSpin || !m_pSlider)
+        return;
+    m_pSlider->SetPos(static_cast<int>(std::lround(pSpin->GetValue() * g_dSliderScale)));
+    CheckSlider();
+}
+
+void CMainFrame::OnPictureChanged(CVorlixDoc& doc) {
+    const double dFactor = doc.Factor();
+    CString strLabel;
+    // Above 0 the multiplier replaces each kernel's own; else the kernels' own apply.
+    if (dFactor > 0.0)
+        strLabel.Format("x%.2f", dFactor);
+    else
+        strLabel = "x 1/9";
+    if (CWnd* pLabel = m_wndFilterBar.GetDlgItem(IDC_FACTOR_LABEL))
+        pLabel->SetWindowText(strLabel);
 }
 
 // The working image goes with the document's contents, which the framework deletes after this.
 void CMainFrame::OnDestroy() {
+    if (CVorlixDoc* pDoc = Document())
+        pDoc->RemoveListener(this);
     if (m_pPropDlg) {
         m_pPropDlg->DestroyWindow();
         delete m_pPropDlg;

@@ -3,16 +3,16 @@
 // multiplier slider with its timer, and the commands. A command becomes a call of the document
 // (MainFrm_Commands.cpp); the windows of "&Extras" and the export are in MainFrm_Extras.cpp.
 
+#include "app/VorlixDoc.h"
 #include "engine/Operations.h"
 #include "platform/Afx.h"
 
-class CVorlixDoc;
 class CPropDlg;
 class CArithmeticDlg;
 class CCommandLogDlg;
 class CHistogramWnd;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public CPictureListener {
     DECLARE_DYNCREATE(CMainFrame)
 protected:
     CMainFrame();
@@ -29,6 +29,9 @@ public:
 
     void AssertValid() const override;
     void Dump(CDumpContext& dc) const override;
+
+    // The filter bar shows the multiplier in force.
+    void OnPictureChanged(CVorlixDoc& doc) override;
 
     CSliderCtrl* m_pSlider = nullptr;
     CPropDlg* m_pPropDlg = nullptr;
@@ -50,6 +53,10 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
     void OnTimer(UINT_PTR nIDEvent);
+    // The slider moved: the number box beside it shows its value at once.
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    // A multiplier typed into the number box moves the slider there and takes effect.
+    void OnFactorTyped();
 
     // MainFrm_Commands.cpp
     void OnHitOrMiss();
@@ -70,6 +77,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Takes the slider's multiplier when its position differs from the one last taken. The first
+    // time it is only taken over; after a move the file is reloaded when commands would
+    // otherwise run with another multiplier than theirs, and the status bar says so.
+    void CheckSlider();
+    int m_nCheckedSliderPos = -1;
+
     // Runs the step in the document, when there is a working image to run it on.
     void Apply(const Operation& op);
     // Asks for the orders p and q, then shows the moment of that kind.

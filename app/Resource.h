@@ -34,6 +34,8 @@ inline constexpr UINT ID_HORIZONTAL_EDGES = 1011;
 // The filter bar's multiplier slider and its label.
 inline constexpr UINT IDC_FACTOR_SLIDER = 1013;
 inline constexpr UINT IDC_FACTOR_LABEL = 1014;
+// The number box beside the slider, for the exact multiplier.
+inline constexpr UINT IDC_FACTOR_SPIN = 1016;
 // "Erosion" on the morphology bar; the menu's "Erosion" is ID_ERODE.
 inline constexpr UINT ID_ERODE_BAR = 1015;
 

@@ -31,10 +31,7 @@ void CVorlixDoc::Dump(CDumpContext& dc) const { CDocument::Dump(dc); }
 
 BOOL CVorlixDoc::OnNewDocument() { return CDocument::OnNewDocument() ? TRUE : FALSE; }
 
-BOOL CVorlixDoc::OnOpenDocument(LPCTSTR lpszPathName) {
-    // A newly built working image starts with the multiplier 0 (the kernels' own).
-    return Load(lpszPathName, "Geöffnet", 0.0);
-}
+BOOL CVorlixDoc::OnOpenDocument(LPCTSTR lpszPathName) { return Load(lpszPathName, "Geöffnet"); }
 
 HBITMAP CVorlixDoc::GetBitmapHandle() const { return m_bitmap.GetSafeHandle(); }
 

@@ -62,8 +62,10 @@ public:
     void Reload(const std::string& strReason);
     // "&Schliessen": the picture and its working image go, the path stays.
     void Close();
-    // The multiplier of the filters, as typed in the settings dialog or set by the slider.
+    // The multiplier of the filters in force, as the slider or the settings dialog last set it
+    // (0: each kernel's own). The working image takes it, and so does every picture loaded later.
     void SetFactor(double dFactor);
+    double Factor() const { return m_dFactor; }
     // An operation is running (inside the message box it shows): nothing may replace the working
     // image under it.
     bool IsBusy() const { return m_nBusy > 0; }
@@ -99,9 +101,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Deletes the contents, loads the file, builds its working image with the multiplier dFactor,
-    // starts the Protokoll's section and announces the new picture, each once.
-    BOOL Load(LPCTSTR lpszPathName, const std::string& strReason, double dFactor);
+    // Deletes the contents, loads the file, builds its working image with the multiplier in
+    // force, starts the Protokoll's section and announces the new picture, each once.
+    BOOL Load(LPCTSTR lpszPathName, const std::string& strReason);
     // The bitmap and the working image go, and nobody is told yet.
     void ClearContents();
     // The working image of the bitmap's pixels; null (after telling the user why) when the
@@ -115,6 +117,7 @@ private:
     void Announce(LPARAM lHint);
 
     CCommandLog m_log;
+    double m_dFactor = 0.0;
     int m_nBusy = 0;
     std::vector<CPictureListener*> m_listeners;
     bool m_bListenersBehind = false;

@@ -7,6 +7,7 @@
 #include "engine/FilterClass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -74,7 +75,7 @@ void CVorlixDoc::ClearContents() {
     TRACE0("Dokument: Bild und Arbeitsbild gelöscht\n");
 }
 
-BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason, double dFactor) {
+BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
     // The argument may be m_strImagePath itself (the reload): copied before the contents go.
     const CString strPath(lpszPathName);
     // Cleared without telling anyone: the views see the outcome once, not an empty window first.
@@ -94,7 +95,7 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason, double
 
     SetWorkingImage(BuildWorkingImage());
     if (g_pFilter) {
-        g_pFilter->m_dFactor = dFactor;
+        g_pFilter->m_dFactor = m_dFactor;
         m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
     }
     SetModifiedFlag(FALSE);
@@ -102,22 +103,27 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason, double
     return TRUE;
 }
 
-void CVorlixDoc::Reload(const std::string& strReason) {
-    const double dFactor = g_pFilter ? g_pFilter->m_dFactor : 0.0;
-    Load(m_strImagePath, strReason, dFactor);
-}
+void CVorlixDoc::Reload(const std::string& strReason) { Load(m_strImagePath, strReason); }
 
 void CVorlixDoc::Close() { DeleteContents(); }
 
 void CVorlixDoc::SetFactor(double dFactor) {
-    if (!g_pFilter || g_pFilter->m_dFactor == dFactor)
+    // NaN never equals itself: compared by its bits, so that setting it again is no change.
+    if (std::memcmp(&m_dFactor, &dFactor, sizeof dFactor) == 0)
         return;
-    g_pFilter->m_dFactor = dFactor;
-    // The Rechenweg shows which multiplier a filter uses.
+    m_dFactor = dFactor;
+    if (g_pFilter)
+        g_pFilter->m_dFactor = dFactor;
+    // The Rechenweg shows which multiplier a filter uses, the filter bar which is in force.
     Announce(0);
 }
 
 void CVorlixDoc::Apply(const Operation& op) {
+    // The multiplier is the document's; the Protokoll writes it where a filter depends on it.
+    if (op.kind == OpKind::Factor) {
+        SetFactor(op.dValue);
+        return;
+    }
     if (!g_pFilter)
         return;
     const OpRow& row = RowOf(op.kind);

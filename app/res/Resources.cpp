@@ -182,7 +182,7 @@ void RegisterDialogs() {
                                       DlgDefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP)}});
 
     // The filter bar: listed in tab order, which is not the order on screen.
-    AfxRegisterDialog(IDR_MAINFRAME, {"", 480, 19, WS_CHILD, 0,
+    AfxRegisterDialog(IDR_MAINFRAME, {"", 590, 19, WS_CHILD, 0,
                                       {DlgPushButton("Hochpass", ID_HIGHPASS, 44, 3, 41, 13),
                                        DlgPushButton("Tiefpass", ID_LOWPASS, 5, 3, 38, 13),
                                        DlgPushButton("NO", ID_EDGE_NORTHEAST, 165, 3, 16, 13),
@@ -193,8 +193,9 @@ void RegisterDialogs() {
                                        DlgPushButton("Sobel H", ID_SOBEL_HORIZONTAL, 255, 3, 37, 13),
                                        DlgText("Faktor für\nFaltmatrix:", IDC_STATIC, 339, 2, 31, 16),
                                        DlgText("Relief durch Kantenanhebung:", IDC_STATIC, 90, 1, 58, 16),
-                                       DlgTrackbar(IDC_FACTOR_SLIDER, 376, 6, 50, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
-                                       DlgText("x 1/9", IDC_FACTOR_LABEL, 427, 5, 19, 11),
+                                       DlgTrackbar(IDC_FACTOR_SLIDER, 376, 6, 136, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
+                                       DlgNumberBox(IDC_FACTOR_SPIN, 515, 3, 40, 13),
+                                       DlgText("x 1/9", IDC_FACTOR_LABEL, 558, 5, 30, 11),
                                        DlgPushButton("---", ID_VERTICAL_EDGES, 302, 3, 16, 13),
                                        DlgPushButton("|", ID_HORIZONTAL_EDGES, 319, 3, 15, 13)}});
 

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLocale>
+#include <QValidator>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QFontMetrics>
@@ -51,6 +54,41 @@ void Notify(QWidget* pControl, UINT nCode) {
     const int nID = pCtrl->GetDlgCtrlID();
     pHolder->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(nID), nCode),
                          reinterpret_cast<LPARAM>(pCtrl->GetSafeHwnd()));
+}
+
+// Sends WM_HSCROLL from a trackbar the user moved to the window that holds it.
+void NotifyScroll(QSlider* pSlider, UINT nCode) {
+    CWnd* pCtrl = WndOf(pSlider);
+    CWnd* pHolder = WndOfAncestor(pSlider->parentWidget());
+    if (!pCtrl || !pHolder)
+        return;
+    pHolder->SendMessage(WM_HSCROLL, MAKEWPARAM(nCode, static_cast<UINT>(pSlider->value())),
+                         reinterpret_cast<LPARAM>(pCtrl->GetSafeHwnd()));
+}
+
+// A number field with arrows that shows a decimal point whatever the locale and takes a comma
+// as well, as typed on German keyboards.
+class NumberBox : public QDoubleSpinBox {
+public:
+    explicit NumberBox(QWidget* pParent) : QDoubleSpinBox(pParent) { setLocale(QLocale::c()); }
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        text.replace(u',', u'.');
+        return QDoubleSpinBox::validate(text, pos);
+    }
+    double valueFromText(const QString& text) const override {
+        QString pointed = text;
+        return QDoubleSpinBox::valueFromText(pointed.replace(u',', u'.'));
+    }
+};
+
+QWidget* MakeNumberBox(const DLGITEMRESOURCE&, QWidget* pParent) {
+    auto* pBox = new NumberBox(pParent);
+    pBox->setKeyboardTracking(false);
+    // valueChanged from code is blocked by CNumberBox, so what arrives here is the user's.
+    QObject::connect(pBox, &QDoubleSpinBox::valueChanged, pBox, [pBox] { Notify(pBox, EN_CHANGE); });
+    return pBox;
 }
 
 QWidget* MakePushButton(const DLGITEMRESOURCE& item, QWidget* pParent) {
@@ -173,6 +211,9 @@ QWidget* MakeTrackbar(const DLGITEMRESOURCE& item, QWidget* pParent) {
     pSlider->setProperty(g_pszAutoTicks, (item.dwStyle & TBS_AUTOTICKS) != 0);
     pSlider->setRange(0, 100);  // a new trackbar's range
     UpdateSliderSteps(pSlider);
+    // CSliderCtrl blocks the signals of what code sets, so these are the user's moves.
+    QObject::connect(pSlider, &QSlider::valueChanged, pSlider,
+                     [pSlider] { NotifyScroll(pSlider, pSlider->isSliderDown() ? TB_THUMBTRACK : TB_ENDTRACK); });
     return pSlider;
 }
 
@@ -218,6 +259,10 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
             pWidget = MakeComboBox(item, pParent);
             pWnd = std::make_unique<CComboBox>();
             break;
+        case DlgItemKind::NumberBox:
+            pWidget = MakeNumberBox(item, pParent);
+            pWnd = std::make_unique<CNumberBox>();
+            break;
         }
         if (!pWnd)
             pWnd = std::make_unique<CWnd>();
@@ -230,7 +275,8 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
             pWidget->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
 
         const bool bTakesFocus = item.kind == DlgItemKind::PushButton || item.kind == DlgItemKind::Edit ||
-                                 item.kind == DlgItemKind::Trackbar || item.kind == DlgItemKind::ComboBox;
+                                 item.kind == DlgItemKind::Trackbar || item.kind == DlgItemKind::ComboBox ||
+                                 item.kind == DlgItemKind::NumberBox;
         if (!bTakesFocus)
             pWidget->setFocusPolicy(Qt::NoFocus);
         else

@@ -89,8 +89,9 @@ TEST_F(PropDlgTest, OkCopiesTheMultiplierAndStaysOpen) {
     EXPECT_EQ(Shown(), EngineResult(m_path, 0.5, [](CFilterClass& f) { f.LowPassMean(); }));
 }
 
-// Typing acts at once, character by character; the slider takes over again at the next tick.
-TEST_F(PropDlgTest, ATypedMultiplierOtherThanTheSlidersIsReplacedAtTheNextTick) {
+// Typing acts at once, character by character, and the typed multiplier stays in force until
+// the slider moves: the timer does not take it back, and no work is lost.
+TEST_F(PropDlgTest, ATypedMultiplierStaysInForceUntilTheSliderMoves) {
     CPropDlg* pDlg = ShowDialog();
     Edit(pDlg)->selectAll();
     Type(Edit(pDlg), "2");
@@ -100,11 +101,30 @@ TEST_F(PropDlgTest, ATypedMultiplierOtherThanTheSlidersIsReplacedAtTheNextTick) 
     Command(ID_INVERT);
 
     Tick();
-    EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
-    EXPECT_EQ(Shown(), m_image.pixels) << "the tick reloaded the file";
-    // Typing goes on into the new working image.
-    Type(Edit(pDlg), "5");
-    EXPECT_EQ(g_pFilter->m_dFactor, 2.55);
+    Tick();
+    ProcessPosted();
+    EXPECT_EQ(g_pFilter->m_dFactor, 2.5);
+    EXPECT_EQ(FactorLabel(), "x2.50") << "the bar shows the multiplier in force";
+    const std::vector<BYTE> inverted = Shown();
+    EXPECT_NE(inverted, m_image.pixels) << "no reload";
+
+    // 0 is the kernels' own: the exact mean of the low-pass.
+    Edit(pDlg)->selectAll();
+    Type(Edit(pDlg), "0");
+    Tick();
+    Command(ID_LOWPASS);
+    EXPECT_EQ(Shown(), EngineResult(m_path, 0.0, [](CFilterClass& f) {
+                  f.Invert();
+                  f.LowPassMean();
+              }));
+    ProcessPosted();
+    EXPECT_EQ(FactorLabel(), "x 1/9");
+
+    // The slider moved: its value replaces the typed one, and the file is read again.
+    Slider()->SetPos(30);
+    Tick();
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.3);
+    EXPECT_EQ(Shown(), m_image.pixels);
 }
 
 TEST_F(PropDlgTest, ALetterAsksForANumberAndKeepsTheLastOne) {

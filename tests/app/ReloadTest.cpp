@@ -6,8 +6,14 @@
 #include "platform/core/Trace.h"
 #include "platform/internal/WndImpl.h"
 
+#include "../platform/DialogTestSupport.h"
+#include "../platform/GermanLocale.h"
+
+#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
+#include <QSlider>
 #include <QWidget>
 
 #include <clocale>
@@ -52,7 +58,9 @@ protected:
     CString m_path;
 };
 
-TEST_F(ReloadTest, TheFirstTickAfterOpeningSetsTheSliderValueAndReloadsOnce) {
+// The slider's value is taken by the first tick after a picture opens, without a reload: a
+// command given before that tick is kept.
+TEST_F(ReloadTest, TheFirstTickTakesTheSlidersMultiplierAndKeepsTheWork) {
     ASSERT_TRUE(Start({m_path.str()}));
     EXPECT_EQ(FactorLabel(), "x 1/9");
     EXPECT_EQ(g_pFilter->m_dFactor, 0.0);
@@ -61,11 +69,11 @@ TEST_F(ReloadTest, TheFirstTickAfterOpeningSetsTheSliderValueAndReloadsOnce) {
     Tick();
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
     EXPECT_EQ(FactorLabel(), "x0.11");
-    EXPECT_EQ(Shown(), m_image.pixels) << "the tick reloads the file";
+    EXPECT_EQ(Shown(), Inverted()) << "the first tick reloads nothing";
 
     Command(ID_INVERT);
     Tick();
-    EXPECT_EQ(Shown(), Inverted()) << "an unchanged slider reloads nothing";
+    EXPECT_EQ(Shown(), m_image.pixels) << "an unchanged slider reloads nothing";
 }
 
 TEST_F(ReloadTest, TheFrameRunsTimer1Every200ms) {
@@ -140,6 +148,17 @@ TEST_F(ReloadTest, MovingTheSliderDiscardsTheOperationsAndKeepsTheNewMultiplier)
     Tick();
     EXPECT_EQ(Shown(), m_image.pixels);
     EXPECT_EQ(g_pFilter->m_dFactor, 0.42);
+    // Not without a word.
+    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.42: 2 Befehle verworfen");
+    Command(ID_INVERT);
+    Slider()->SetPos(43);
+    Tick();
+    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.43: 1 Befehl verworfen");
+    // With nothing to discard, the multiplier is taken without a reload.
+    Slider()->SetPos(44);
+    Tick();
+    EXPECT_EQ(StatusText(), "Multiplikator 0.44");
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.44);
 }
 
 TEST_F(ReloadTest, UndoReloadsTheFileAndKeepsTheMultiplier) {
@@ -175,7 +194,7 @@ TEST_F(ReloadTest, CloseEmptiesTheWindowAndUndoBringsTheImageBack) {
 
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(Shown(), m_image.pixels);
-    EXPECT_EQ(g_pFilter->m_dFactor, 0.0) << "the closed image's multiplier is gone with it";
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.11) << "the multiplier in force stays";
     Tick();
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
 }
@@ -191,6 +210,7 @@ TEST_F(ReloadTest, UndoWithoutAFileSaysLoadImageFailedAndNothingElse) {
 TEST_F(ReloadTest, AFileThatIsGoneLeavesNoImageAndLaterTicksDoNothing) {
     ASSERT_TRUE(Start({m_path.str()}));
     Tick();
+    Command(ID_INVERT);
     ASSERT_TRUE(QFile::remove(QString::fromStdString(m_path.str())));
     Slider()->SetPos(20);
     Tick();
@@ -267,6 +287,7 @@ TEST_F(ReloadTest, TheSlidersReloadClearsBuildsAndPaintsOnce) {
     FrameWidget()->resize(400, 300);
     FrameWidget()->show();
     ProcessPosted();
+    Command(ID_INVERT);
     QWidget* pCanvas = vorlix::internal::ClientWidgetOf(g_pView);
     int nPaints = 0;
     PaintCounter counter(pCanvas, nPaints);
@@ -282,6 +303,41 @@ TEST_F(ReloadTest, TheSlidersReloadClearsBuildsAndPaintsOnce) {
     EXPECT_EQ(trace, (std::vector<std::string>{"Dokument: Bild und Arbeitsbild gelöscht\n",
                                                "Dokument: Arbeitsbild 50 x 20 gebaut\n"}));
     EXPECT_EQ(nPaints, 1);
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The number box beside the slider: what is typed there moves the slider and takes effect at
+// once; what the slider is moved to shows there. A decimal point on the screen, a comma taken.
+TEST_F(ReloadTest, TheNumberBoxAndTheSliderShowOneMultiplier) {
+    GermanLocale german(LC_ALL);
+    ASSERT_TRUE(Start({m_path.str()}));
+    Tick();
+    auto* pBox = qobject_cast<QDoubleSpinBox*>(vorlix::internal::WidgetOf(Frame()->GetDlgItem(IDC_FACTOR_SPIN)));
+    auto* pSlider = qobject_cast<QSlider*>(vorlix::internal::WidgetOf(Slider()));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_NE(pSlider, nullptr);
+    EXPECT_EQ(pBox->text(), "0.11");
+
+    QLineEdit* pEdit = pBox->findChild<QLineEdit*>();
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->selectAll();
+    dialogtest::Type(pEdit, "1,25");
+    dialogtest::PressKey(pEdit, Qt::Key_Return);
+    EXPECT_EQ(Slider()->GetPos(), 125);
+    EXPECT_EQ(g_pFilter->m_dFactor, 1.25) << "taken at once";
+    EXPECT_EQ(pBox->text(), "1.25");
+
+    // The user drags the slider.
+    pSlider->setValue(300);
+    EXPECT_EQ(pBox->value(), 3.0);
+    Tick();
+    EXPECT_EQ(g_pFilter->m_dFactor, 3.0);
+    EXPECT_EQ(FactorLabel(), "x3.00");
 }
 
 } // namespace

@@ -408,13 +408,13 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
         return text.str();
     };
     const std::string strPath = m_path.str();
-    // The first tick reloaded the file with the slider's multiplier.
-    EXPECT_EQ(shown(IDC_LOG_LIST), "Neu geladen (Multiplikator 0.11): " + strPath + "\n");
+    // The first tick took the slider's multiplier without reading the file again.
+    EXPECT_EQ(shown(IDC_LOG_LIST), "Geöffnet: " + strPath + "\n");
     Command(ID_INVERT);
     Command(ID_LOWPASS);
     Command(ID_LOWPASS);
     EXPECT_EQ(shown(IDC_LOG_LIST),
-              "Neu geladen (Multiplikator 0.11): " + strPath +
+              "Geöffnet: " + strPath +
                   "\n    invert\n    factor=0.11\n    low-pass-mean\n    low-pass-mean\n");
     EXPECT_EQ(shown(IDC_LOG_COMMAND),
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) +
@@ -469,8 +469,7 @@ TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
     EXPECT_EQ(g_pFilter, nullptr);
     const CCommandLog& log = Doc()->Log();
     EXPECT_TRUE(log.Closed());
-    EXPECT_EQ(log.Listing(), "Neu geladen (Multiplikator 0.11): " + m_path.str() +
-                                 "\n    invert\n    (geschlossen)\n");
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + m_path.str() + "\n    invert\n    (geschlossen)\n");
     Command(ID_DILATE); // nothing to work on, nothing logged
     EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
 }

@@ -128,8 +128,11 @@ void CMainFrame::OnSettings() {
     if (!pDoc || !pDoc->WorkingImage())
         return;
     if (!m_pPropDlg) {
-        m_pPropDlg = new CPropDlg(*pDoc, pDoc->WorkingImage()->m_dFactor, nullptr);
+        m_pPropDlg = new CPropDlg(*pDoc, pDoc->Factor(), nullptr);
         m_pPropDlg->Create(IDD_PROPDLG);
+    } else if (!m_pPropDlg->IsWindowVisible()) {
+        // The slider may have set another multiplier since the dialog was hidden.
+        m_pPropDlg->ShowMultiplier(pDoc->Factor());
     }
     m_pPropDlg->ShowWindow(SW_SHOW);
 }

@@ -2,6 +2,12 @@
 
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
+#include "engine/FilterClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -21,9 +27,31 @@ void Setup(CSliderCtrl& slider, const SliderSetup& setup) {
     slider.SetPos(setup.nStart);
 }
 
+// The multiplier as typed: a decimal point or a decimal comma, the whole text a number (as strtod
+// reads it: "1e-3", "inf" too).
+bool ReadMultiplier(CString text, double& dValue) {
+    text.TrimLeft();
+    text.TrimRight();
+    std::string str = text.str();
+    std::replace(str.begin(), str.end(), ',', '.');
+    if (str.empty())
+        return false;
+    char* pEnd = nullptr;
+    const double d = std::strtod(str.c_str(), &pEnd);
+    if (*pEnd != '\0')
+        return false;
+    dValue = d;
+    return true;
+}
+
+constexpr const char* g_pszMultiplierHint = "(auf 0 setzen, falls Standardwerte benutzt werden sollen)";
+constexpr const char* g_pszMultiplierWrong =
+    "Das ist keine Zahl: bitte z. B. 0.5 oder 0,5 eingeben (0 für die Standardwerte).";
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPropDlg, CDialog)
+    ON_WM_HSCROLL()
     ON_BN_CLICKED(IDOK, &CPropDlg::OnOkButton)
     ON_EN_CHANGE(IDC_MULTIPLIER, &CPropDlg::OnChangeFactor)
     ON_BN_CLICKED(IDC_UPDATE_THRESHOLD, &CPropDlg::OnUpdateThreshold)
@@ -51,17 +79,61 @@ BOOL CPropDlg::OnInitDialog() {
         Setup(m_sliderContrast, g_contrast);
         Setup(m_sliderBrightness, g_brightness);
     }
+    ShowSliderValues();
     return TRUE;
 }
 
+void CPropDlg::ShowMultiplier(double dMultiplier) {
+    m_dMultiplier = dMultiplier;
+    if (CWnd* pEdit = GetDlgItem(IDC_MULTIPLIER))
+        pEdit->SetWindowText(CCommandLog::Number(dMultiplier).c_str());
+    if (CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE))
+        pNote->SetWindowText(g_pszMultiplierHint);
+}
+
+void CPropDlg::OnHScroll(UINT, UINT, CWnd*) { ShowSliderValues(); }
+
+void CPropDlg::ShowSliderValues() {
+    if (!m_sliderThreshold.GetSafeHwnd())
+        return;
+    CString text;
+    text.Format("Schwellwert: %d", m_sliderThreshold.GetPos());
+    GetDlgItem(IDC_THRESHOLD_CAPTION)->SetWindowText(text);
+    text.Format("Helligkeit: %d", m_sliderBrightness.GetPos());
+    GetDlgItem(IDC_BRIGHTNESS_CAPTION)->SetWindowText(text);
+    const int nContrast = m_sliderContrast.GetPos();
+    const double dGain = ContrastGain(nContrast);
+    if (std::isinf(dGain))
+        text.Format("Kontrast: %d (Verstärkung unendlich)", nContrast);
+    else
+        text.Format("Kontrast: %d (Verstärkung %s)", nContrast, CCommandLog::Number(dGain).c_str());
+    GetDlgItem(IDC_CONTRAST_CAPTION)->SetWindowText(text);
+}
+
 void CPropDlg::OnOkButton() {
-    UpdateData(TRUE);
-    // Given to the document only now: the exchange's message box lets timer ticks replace the
-    // working image.
+    CWnd* pEdit = GetDlgItem(IDC_MULTIPLIER);
+    CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE);
+    if (!pEdit || !pNote)
+        return;
+    CString text;
+    pEdit->GetWindowText(text);
+    double dValue = 0.0;
+    if (!ReadMultiplier(text, dValue)) {
+        pNote->SetWindowText(g_pszMultiplierWrong);
+        pEdit->SetFocus();
+        return;
+    }
+    m_dMultiplier = dValue;
+    pNote->SetWindowText(g_pszMultiplierHint);
     m_doc.SetFactor(m_dMultiplier);
 }
 
-void CPropDlg::OnChangeFactor() { OnOkButton(); }
+// Typing takes effect with OK; until then the field may be half a number ("0," on the way to
+// "0,5") without a word.
+void CPropDlg::OnChangeFactor() {
+    if (CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE))
+        pNote->SetWindowText(g_pszMultiplierHint);
+}
 
 void CPropDlg::OnUpdateThreshold() {
     Operation op = DefaultStep(OpKind::Binarize);

@@ -11,6 +11,9 @@ class CPropDlg : public CDialog {
 public:
     CPropDlg(CVorlixDoc& doc, double dMultiplier, CWnd* pParent = nullptr);
 
+    // Shows the multiplier in force in the field (when the dialog is shown again).
+    void ShowMultiplier(double dMultiplier);
+
     CSliderCtrl m_sliderContrast;
     CSliderCtrl m_sliderBrightness;
     CSliderCtrl m_sliderThreshold;
@@ -23,13 +26,17 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 
+    // Reads the field when OK is pressed; what is not a number is said beside the field.
     void OnOkButton();
     void OnChangeFactor();
     void OnUpdateThreshold();
     void OnUpdateGainOffset();
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The captions of the three sliders with their positions.
+    void ShowSliderValues();
     CVorlixDoc& m_doc;
 };

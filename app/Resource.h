@@ -77,6 +77,12 @@ inline constexpr int IDC_UPDATE_THRESHOLD = 1012;
 inline constexpr int IDC_BRIGHTNESS = 1013;
 inline constexpr int IDC_CONTRAST = 1014;
 inline constexpr int IDC_UPDATE_GAIN_OFFSET = 1015;
+// What the multiplier field needs (or what is wrong with it), and the sliders' captions with
+// their values.
+inline constexpr int IDC_MULTIPLIER_NOTE = 1016;
+inline constexpr int IDC_THRESHOLD_CAPTION = 1017;
+inline constexpr int IDC_BRIGHTNESS_CAPTION = 1018;
+inline constexpr int IDC_CONTRAST_CAPTION = 1019;
 
 // Controls of the hit-or-miss dialog: the cells of the element, row by row.
 inline constexpr UINT IDC_HITMISS_CELL_FIRST = 1101;

@@ -214,15 +214,16 @@ void RegisterDialogs() {
                        {DlgDefPushButton("OK", IDOK, 138, 36, 47, 13),
                         DlgText("Faltmatrix Multiplikator:", IDC_STATIC, 7, 8, 82, 11),
                         DlgEdit(IDC_MULTIPLIER, 103, 7, 83, 12, ES_AUTOHSCROLL),
-                        DlgText("(auf 0 setzen, falls Standartwerte benutzt werden sollen)", IDC_STATIC, 7, 25, 179, 11),
+                        DlgText("(auf 0 setzen, falls Standardwerte benutzt werden sollen)", IDC_MULTIPLIER_NOTE, 7,
+                                22, 179, 12),
                         DlgTrackbar(IDC_THRESHOLD, 7, 63, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgText("Schwellwert:", IDC_STATIC, 7, 52, 160, 8),
-                        DlgPushButton("Update", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
+                        DlgText("Schwellwert:", IDC_THRESHOLD_CAPTION, 7, 52, 179, 8),
+                        DlgPushButton("Anwenden", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
                         DlgTrackbar(IDC_BRIGHTNESS, 7, 114, 179, 12, TBS_BOTH | WS_TABSTOP),
                         DlgTrackbar(IDC_CONTRAST, 7, 142, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgPushButton("Update", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
-                        DlgText("Helligkeit:", IDC_STATIC, 7, 102, 160, 8),
-                        DlgText("Kontrast:", IDC_STATIC, 7, 131, 160, 8)}});
+                        DlgPushButton("Anwenden", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
+                        DlgText("Helligkeit:", IDC_BRIGHTNESS_CAPTION, 7, 102, 179, 8),
+                        DlgText("Kontrast:", IDC_CONTRAST_CAPTION, 7, 131, 179, 8)}});
 }
 
 void RegisterShapeDialogs() {

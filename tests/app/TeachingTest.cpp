@@ -372,10 +372,11 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
                 ControlOf<QAbstractButton>(*pProp, IDC_UPDATE_GAIN_OFFSET)->click();
                 break;
             case 2: {
-                // A multiplier typed into the dialog holds until the next tick.
-                const char* const kTyped[] = {"0", "0.5", "2.25", "-3", "1e-3", "7"};
+                // A multiplier typed into the dialog holds until the slider moves.
+                const char* const kTyped[] = {"0", "0.5", "2,25", "-3", "1e-3", "7"};
                 pMultiplier->selectAll();
                 dialogtest::Type(pMultiplier, kTyped[rng() % 6]);
+                ControlOf<QAbstractButton>(*pProp, IDOK)->click();
                 break;
             }
             default:

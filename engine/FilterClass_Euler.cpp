@@ -191,7 +191,7 @@ EulerCount CFilterClass::EulerNumber() const {
 void CFilterClass::ShowEulerNumber() const {
     const EulerCount count = EulerNumber();
     AfxMessageBox("Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" +
-                      std::to_string(count.nSegments) + " Segmente, " +
-                      std::to_string(count.nHoles) + " Löcher)",
-                  MB_OK);
+                      std::to_string(count.nSegments) + (count.nSegments == 1 ? " Segment, " : " Segmente, ") +
+                      std::to_string(count.nHoles) + (count.nHoles == 1 ? " Loch)" : " Löcher)"),
+                  MB_OK | MB_ICONINFORMATION);
 }

@@ -225,9 +225,12 @@ void CFilterClass::LabelComponents() {
         }
     }
 
-    // The picture still shows the old image while the box is open.
+    // The picture still shows the old image while the box is open. A result, not a warning.
     char text[96];
-    std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
-    AfxMessageBox(text, MB_OK);
+    if (nSegments == 1)
+        std::snprintf(text, sizeof text, "Es wurde insgesamt 1 Segment entdeckt");
+    else
+        std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     Commit();
 }

@@ -128,13 +128,15 @@ std::vector<std::string> Messages(const Image& image, const std::function<void(c
     show(*filter);
     EXPECT_EQ(Current(*filter), image) << "a measurement changed the picture";
     for (UINT nType : messages.types)
-        EXPECT_EQ(nType, MB_OK);
+        EXPECT_EQ(nType, MB_OK | MB_ICONINFORMATION) << "a result, not a warning";
     return messages.texts;
 }
 
+// Singular for one, as German has it: "1 Segment", "1 Loch".
 std::string EulerText(const EulerCount& count) {
     return "Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" + std::to_string(count.nSegments) +
-           " Segmente, " + std::to_string(count.nHoles) + " Löcher)";
+           (count.nSegments == 1 ? " Segment, " : " Segmente, ") + std::to_string(count.nHoles) +
+           (count.nHoles == 1 ? " Loch)" : " Löcher)");
 }
 
 // ---- Euler number ---------------------------------------------------------------------------
@@ -198,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Euler, testing::ValuesIn(kEulerCases),
 
 TEST(Euler, MessageWithNegativeNumber) {
     EXPECT_EQ(Messages(FromArt({"........", ".#######", ".#.#.#.#", ".#######"}), &CFilterClass::ShowEulerNumber),
-              std::vector<std::string>{"Die Eulerzahl ist -2 (1 Segmente, 3 Löcher)"});
+              std::vector<std::string>{"Die Eulerzahl ist -2 (1 Segment, 3 Löcher)"});
 }
 
 // The segments are exactly the ones labelling counts, and the holes those of the flood fill.
@@ -215,7 +217,9 @@ TEST(Euler, MatchesFloodFillAndLabellingOnRandomImages) {
             ASSERT_EQ(have, EulerReference(image));
             MessageRecorder messages;
             Build(image)->LabelComponents();
-            EXPECT_EQ(messages.texts.at(0), "Es wurden insgesamt " + std::to_string(have.nSegments) + " Segmente entdeckt");
+            EXPECT_EQ(messages.texts.at(0), have.nSegments == 1 ? std::string("Es wurde insgesamt 1 Segment entdeckt")
+                                                                : "Es wurden insgesamt " + std::to_string(have.nSegments) +
+                                                                      " Segmente entdeckt");
         }
 }
 

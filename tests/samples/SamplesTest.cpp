@@ -221,10 +221,13 @@ TEST(Samples, ReadmeSaysWhatTheEngineCountsForEachPicture) {
         std::remove(options.strOutput.c_str());
         ASSERT_EQ(nExit, 0) << strError;
         ASSERT_EQ(messages.size(), 2u);
+        const bool bOneSegment = claim.nSegments == 1;
         EXPECT_EQ(messages[0], "Die Eulerzahl ist " + std::to_string(claim.nEuler) + " (" +
-                                   std::to_string(claim.nSegments) + " Segmente, " +
-                                   std::to_string(claim.nHoles) + " Löcher)");
-        EXPECT_EQ(messages[1], "Es wurden insgesamt " + std::to_string(claim.nSegments) + " Segmente entdeckt");
+                                   std::to_string(claim.nSegments) + (bOneSegment ? " Segment, " : " Segmente, ") +
+                                   std::to_string(claim.nHoles) + (claim.nHoles == 1 ? " Loch)" : " Löcher)"));
+        EXPECT_EQ(messages[1], bOneSegment ? std::string("Es wurde insgesamt 1 Segment entdeckt")
+                                           : "Es wurden insgesamt " + std::to_string(claim.nSegments) +
+                                                 " Segmente entdeckt");
     }
     EXPECT_EQ(named, CommittedBitmaps()) << "every sample has its line";
 }

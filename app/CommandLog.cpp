@@ -14,7 +14,7 @@ double EffectiveFactor(double dFactor) {
 } // namespace
 
 void CCommandLog::BeginSection(const std::string& strPath, const std::string& strReason) {
-    m_sections.push_back(Section{strPath, strReason, {}, {}, 0.0, false});
+    m_sections.push_back(Section{strPath, strReason, {}, {}, 0, 0.0, false});
 }
 
 void CCommandLog::NoteClose() {
@@ -26,9 +26,13 @@ void CCommandLog::Record(const Operation& op, double dFactor) {
     if (m_sections.empty() || m_sections.back().bClosed)
         return;
     Section& section = m_sections.back();
+    // What was taken back is forgotten once a new command follows.
+    section.steps.resize(section.nApplied);
+    section.operations.resize(section.nApplied);
     const auto add = [&section](const Operation& step) {
         section.steps.push_back(step);
         section.operations.push_back(FormatOperation(step));
+        section.nApplied = section.steps.size();
     };
     const double dEffective = EffectiveFactor(dFactor);
     if (RowOf(op.kind).bUsesFactor && dEffective != section.dReplayFactor) {
@@ -43,13 +47,69 @@ void CCommandLog::Record(const Operation& op, double dFactor) {
     add(op);
 }
 
+double CCommandLog::ReplayFactorAfter(const Section& section) {
+    for (std::size_t i = section.nApplied; i-- > 0;)
+        if (section.steps[i].kind == OpKind::Factor)
+            return EffectiveFactor(section.steps[i].dValue);
+    return 0.0;
+}
+
+bool CCommandLog::CanStepBack() const {
+    if (m_sections.empty() || m_sections.back().bClosed)
+        return false;
+    const Section& section = m_sections.back();
+    return std::any_of(section.steps.begin(), section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied),
+                       [](const Operation& op) { return op.kind != OpKind::Factor; });
+}
+
+bool CCommandLog::CanStepForward() const {
+    if (m_sections.empty() || m_sections.back().bClosed)
+        return false;
+    const Section& section = m_sections.back();
+    return std::any_of(section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied), section.steps.end(),
+                       [](const Operation& op) { return op.kind != OpKind::Factor; });
+}
+
+void CCommandLog::StepBack() {
+    if (!CanStepBack())
+        return;
+    Section& section = m_sections.back();
+    std::size_t n = section.nApplied;
+    while (section.steps[n - 1].kind == OpKind::Factor)
+        --n;
+    --n;
+    // A multiplier written right before the command was written for it.
+    while (n > 0 && section.steps[n - 1].kind == OpKind::Factor)
+        --n;
+    section.nApplied = n;
+    section.dReplayFactor = ReplayFactorAfter(section);
+}
+
+void CCommandLog::StepForward() {
+    if (!CanStepForward())
+        return;
+    Section& section = m_sections.back();
+    std::size_t n = section.nApplied;
+    while (section.steps[n].kind == OpKind::Factor)
+        ++n;
+    section.nApplied = n + 1;
+    section.dReplayFactor = ReplayFactorAfter(section);
+}
+
+std::vector<Operation> CCommandLog::AppliedSteps() const {
+    if (m_sections.empty())
+        return {};
+    const Section& section = m_sections.back();
+    return {section.steps.begin(), section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied)};
+}
+
 std::string CCommandLog::Listing() const {
     if (m_sections.empty())
         return {};
     const Section& section = m_sections.back();
     std::string text = section.strReason + ": " + section.strPath + "\n";
-    for (const std::string& op : section.operations)
-        text += ListingLine(op);
+    for (std::size_t i = 0; i < section.operations.size(); ++i)
+        text += i < section.nApplied ? ListingLine(section.operations[i]) : TakenBackLine(section.operations[i]);
     if (section.bClosed)
         text += "    (geschlossen)\n";
     return text;
@@ -66,7 +126,7 @@ const std::vector<Operation>& CCommandLog::Steps() const {
 }
 
 std::size_t CCommandLog::CommandCount() const {
-    const std::vector<Operation>& steps = Steps();
+    const std::vector<Operation> steps = AppliedSteps();
     return static_cast<std::size_t>(
         std::count_if(steps.begin(), steps.end(), [](const Operation& op) { return op.kind != OpKind::Factor; }));
 }
@@ -74,9 +134,10 @@ std::size_t CCommandLog::CommandCount() const {
 std::string CCommandLog::CommandLine() const {
     if (m_sections.empty())
         return {};
-    std::string line = "vorlix-cli " + ShellQuoted(m_sections.back().strPath) + " " + g_pszOutput;
-    for (const std::string& op : m_sections.back().operations)
-        line += " " + op;
+    const Section& section = m_sections.back();
+    std::string line = "vorlix-cli " + ShellQuoted(section.strPath) + " " + g_pszOutput;
+    for (std::size_t i = 0; i < section.nApplied; ++i)
+        line += " " + section.operations[i];
     return line;
 }
 

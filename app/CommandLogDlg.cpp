@@ -39,7 +39,9 @@ void CCommandLogDlg::Refresh() {
         return;
     const CCommandLog& log = m_doc.Log();
     const std::vector<std::string>& operations = log.Operations();
-    if (log.SectionCount() == m_nShownSections && log.Closed() == m_bShownClosed &&
+    // Only additions at the end are added; a step back or forward shows the whole section again.
+    const bool bAllInForce = log.AppliedCount() == operations.size() && m_nShownApplied == m_nShownOperations;
+    if (log.SectionCount() == m_nShownSections && log.Closed() == m_bShownClosed && bAllInForce &&
         operations.size() >= m_nShownOperations) {
         for (; m_nShownOperations < operations.size(); ++m_nShownOperations) {
             const std::string& strOperation = operations[m_nShownOperations];
@@ -48,6 +50,7 @@ void CCommandLogDlg::Refresh() {
             m_editCommand.SetSel(-1, -1);
             m_editCommand.ReplaceSel((" " + strOperation).c_str());
         }
+        m_nShownApplied = m_nShownOperations;
         return;
     }
     const std::string strListing = log.Listing();
@@ -57,6 +60,7 @@ void CCommandLogDlg::Refresh() {
     m_nShownSections = log.SectionCount();
     m_bShownClosed = log.Closed();
     m_nShownOperations = operations.size();
+    m_nShownApplied = log.AppliedCount();
 }
 
 void CCommandLogDlg::OnCopy() {

@@ -33,4 +33,5 @@ private:
     std::size_t m_nShownSections = 0;
     bool m_bShownClosed = false;
     std::size_t m_nShownOperations = 0;
+    std::size_t m_nShownApplied = 0;
 };

@@ -65,6 +65,10 @@ protected:
     void OnShowMatrix();
     void OnCloseImage();
     void OnEditUndo();
+    void OnStepBack();
+    void OnStepForward();
+    void OnUpdateStepBack(CCmdUI* pCmdUI);
+    void OnUpdateStepForward(CCmdUI* pCmdUI);
     void OnSettings();
 
     // MainFrm_Extras.cpp

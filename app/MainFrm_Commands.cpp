@@ -123,6 +123,26 @@ void CMainFrame::OnEditUndo() {
         pDoc->Reload("Neu geladen (Rückgängig)");
 }
 
+void CMainFrame::OnStepBack() {
+    if (CVorlixDoc* pDoc = Document())
+        pDoc->StepBack();
+}
+
+void CMainFrame::OnStepForward() {
+    if (CVorlixDoc* pDoc = Document())
+        pDoc->StepForward();
+}
+
+void CMainFrame::OnUpdateStepBack(CCmdUI* pCmdUI) {
+    CVorlixDoc* pDoc = Document();
+    pCmdUI->Enable(pDoc && pDoc->CanStepBack());
+}
+
+void CMainFrame::OnUpdateStepForward(CCmdUI* pCmdUI) {
+    CVorlixDoc* pDoc = Document();
+    pCmdUI->Enable(pDoc && pDoc->CanStepForward());
+}
+
 void CMainFrame::OnSettings() {
     CVorlixDoc* pDoc = Document();
     if (!pDoc || !pDoc->WorkingImage())

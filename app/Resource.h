@@ -67,6 +67,8 @@ inline constexpr UINT ID_FILE_EXPORT = 33000;
 inline constexpr UINT ID_EXTRAS_ARITHMETIC = 33001;
 inline constexpr UINT ID_EXTRAS_HISTOGRAM = 33002;
 inline constexpr UINT ID_EXTRAS_COMMAND_LOG = 33003;
+// "Schritt zurück" in "&Bearbeiten"; "Wiederholen" is the framework's ID_EDIT_REDO.
+inline constexpr UINT ID_EDIT_STEP_BACK = 33004;
 // The title of the export's save dialog.
 inline constexpr UINT IDS_EXPORT_TITLE = 33100;
 

@@ -62,6 +62,13 @@ public:
     void Reload(const std::string& strReason);
     // "&Schliessen": the picture and its working image go, the path stays.
     void Close();
+    // One command back, and forward again: the file is read again and the steps in force are run
+    // on it once more, exactly as the Protokoll's command line would (no copy of the picture is
+    // kept). When the file cannot be read, the picture stays as it is and the user is told.
+    bool CanStepBack() const;
+    bool CanStepForward() const;
+    void StepBack();
+    void StepForward();
     // The multiplier of the filters in force, as the slider or the settings dialog last set it
     // (0: each kernel's own). The working image takes it, and so does every picture loaded later.
     void SetFactor(double dFactor);
@@ -112,7 +119,10 @@ private:
     // The working image's current plane into the bitmap's scan lines (padding bytes kept).
     void WriteBack();
     // Replaces the working image, deleting the one before; the only place that sets g_pFilter.
-    void SetWorkingImage(CFilterClass* pFilter);
+    // A working image that goes ends the Protokoll's section unless it is rebuilt in it.
+    void SetWorkingImage(CFilterClass* pFilter, bool bSameSection = false);
+    // Reads the file again and runs the steps in force on it; false when it cannot be read.
+    bool Rebuild();
     // Tells the view at once and every listener once the command has returned.
     void Announce(LPARAM lHint);
 

@@ -53,11 +53,11 @@ private:
 
 CFilterClass* CVorlixDoc::WorkingImage() const { return g_pFilter; }
 
-void CVorlixDoc::SetWorkingImage(CFilterClass* pFilter) {
+void CVorlixDoc::SetWorkingImage(CFilterClass* pFilter, bool bSameSection) {
     if (g_pFilter == pFilter)
         return;
     // A working image that goes ends the Protokoll's section: nothing more replays in it.
-    if (g_pFilter)
+    if (g_pFilter && !bSameSection)
         m_log.NoteClose();
     delete g_pFilter;
     g_pFilter = pFilter;
@@ -142,6 +142,66 @@ void CVorlixDoc::Apply(const Operation& op) {
     } else {
         Announce(0);
     }
+}
+
+bool CVorlixDoc::CanStepBack() const { return g_pFilter && !IsBusy() && m_log.CanStepBack(); }
+
+bool CVorlixDoc::CanStepForward() const { return g_pFilter && !IsBusy() && m_log.CanStepForward(); }
+
+void CVorlixDoc::StepBack() {
+    if (!CanStepBack())
+        return;
+    m_log.StepBack();
+    if (!Rebuild())
+        m_log.StepForward();
+}
+
+void CVorlixDoc::StepForward() {
+    if (!CanStepForward())
+        return;
+    m_log.StepForward();
+    if (!Rebuild())
+        m_log.StepBack();
+}
+
+bool CVorlixDoc::Rebuild() {
+    CBusyScope busy(m_nBusy);
+    BeginWaitCursor();
+    HANDLE hImage = LoadImage(nullptr, m_strImagePath, IMAGE_BITMAP, 0, 0,
+                              LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION);
+    EndWaitCursor();
+    CBitmap bitmap;
+    if (!hImage || !bitmap.Attach(static_cast<HBITMAP>(hImage))) {
+        delete static_cast<HBITMAP>(hImage);
+        AfxMessageBox("Die Datei " + m_strImagePath.str() +
+                          " kann nicht mehr gelesen werden; das Bild bleibt, wie es ist.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The new picture in place of the old one, with a working image built from it as a load
+    // builds it; then the steps in force, without the boxes of those that report.
+    m_bitmap.DeleteObject();
+    m_bitmap.Attach(bitmap.Detach());
+    CFilterClass* pFilter = BuildWorkingImage();
+    if (!pFilter) {
+        ClearContents();
+        Announce(g_nHintNewPicture);
+        return false;
+    }
+    SetWorkingImage(pFilter, true);
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    BeginWaitCursor();
+    // The Protokoll's steps start from the multiplier 0, as vorlix-cli does.
+    g_pFilter->m_dFactor = 0.0;
+    for (const Operation& op : m_log.AppliedSteps())
+        if (op.kind == OpKind::Factor || RowOf(op.kind).bChangesPixels)
+            RunOperation(*g_pFilter, op);
+    g_pFilter->m_dFactor = m_dFactor;
+    EndWaitCursor();
+    AfxSetMessageBoxHandler(previous);
+    WriteBack();
+    Announce(g_nHintNewPicture);
+    return true;
 }
 
 CFilterClass* CVorlixDoc::BuildWorkingImage() {

@@ -39,6 +39,9 @@ void RegisterStrings() {
         {ID_EXTRAS_ARITHMETIC, "Zeigt Schritt für Schritt, was eine Operation an einem Pixel rechnet.\nRechenweg"},
         {ID_EXTRAS_HISTOGRAM, "Zeigt das Histogramm des Arbeitsbilds.\nHistogramm"},
         {ID_EXTRAS_COMMAND_LOG, "Listet die Bildbefehle seit dem Laden als vorlix-cli-Aufruf.\nProtokoll"},
+        {ID_EDIT_STEP_BACK, "Nimmt den letzten Bildbefehl zurück: die Datei wird neu gelesen und die Befehle davor "
+                            "werden wiederholt.\nSchritt zurück"},
+        {ID_EDIT_REDO, "Führt den zuletzt zurückgenommenen Bildbefehl wieder aus.\nWiederholen"},
         {IDS_EXPORT_TITLE, "Bild exportieren"},
     });
     // The six entries of the recent-file list share one prompt.
@@ -67,6 +70,8 @@ void RegisterMenu() {
         }},
         M{MF_POPUP, 0, "&Bearbeiten", {
             M{MF_STRING, ID_EDIT_UNDO, "&Rückgängig\tStrg+Z", {}},
+            M{MF_STRING, ID_EDIT_STEP_BACK, "Schritt &zurück\tStrg+Rücktaste", {}},
+            M{MF_STRING, ID_EDIT_REDO, "&Wiederholen\tStrg+Y", {}},
             separator,
             M{MF_STRING, ID_SETTINGS, "&Bildeinstellungen...", {}},
             M{MF_STRING, ID_INVERT, "&Invertieren", {}},
@@ -164,6 +169,8 @@ void RegisterAccelerators() {
         {kCtrl, 'R', cmd(ID_EXTRAS_ARITHMETIC)},
         {kCtrl, 'H', cmd(ID_EXTRAS_HISTOGRAM)},
         {kCtrl, 'L', cmd(ID_EXTRAS_COMMAND_LOG)},
+        {kCtrl, VK_BACK, cmd(ID_EDIT_STEP_BACK)},
+        {kCtrl, 'Y', cmd(ID_EDIT_REDO)},
     });
 }
 

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 
 #include <array>
+#include <functional>
 #include <random>
 
 namespace apptest {
@@ -459,6 +461,85 @@ TEST_F(TeachingTest, ProtokollShowsAReportingCommandOnceItsBoxIsClosed) {
         ProcessPosted();
         EXPECT_NE(listed().find(std::string("    ") + word + "\n"), std::string::npos) << word << "\n" << listed();
     }
+}
+
+// "Schritt zurück" and "Wiederholen": the file read again and the steps in force run again,
+// so every picture on the way is what the Protokoll's command line makes, byte for byte.
+TEST_F(TeachingTest, StepBackAndForwardGiveWhatTheProtokollReplays) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(45, 31));
+    OpenPicture();
+    const CCommandLog& log = Doc()->Log();
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK));
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+
+    Command(ID_SETTINGS);
+    CPropDlg* pProp = Frame()->m_pPropDlg;
+    ASSERT_NE(pProp, nullptr);
+    QLineEdit* pMultiplier = ControlOf<QLineEdit>(*pProp, IDC_MULTIPLIER);
+    std::vector<std::vector<BYTE>> pictures = {Shown()};
+    const auto step = [&](const std::function<void()>& command) {
+        command();
+        pictures.push_back(Shown());
+    };
+    step([&] { Command(ID_LOWPASS); });
+    step([&] { Command(ID_HIGHPASS); });
+    step([&] { Command(ID_LABEL_COMPONENTS); });
+    Command(ID_EULER_NUMBER);  // a measurement is a command too, but changes no pixel
+    pictures.push_back(Shown());
+    pMultiplier->selectAll();
+    dialogtest::Type(pMultiplier, "2,5");
+    ControlOf<QAbstractButton>(*pProp, IDOK)->click();
+    step([&] { Command(ID_SOBEL_VERTICAL); });
+    step([&] { Command(ID_BINARIZE); });
+    step([&] { Command(ID_DILATE); });
+    const std::size_t nBoxes = m_boxes.size();
+
+    for (std::size_t k = pictures.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK)) << k;
+        Command(ID_EDIT_STEP_BACK);
+        EXPECT_EQ(Shown(), pictures[k - 1]) << k;
+        EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+    }
+    EXPECT_EQ(m_boxes.size(), nBoxes) << "the steps that report run again without their boxes";
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK));
+    EXPECT_EQ(log.Listing().find("    low-pass-mean   (zurückgenommen)\n") != std::string::npos, true)
+        << log.Listing();
+
+    for (std::size_t k = 1; k < pictures.size(); ++k) {
+        ASSERT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_REDO)) << k;
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(Shown(), pictures[k]) << k;
+    }
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+    EXPECT_EQ(g_pFilter->m_dFactor, 2.5) << "the multiplier in force stays";
+
+    // A new command after a step back forgets what was taken back.
+    Command(ID_EDIT_STEP_BACK);
+    Command(ID_EDIT_STEP_BACK);
+    Command(ID_INVERT);
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+    EXPECT_EQ(log.Listing().find("zurückgenommen"), std::string::npos) << log.Listing();
+    EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+
+    // The keys.
+    EXPECT_EQ(MenuAction(Frame(), ID_EDIT_STEP_BACK)->text(), "Schritt &zurück\tStrg+Rücktaste");
+    EXPECT_EQ(MenuAction(Frame(), ID_EDIT_REDO)->text(), "&Wiederholen\tStrg+Y");
+}
+
+// When the file is gone, a step back says so and leaves the picture as it is.
+TEST_F(TeachingTest, StepBackWithTheFileGoneKeepsThePicture) {
+    OpenPicture();
+    Command(ID_INVERT);
+    Command(ID_LOWPASS);
+    const std::vector<BYTE> shown = Shown();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(m_path.str())));
+    Command(ID_EDIT_STEP_BACK);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("kann nicht mehr gelesen werden"), std::string::npos) << m_boxes[0];
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK)) << "nothing was taken back";
+    Command(ID_DILATE);
+    EXPECT_NE(Shown(), shown) << "the working image still works";
 }
 
 // A file that opens without a working image (too wide) ends the section: the command line no

@@ -25,67 +25,182 @@ constexpr int kNoKernel = -1;
 const OpRow kRows[] = {
     {OpKind::Factor, "factor", ArgShape::Double, "factor=X",
      "filter multiplier; above 0 it replaces each kernel's own", "Multiplikator",
+     "Multiplikator der Filter: über 0 ersetzt er den eigenen Multiplikator jedes Kerns.",
+     "Setzt den Multiplikator f der zehn Faltkernfilter. Über 0 ersetzt er den eigenen Multiplikator "
+     "jedes Kerns; 0, negative Zahlen und NaN lassen jedem Kern seinen eigenen. In der Werkbank "
+     "setzen ihn der Schieberegler (Position / 100) und \"Bildeinstellungen\".",
      false, false, false, [](F& f, const Operation& op) { f.m_dFactor = op.dValue; }, kNoExplain, kNoKernel},
     {OpKind::LowPassMean, "low-pass-mean", ArgShape::None, "low-pass-mean", "mean low-pass",
-     "Tiefpass (Mittelwertoperator)", true, true, false, Call<&F::LowPassMean>, ExplainFilter, 0},
+     "Tiefpass (Mittelwertoperator)",
+     "Tiefpass: die Summe der 3x3-Umgebung mal 0.11111111111111, also ihr Mittelwert; glättet Rauschen.",
+     "Jedes Pixel wird zum Mittelwert seiner 3x3-Umgebung: alle neun Gewichte sind 1, der eigene "
+     "Multiplikator ist 0.11111111111111 (knapp unter 1/9, so dass eine gleichmäßige Fläche v als v - "
+     "1 herauskommt).", true, true, false, Call<&F::LowPassMean>, ExplainFilter, 0},
     {OpKind::HighPassLaplace, "high-pass-laplace", ArgShape::None, "high-pass-laplace", "Laplace high-pass",
-     "Hochpass (Laplace)", true, true, false, Call<&F::HighPassLaplace>, ExplainFilter, 1},
+     "Hochpass (Laplace)",
+     "Hochpass (Laplace): 4 × Pixel minus seine vier Nachbarn; hebt Kanten und Punkte hervor.",
+     "Der Laplace-Operator: das Vierfache des Pixels minus seine Nachbarn oben, unten, links und "
+     "rechts. In gleichmäßigen Flächen ergibt er 0, an Kanten und einzelnen Punkten große Werte.",
+     true, true, false, Call<&F::HighPassLaplace>, ExplainFilter, 1},
     {OpKind::EdgeNorth, "edge-north", ArgShape::None, "edge-north", "compass edges, north",
-     "Kantendetektion Nord", true, true, false, Call<&F::EdgeNorth>, ExplainFilter, 2},
+     "Kantendetektion Nord",
+     "Kantendetektion Nord: die Zeile darüber minus die Zeile darunter; zeigt, wo es nach oben heller wird.",
+     "Kompassmaske Nord: die drei Pixel darüber mit +1, die drei darunter mit -1, links und rechts "
+     "+1, das Pixel selbst -2. Positiv, wo es nach Norden heller wird; was negativ ist, wird 0.",
+     true, true, false, Call<&F::EdgeNorth>, ExplainFilter, 2},
     {OpKind::EdgeNorthEast, "edge-north-east", ArgShape::None, "edge-north-east", "compass edges, north-east",
-     "Kantendetektion Nord-Ost", true, true, false, Call<&F::EdgeNorthEast>, ExplainFilter, 3},
+     "Kantendetektion Nord-Ost",
+     "Kantendetektion Nord-Ost: Kompassmaske, Betrag; zeigt Übergänge, die nach rechts oben heller werden.",
+     "Kompassmaske Nord-Ost: +1 oben und rechts, -1 unten und links, das Pixel selbst -2. Der Betrag "
+     "der Summe zählt, so dass Übergänge beider Richtungen erscheinen.",
+     true, true, false, Call<&F::EdgeNorthEast>, ExplainFilter, 3},
     {OpKind::EdgeEast, "edge-east", ArgShape::None, "edge-east", "compass edges, east",
-     "Kantendetektion Ost", true, true, false, Call<&F::EdgeEast>, ExplainFilter, 4},
+     "Kantendetektion Ost",
+     "Kantendetektion Ost: Kompassmaske, Betrag; zeigt senkrechte Übergänge.",
+     "Kompassmaske Ost: +1 in der Spalte rechts und oben und unten in der Mitte, -1 in der Spalte "
+     "links, das Pixel selbst -2. Der Betrag der Summe zählt.",
+     true, true, false, Call<&F::EdgeEast>, ExplainFilter, 4},
     {OpKind::EdgeSouthEast, "edge-south-east", ArgShape::None, "edge-south-east", "compass edges, south-east",
-     "Kantendetektion Süd-Ost", true, true, false, Call<&F::EdgeSouthEast>, ExplainFilter, 5},
+     "Kantendetektion Süd-Ost",
+     "Kantendetektion Süd-Ost: Kompassmaske, Betrag; zeigt Übergänge, die nach rechts unten heller werden.",
+     "Kompassmaske Süd-Ost: +1 unten und rechts, -1 oben und links, das Pixel selbst -2. Der Betrag "
+     "der Summe zählt.", true, true, false, Call<&F::EdgeSouthEast>, ExplainFilter, 5},
     {OpKind::SobelVertical, "sobel-vertical", ArgShape::None, "sobel-vertical", "Sobel, vertical",
-     "Sobeloperator vertikal", true, true, false, Call<&F::SobelVertical>, ExplainFilter, 6},
+     "Sobeloperator vertikal",
+     "Sobeloperator vertikal: die linke Spalte minus die rechte, die Mitte doppelt; hebt senkrechte "
+     "Kanten hervor.",
+     "Sobel in waagrechter Richtung: Gewichte 1, 2, 1 in der linken Spalte und -1, -2, -1 in der "
+     "rechten. Positiv, wo es nach links heller wird; was negativ ist, wird 0.",
+     true, true, false, Call<&F::SobelVertical>, ExplainFilter, 6},
     {OpKind::SobelHorizontal, "sobel-horizontal", ArgShape::None, "sobel-horizontal", "Sobel, horizontal",
-     "Sobeloperator horizontal", true, true, false, Call<&F::SobelHorizontal>, ExplainFilter, 7},
+     "Sobeloperator horizontal",
+     "Sobeloperator horizontal: die Zeile darüber minus die darunter, die Mitte doppelt; hebt "
+     "waagrechte Kanten hervor.",
+     "Sobel in senkrechter Richtung: Gewichte 1, 2, 1 in der Zeile darüber und -1, -2, -1 in der "
+     "darunter. Positiv, wo es nach oben heller wird; was negativ ist, wird 0.",
+     true, true, false, Call<&F::SobelHorizontal>, ExplainFilter, 7},
     {OpKind::VerticalEdges, "vertical-edges", ArgShape::None, "vertical-edges", "pixel below minus the pixel",
-     "Vertikale Kanten hervorheben", true, true, false, Call<&F::VerticalEdges>, ExplainFilter, 8},
+     "Vertikale Kanten hervorheben",
+     "Vertikale Kanten: Differenz zum Pixel darunter (Betrag); hebt waagrechte Kanten hervor.",
+     "Einfache Differenzbildung in senkrechter Richtung: das Pixel darunter minus das Pixel, als "
+     "Betrag. Der Name meint die Richtung der Differenz: sichtbar werden waagrechte Kanten.",
+     true, true, false, Call<&F::VerticalEdges>, ExplainFilter, 8},
     {OpKind::HorizontalEdges, "horizontal-edges", ArgShape::None, "horizontal-edges",
-     "pixel to the right minus the pixel", "Horizontale Kanten hervorheben", true, true, false,
+     "pixel to the right minus the pixel", "Horizontale Kanten hervorheben",
+     "Horizontale Kanten: Differenz zum Pixel rechts daneben (Betrag); hebt senkrechte Kanten hervor.",
+     "Einfache Differenzbildung in waagrechter Richtung: das Pixel rechts daneben minus das Pixel, "
+     "als Betrag. Der Name meint die Richtung der Differenz: sichtbar werden senkrechte Kanten.",
+     true, true, false,
      Call<&F::HorizontalEdges>, ExplainFilter, 9},
     {OpKind::Binarize, "binarize", ArgShape::OptionalInt, "binarize[=T]",
-     "pixels below T (default 127) become 0, the others 255", "Binärisieren", false, true, false,
+     "pixels below T (default 127) become 0, the others 255", "Binärisieren",
+     "Binärisieren: Grauwerte unter dem Schwellwert (127) werden 0, alle anderen 255.",
+     "Jedes Pixel p wird 0, wenn p kleiner als der Schwellwert T ist, sonst 255. Der Befehl "
+     "\"Binärisieren\" nimmt T = 127, \"Bildeinstellungen\" den Schwellwert des Schiebereglers. Jedes "
+     "Pixel für sich: kein Rand, keine Rundung.", false, true, false,
      [](F& f, const Operation& op) { f.Binarize(op.nFirst); }, ExplainBinarize, kNoKernel},
-    {OpKind::Invert, "invert", ArgShape::None, "invert", "p becomes 255 - p", "Invertieren", false, true, false,
+    {OpKind::Invert, "invert", ArgShape::None, "invert", "p becomes 255 - p", "Invertieren",
+     "Invertieren: jedes Pixel p wird 255 - p.",
+     "Jedes Pixel p wird 255 - p: Schwarz wird Weiß und umgekehrt. Zweimal angewandt ergibt es das "
+     "Bild wieder.", false, true, false,
      Call<&F::Invert>, ExplainInvert, kNoKernel},
     {OpKind::StretchGray, "stretch-gray", ArgShape::None, "stretch-gray",
-     "stretch the grey levels 1..254 found onto 0..255", "Lineares Dehnen der Graustufen", false, true, false,
+     "stretch the grey levels 1..254 found onto 0..255", "Lineares Dehnen der Graustufen",
+     "Lineares Dehnen: der kleinste und der größte Grauwert von 1 bis 254 werden auf 0 und 255 gedehnt.",
+     "Gesucht werden der kleinste Grauwert min und der größte max unter den Werten 1 bis 254 (0 und "
+     "255 zählen nicht). Dann wird v = 255 / (max - min) × (p - min) in doppelter Genauigkeit "
+     "gerechnet, auf 0 bis 255 begrenzt und zur Null hin abgeschnitten. Gibt es nur einen solchen "
+     "Wert, wird alles darüber 255 und der Rest 0; gibt es keinen, kehrt sich das Bild um.",
+     false, true, false,
      Call<&F::StretchGray>, ExplainStretch, kNoKernel},
     {OpKind::GainOffset, "gain-offset", ArgShape::DoubleInt, "gain-offset=G,O",
-     "trunc(G * p) + O, limited to 0..255", "Verstärkung und Verschiebung", false, true, false,
+     "trunc(G * p) + O, limited to 0..255", "Verstärkung und Verschiebung",
+     "Verstärkung und Verschiebung: trunc(G × p) + O, auf 0 bis 255 begrenzt.",
+     "Jedes Pixel p wird trunc(G × p) + O, auf 0 bis 255 begrenzt: G ist die Verstärkung (eine Zahl), "
+     "O die Verschiebung (eine ganze Zahl). Ein unendliches Produkt zählt als so groß wie möglich, 0 "
+     "× unendlich als 0.", false, true, false,
      [](F& f, const Operation& op) { f.ApplyGainOffset(op.dValue, op.nFirst); }, kNoExplain, kNoKernel},
     {OpKind::BrightnessContrast, "brightness-contrast", ArgShape::IntInt, "brightness-contrast=B,C",
-     "brightness B -127..128, contrast C 1..256 (gain 127/(255-C))", "Helligkeit/Kontrast", false, true, false,
+     "brightness B -127..128, contrast C 1..256 (gain 127/(255-C))", "Helligkeit/Kontrast",
+     "Helligkeit/Kontrast: trunc(127 / (255 - K) × p) + H, auf 0 bis 255 begrenzt.",
+     "Die Kontrastposition K (1 bis 256) gibt die Verstärkung g = 127 / (255 - K), die Helligkeit H "
+     "(-127 bis 128) die Verschiebung: jedes Pixel p wird trunc(g × p) + H, auf 0 bis 255 begrenzt. "
+     "Bei K = 255 ist g unendlich: jedes Pixel über 0 wird 255, ein Pixel 0 wird H (begrenzt).",
+     false, true, false,
      [](F& f, const Operation& op) { f.ApplyBrightnessContrast(op.nFirst, op.nSecond); },
      ExplainBrightnessContrast, kNoKernel},
-    {OpKind::Erode, "erode", ArgShape::None, "erode", "erosion with the 3x3 square", "Erosion", false, true, false,
+    {OpKind::Erode, "erode", ArgShape::None, "erode", "erosion with the 3x3 square", "Erosion",
+     "Erosion: ein Pixel wird 255, wenn alle acht Nachbarn im Bild liegen und über 127 sind, sonst 0.",
+     "Binäre Erosion mit dem 3x3-Quadrat: ein Pixel wird 255, wenn alle acht Nachbarn im Bild liegen "
+     "und jeder, bei 127 binarisiert (über 127 gibt 1), seinem Element (1) gleicht; der Wert des "
+     "Pixels selbst zählt nicht. Sonst wird es 0. Am Bildrand gibt es daher immer 0.", false, true, false,
      Call<&F::Erode>, ExplainErode, kNoKernel},
-    {OpKind::Dilate, "dilate", ArgShape::None, "dilate", "dilation with the 3x3 square", "Dilatation", false, true,
+    {OpKind::Dilate, "dilate", ArgShape::None, "dilate", "dilation with the 3x3 square", "Dilatation",
+     "Dilatation: ein Pixel wird 255, wenn ein Pixel seiner 3x3-Umgebung im Bild nicht 0 ist.",
+     "Binäre Dilatation mit dem 3x3-Quadrat: ein Pixel wird 255, wenn irgendein Pixel seiner "
+     "3x3-Umgebung, das im Bild liegt, nicht 0 ist; sonst behält es seinen Wert, der dann 0 ist. "
+     "Positionen außerhalb des Bildes zählen nicht.", false, true,
      false, Call<&F::Dilate>, ExplainDilate, kNoKernel},
-    {OpKind::Opening, "opening", ArgShape::None, "opening", "erosion, then dilation", "Opening", false, true, false,
+    {OpKind::Opening, "opening", ArgShape::None, "opening", "erosion, then dilation", "Opening",
+     "Opening: erst Erosion, dann Dilatation; entfernt kleine Punkte und dünne Brücken.",
+     "Erst die Erosion, dann die Dilatation, beide mit dem 3x3-Quadrat. Was schmaler als drei Pixel "
+     "ist, verschwindet; größere Formen bleiben ungefähr, wie sie waren.", false, true, false,
      [](F& f, const Operation&) { f.Erode(); f.Dilate(); }, kNoExplain, kNoKernel},
-    {OpKind::Closing, "closing", ArgShape::None, "closing", "dilation, then erosion", "Closing", false, true, false,
+    {OpKind::Closing, "closing", ArgShape::None, "closing", "dilation, then erosion", "Closing",
+     "Closing: erst Dilatation, dann Erosion; schließt kleine Lücken und Löcher.",
+     "Erst die Dilatation, dann die Erosion, beide mit dem 3x3-Quadrat. Lücken und Löcher, die "
+     "schmaler als drei Pixel sind, werden geschlossen.", false, true, false,
      [](F& f, const Operation&) { f.Dilate(); f.Erode(); }, kNoExplain, kNoKernel},
     {OpKind::LabelComponents, "label-components", ArgShape::None, "label-components",
-     "label the 4-connected segments and print their count", "Komponentenerkennung", false, true, true,
+     "label the 4-connected segments and print their count", "Komponentenerkennung",
+     "Komponentenerkennung: zählt die zusammenhängenden Segmente und gibt jedem einen eigenen Grauwert.",
+     "Vordergrund ist jedes Pixel, das nicht 0 ist; Zeile 0 und Spalte 0 zählen als Hintergrund. "
+     "Segmente sind die über die vier Nachbarn (oben, unten, links, rechts) zusammenhängenden "
+     "Vordergrundpixel. Ein Durchlauf vergibt vorläufige Marken (die linke gewinnt), dann werden "
+     "berührende Marken zusammengelegt, bis sich nichts mehr ändert. Marke p wird als Grauwert "
+     "trunc(127 / p + 128) gezeigt; die Anzahl der Segmente steht in einer Meldung.", false, true, true,
      Call<&F::LabelComponents>, kNoExplain, kNoKernel},
     {OpKind::EulerNumber, "euler-number", ArgShape::None, "euler-number",
-     "print the Euler number: segments minus holes", "Eulerzahl", false, false, true,
+     "print the Euler number: segments minus holes", "Eulerzahl",
+     "Eulerzahl: die Segmente minus die Löcher des Bildes.",
+     "Auf dem Bild, wie die Komponentenerkennung es sieht (Zeile 0 und Spalte 0 sind Hintergrund): "
+     "Segmente sind die 4-zusammenhängenden Vordergrundpixel, Löcher die 8-zusammenhängenden Teile "
+     "des Hintergrunds, die keinen Bildrand berühren. Die Eulerzahl ist Segmente minus Löcher; das "
+     "Bild bleibt, wie es ist.", false, false, true,
      Call<&F::ShowEulerNumber>, kNoExplain, kNoKernel},
     {OpKind::HitOrMiss, "hit-or-miss", ArgShape::Element, "hit-or-miss=E",
-     "hit-or-miss, E nine cells 1, 0 or x row by row", "Alles oder Nichts", false, true, false,
+     "hit-or-miss, E nine cells 1, 0 or x row by row", "Alles oder Nichts",
+     "Alles oder Nichts: 255, wo das 3x3-Strukturelement passt (1 Vordergrund, 0 Hintergrund, egal), "
+     "sonst 0.",
+     "Das Strukturelement hat neun Zellen: 1 verlangt Vordergrund (nicht 0), 0 verlangt Hintergrund "
+     "(0 oder außerhalb des Bildes), egal verlangt nichts. Ein Pixel wird 255, wenn jede Zelle an ihm "
+     "erfüllt ist, sonst 0. Das voreingestellte Element (Mitte 1, ringsum 0) findet einzelne Punkte.",
+     false, true, false,
      [](F& f, const Operation& op) { f.HitOrMiss(op.element); }, kNoExplain, kNoKernel},
-    {OpKind::Skeleton, "skeleton", ArgShape::None, "skeleton", "Zhang-Suen thinning", "Skelettierung", false, true,
+    {OpKind::Skeleton, "skeleton", ArgShape::None, "skeleton", "Zhang-Suen thinning", "Skelettierung",
+     "Skelettierung nach Zhang und Suen: dünnt Formen zu Linien von einem Pixel Breite aus.",
+     "Das Verfahren von Zhang und Suen (1984): jeder Durchlauf hat zwei Teilschritte, die jeweils "
+     "alle ihre Pixel auf dem Bild entscheiden, wie es zu Beginn des Teilschritts war; Durchläufe "
+     "folgen, bis einer nichts mehr löscht. Was bleibt, wird 255. Wie im Original verschwindet ein "
+     "2x2-Quadrat ganz.", false, true,
      false, Call<&F::Skeletonize>, kNoExplain, kNoKernel},
     {OpKind::Thicken, "thicken", ArgShape::None, "thicken", "complement of the skeleton of the complement",
-     "Verdickung", false, true, false, Call<&F::Thicken>, kNoExplain, kNoKernel},
+     "Verdickung",
+     "Verdickung: das Komplement des Skeletts des Komplements.",
+     "Die Verdickung als Gegenstück der Skelettierung: der Hintergrund wird skelettiert (außerhalb "
+     "des Bildes gilt als Hintergrund dieses Komplements), und das Ergebnis wird umgekehrt: ein Pixel "
+     "wird 0, wenn es zu diesem Skelett gehört, sonst 255.",
+     false, true, false, Call<&F::Thicken>, kNoExplain, kNoKernel},
     {OpKind::Boundary, "boundary", ArgShape::None, "boundary", "inner boundary (4-neighbours)", "Detektion",
+     "Detektion: der innere Rand: Vordergrundpixel mit einem Nachbarn im Hintergrund oder außerhalb.",
+     "Ein Vordergrundpixel (nicht 0) wird 255, wenn wenigstens einer seiner vier Nachbarn (oben, "
+     "unten, links, rechts) Hintergrund ist oder außerhalb des Bildes liegt; jedes andere Pixel wird "
+     "0.",
      false, true, false, Call<&F::InnerBoundary>, kNoExplain, kNoKernel},
     {OpKind::Moments, "moments", ArgShape::None, "moments", "print m00, m10, m01 and the centroid", "Momente",
+     "Momente m00, m10, m01 und der Schwerpunkt des Vordergrunds.",
+     "Die vier Meldungen von \"0-te Ordnung (Fläche)\", \"Zeilenanzahl\", \"Spaltenanzahl\" und "
+     "\"Objektschwerpunkt\" nacheinander.",
      false, false, true,
      [](F& f, const Operation&) {
          f.ShowArea();
@@ -94,19 +209,37 @@ const OpRow kRows[] = {
          f.ShowCentroid();
      },
      kNoExplain, kNoKernel},
-    {OpKind::Area, "area", ArgShape::None, "area", "print m00, the area", "0-te Ordnung (Fläche)", false, false,
+    {OpKind::Area, "area", ArgShape::None, "area", "print m00, the area", "0-te Ordnung (Fläche)",
+     "Fläche: die Anzahl der Vordergrundpixel (Moment m00).",
+     "m00 ist die Anzahl der Pixel, die nicht 0 sind. Das Bild bleibt, wie es ist.", false, false,
      true, Call<&F::ShowArea>, kNoExplain, kNoKernel},
     {OpKind::RowMoment, "row-moment", ArgShape::None, "row-moment", "print m10, the sum of the rows",
-     "Zeilenanzahl", false, false, true, Call<&F::ShowRowMoment>, kNoExplain, kNoKernel},
+     "Zeilenanzahl",
+     "Moment m10: die Summe der Zeilennummern aller Vordergrundpixel.",
+     "m10 ist die Summe von r über alle Vordergrundpixel (r die Zeile, ab 0 oben), als ganze Zahl.",
+     false, false, true, Call<&F::ShowRowMoment>, kNoExplain, kNoKernel},
     {OpKind::ColumnMoment, "column-moment", ArgShape::None, "column-moment", "print m01, the sum of the columns",
-     "Spaltenanzahl", false, false, true, Call<&F::ShowColumnMoment>, kNoExplain, kNoKernel},
+     "Spaltenanzahl",
+     "Moment m01: die Summe der Spaltennummern aller Vordergrundpixel.",
+     "m01 ist die Summe von c über alle Vordergrundpixel (c die Spalte, ab 0 links), als ganze Zahl.",
+     false, false, true, Call<&F::ShowColumnMoment>, kNoExplain, kNoKernel},
     {OpKind::Centroid, "centroid", ArgShape::None, "centroid", "print the centroid (row, column)",
-     "Objektschwerpunkt", false, false, true, Call<&F::ShowCentroid>, kNoExplain, kNoKernel},
+     "Objektschwerpunkt",
+     "Objektschwerpunkt: Zeile m10 / m00 und Spalte m01 / m00.",
+     "Der Schwerpunkt des Vordergrunds: Zeile m10 / m00 und Spalte m01 / m00, in doppelter "
+     "Genauigkeit. Ohne Vordergrund gibt es keinen.",
+     false, false, true, Call<&F::ShowCentroid>, kNoExplain, kNoKernel},
     {OpKind::CentralMoment, "central-moment", ArgShape::Orders, "central-moment=P,Q",
-     "print mu(P,Q), P and Q 0..9", "Zentriertes Moment", false, false, true,
+     "print mu(P,Q), P and Q 0..9", "Zentriertes Moment",
+     "Zentriertes Moment mu(p,q): die Summe von (r - Zeile des Schwerpunkts)^p × (c - Spalte)^q.",
+     "mu(p,q) ist die Summe von (r - R)^p × (c - C)^q über alle Vordergrundpixel in "
+     "Zeilenreihenfolge, (R, C) der Schwerpunkt; p und q von 0 bis 9.", false, false, true,
      [](F& f, const Operation& op) { f.ShowCentralMoment(op.nFirst, op.nSecond); }, kNoExplain, kNoKernel},
     {OpKind::NormalizedCentralMoment, "normalized-central-moment", ArgShape::Orders,
-     "normalized-central-moment=P,Q", "print eta(P,Q), P and Q 0..9", "Normiertes zentriertes Moment", false,
+     "normalized-central-moment=P,Q", "print eta(P,Q), P and Q 0..9", "Normiertes zentriertes Moment",
+     "Normiertes zentriertes Moment eta(p,q) = mu(p,q) / m00^(1 + (p+q)/2).",
+     "eta(p,q) ist mu(p,q) geteilt durch m00 hoch 1 + (p+q)/2 (bei ungeradem p + q mit einer Wurzel); "
+     "so hängt es nicht mehr von der Größe der Form ab.", false,
      false, true, [](F& f, const Operation& op) { f.ShowNormalizedCentralMoment(op.nFirst, op.nSecond); },
      kNoExplain, kNoKernel},
 };

@@ -42,6 +42,8 @@ struct OpRow {
     const char* pszSynopsis; // the word as --help shows it
     const char* pszHelp;     // one line for --help
     const char* pszName;     // German, as the menus show it (without the mnemonic)
+    const char* pszPrompt;   // German, one line: what it computes (status bar, tooltips)
+    const char* pszDefinition; // German, the definition for its help page
     bool bUsesFactor;        // the result depends on the multiplier
     bool bChangesPixels;     // writes the picture (a measurement or the multiplier does not)
     bool bReports;           // shows a text through the message box

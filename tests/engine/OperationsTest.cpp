@@ -1,6 +1,7 @@
 // The operation table: every row reads back what it writes, runs, and, where the Rechenweg
 // explains it, is explained with its own byte. A new row is checked here without a new test.
 
+#include "engine/OperationHelp.h"
 #include "engine/Operations.h"
 #include "EngineTestSupport.h"
 
@@ -129,6 +130,33 @@ TEST(Operations, ReportsChangeNoPixelAndPictureRowsLeaveTheMultiplierAlone) {
         }
     }
     AfxSetMessageBoxHandler(old);
+}
+
+} // namespace
+
+namespace {
+
+// Every row has its help page, made from the table: name, what it computes, its word, and an
+// example that the engine worked out (for an explained row, the Rechenweg of the centre pixel).
+TEST(OperationHelpPages, EveryRowHasAPageWithItsWordAndAWorkedExample) {
+    for (const OpRow& row : OperationTable()) {
+        const std::string page = OperationHelp(row.kind);
+        SCOPED_TRACE(row.pszWord);
+        EXPECT_TRUE(page.starts_with(std::string(row.pszName) + "\n")) << page;
+        EXPECT_NE(page.find(row.pszPrompt), std::string::npos);
+        EXPECT_NE(page.find(std::string("vorlix-cli: ") + row.pszSynopsis), std::string::npos) << page;
+        EXPECT_NE(page.find("Beispiel: vorlix-cli BILD ERGEBNIS "), std::string::npos) << page;
+        if (row.pfnExplain) {
+            EXPECT_NE(page.find("Ergebnis: "), std::string::npos) << page;
+        }
+        if (row.nKernel >= 0) {
+            EXPECT_NE(page.find("Randregel"), std::string::npos) << page;
+            EXPECT_NE(page.find("Ausgaberegel"), std::string::npos) << page;
+        }
+        if (row.bReports) {
+            EXPECT_NE(page.find("meldet: "), std::string::npos) << page;
+        }
+    }
 }
 
 } // namespace

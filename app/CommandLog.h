@@ -15,7 +15,7 @@ public:
     // A load of the file (open, or a reload: Undo, the multiplier slider) starts a new section;
     // strReason says which ("geöffnet", "neu geladen: Rückgängig", ...).
     void BeginSection(const std::string& strPath, const std::string& strReason);
-    // The working image went ("&Schliessen", or a file that cannot be processed or read): the
+    // The working image went ("&Schließen", or a file that cannot be processed or read): the
     // section ends; nothing more is replayed in it.
     void NoteClose();
     // A step applied with the working image's multiplier dFactor. Before a step whose result

@@ -60,7 +60,7 @@ public:
     // strReason heads the Protokoll's new section. On failure the document is empty, as after a
     // failed open.
     void Reload(const std::string& strReason);
-    // "&Schliessen": the picture and its working image go, the path stays.
+    // "&Schließen": the picture and its working image go, the path stays.
     void Close();
     // One command back, and forward again: the file is read again and the steps in force are run
     // on it once more, exactly as the Protokoll's command line would (no copy of the picture is

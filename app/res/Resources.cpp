@@ -4,6 +4,7 @@
 
 #include "app/res/Resources.h"
 
+#include "app/CommandTable.h"
 #include "app/Resource.h"
 #include "platform/Afx.h"
 
@@ -43,7 +44,24 @@ void RegisterStrings() {
                             "werden wiederholt.\nSchritt zurück"},
         {ID_EDIT_REDO, "Führt den zuletzt zurückgenommenen Bildbefehl wieder aus.\nWiederholen"},
         {IDS_EXPORT_TITLE, "Bild exportieren"},
+        {ID_SETTINGS, "Multiplikator der Filter, Binärisieren mit eigenem Schwellwert, Helligkeit und "
+                      "Kontrast.\nBildeinstellungen"},
+        {ID_SHOW_MATRIX, "Zeigt die Grauwerte der oberen linken 41 x 41 Pixel als Zahlen, wie sie jetzt "
+                         "sind.\nMatrix zeigen"},
+        {ID_CLOSE_IMAGE, "Schließt das Bild; \"Rückgängig\" lädt es wieder.\nSchließen"},
+        {IDC_FACTOR_SLIDER, "Multiplikator der Filter, Position / 100: wird er bewegt, liest Vorlix die Datei "
+                            "neu, wenn Befehle sonst mit einem anderen Multiplikator gerechnet wären.\n"
+                            "Multiplikator der Filter"},
+        {IDC_FACTOR_SPIN, "Der Multiplikator des Schiebereglers als Zahl, zum genauen Eingeben.\n"
+                          "Multiplikator genau"},
+        {IDC_FACTOR_LABEL, "Der Multiplikator, mit dem die Filter rechnen (x 1/9: der eigene jedes "
+                           "Filters).\nMultiplikator in Kraft"},
     });
+    // Every command that runs an operation says what it computes, its name as the tooltip.
+    for (const ImageCommand& command : ImageCommands()) {
+        const OpRow& row = RowOf(command.kind);
+        AfxRegisterString(command.nID, std::string(row.pszPrompt) + "\n" + row.pszName);
+    }
     // The six entries of the recent-file list share one prompt.
     for (UINT nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + 6; ++nID)
         AfxRegisterString(nID, "Öffnet dieses Dokument.");
@@ -58,7 +76,7 @@ void RegisterMenu() {
             M{MF_STRING | MF_GRAYED, ID_FILE_SAVE, "S&peichern\tStrg+S", {}},
             M{MF_STRING | MF_GRAYED, ID_FILE_SAVE_AS, "Speichern &unter...", {}},
             M{MF_STRING, ID_FILE_EXPORT, "Bild e&xportieren...\tStrg+E", {}},
-            M{MF_STRING, ID_CLOSE_IMAGE, "&Schliessen", {}},
+            M{MF_STRING, ID_CLOSE_IMAGE, "&Schließen", {}},
             separator,
             M{MF_STRING, ID_FILE_PRINT, "&Drucken...\tStrg+P", {}},
             M{MF_STRING, ID_FILE_PRINT_PREVIEW, "Sei&tenansicht", {}},
@@ -107,13 +125,13 @@ void RegisterMenu() {
             M{MF_STRING, ID_OPENING, "Opening", {}},
             M{MF_STRING, ID_CLOSING, "Closing", {}},
             M{MF_STRING, ID_HIT_OR_MISS, "Alles oder Nichts", {}},
-            M{MF_STRING, ID_SKELETON, "Skelletierung", {}},
+            M{MF_STRING, ID_SKELETON, "Skelettierung", {}},
             M{MF_STRING, ID_THICKEN, "Verdickung", {}},
             M{MF_STRING, ID_BOUNDARY, "Detektion", {}},
         }},
         M{MF_POPUP, 0, "&Momente", {
-            M{MF_STRING, ID_MOMENT_AREA, "0-te Ordnung (Fläche)", {}},
-            M{MF_POPUP, 0, "1.-te Ordnung", {
+            M{MF_STRING, ID_MOMENT_AREA, "0. Ordnung (Fläche)", {}},
+            M{MF_POPUP, 0, "1. Ordnung", {
                 M{MF_STRING, ID_MOMENT_ROWS, "Zeilenanzahl", {}},
                 M{MF_STRING, ID_MOMENT_COLUMNS, "Spaltenanzahl", {}},
                 separator,

@@ -258,7 +258,7 @@ TEST_F(PropDlgTest, TheWorkedExamplesOfTheSliders) {
         ASSERT_EQ(shown[i], std::min(255, m_image.pixels[i] + 128)) << i;
 }
 
-// "&Schliessen" and a new open replace the working image outside any reload: the dialog follows.
+// "&Schließen" and a new open replace the working image outside any reload: the dialog follows.
 TEST_F(PropDlgTest, TheDialogNeverActsOnADeletedImage) {
     CPropDlg* pDlg = ShowDialog();
     Command(ID_CLOSE_IMAGE);

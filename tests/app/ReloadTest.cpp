@@ -1,4 +1,4 @@
-// The multiplier slider and its timer, Undo, "&Schliessen": reloading the file keeps the
+// The multiplier slider and its timer, Undo, "&Schließen": reloading the file keeps the
 // multiplier and discards the operations; a tick inside a running command never reloads.
 
 #include "WorkbenchTest.h"

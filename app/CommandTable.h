@@ -1,0 +1,20 @@
+#pragma once
+// Which command of the menus, keys and bars runs which operation of the operation table. The
+// frame runs them from here; their status prompts, tooltips and help pages come from the rows.
+
+#include "engine/Operations.h"
+#include "platform/core/Types.h"
+
+#include <span>
+
+struct ImageCommand {
+    UINT nID;
+    OpKind kind;
+    // The command asks for the operation's arguments first (a dialog); the others run the step
+    // with its first arguments at once.
+    bool bAsks;
+};
+
+std::span<const ImageCommand> ImageCommands();
+// The command's entry, or null for a command that runs no operation.
+const ImageCommand* FindImageCommand(UINT nID);

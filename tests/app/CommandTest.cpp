@@ -13,14 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-
-#include <functional>
 #include <QFile>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 
 namespace apptest {

@@ -3,6 +3,7 @@
 #include "app/ArithmeticDlg.h"
 #include "app/CommandLogDlg.h"
 #include "app/HistogramWnd.h"
+#include "app/OperationHelpDlg.h"
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
@@ -54,6 +55,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_EXTRAS_ARITHMETIC, &CMainFrame::OnArithmetic)
     ON_COMMAND(ID_EXTRAS_HISTOGRAM, &CMainFrame::OnHistogram)
     ON_COMMAND(ID_EXTRAS_COMMAND_LOG, &CMainFrame::OnCommandLog)
+    ON_COMMAND(ID_HELP_OPERATION, &CMainFrame::OnHelpOperation)
+    ON_MESSAGE(WM_COMMANDHELP, &CMainFrame::OnCommandHelp)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -206,6 +209,11 @@ void CMainFrame::OnDestroy() {
         m_pCommandLogDlg->DestroyWindow();
         delete m_pCommandLogDlg;
         m_pCommandLogDlg = nullptr;
+    }
+    if (m_pHelpDlg) {
+        m_pHelpDlg->DestroyWindow();
+        delete m_pHelpDlg;
+        m_pHelpDlg = nullptr;
     }
     if (m_pHistogramWnd) {
         m_pHistogramWnd->DestroyWindow();

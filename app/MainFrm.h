@@ -11,6 +11,7 @@ class CPropDlg;
 class CArithmeticDlg;
 class CCommandLogDlg;
 class CHistogramWnd;
+class COperationHelpDlg;
 
 class CMainFrame : public CFrameWnd, public CPictureListener {
     DECLARE_DYNCREATE(CMainFrame)
@@ -40,6 +41,7 @@ public:
     CArithmeticDlg* m_pArithmeticDlg = nullptr;
     CHistogramWnd* m_pHistogramWnd = nullptr;
     CCommandLogDlg* m_pCommandLogDlg = nullptr;
+    COperationHelpDlg* m_pHelpDlg = nullptr;
 
 protected:
     CStatusBar m_wndStatusBar;
@@ -77,6 +79,10 @@ protected:
     void OnArithmetic();
     void OnHistogram();
     void OnCommandLog();
+    // F1: the page of the last command's operation (or the first); F1 on a menu item or bar
+    // button: the page of its operation.
+    void OnHelpOperation();
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -89,6 +95,7 @@ private:
 
     // Runs the step in the document, when there is a working image to run it on.
     void Apply(const Operation& op);
+    void ShowHelp(OpKind kind);
     // Asks for the orders p and q, then shows the moment of that kind.
     void AskOrdersAndMeasure(OpKind kind, const char* pszCaption);
 };

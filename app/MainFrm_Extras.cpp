@@ -5,7 +5,9 @@
 
 #include "app/ArithmeticDlg.h"
 #include "app/CommandLogDlg.h"
+#include "app/CommandTable.h"
 #include "app/HistogramWnd.h"
+#include "app/OperationHelpDlg.h"
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
@@ -108,4 +110,32 @@ void CMainFrame::OnCommandLog() {
     }
     m_pCommandLogDlg->Refresh();
     m_pCommandLogDlg->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::ShowHelp(OpKind kind) {
+    if (!m_pHelpDlg) {
+        m_pHelpDlg = new COperationHelpDlg;
+        m_pHelpDlg->Create(IDD_OPERATION_HELP);
+    }
+    m_pHelpDlg->ShowOperation(kind);
+    m_pHelpDlg->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnHelpOperation() {
+    // The last command given is what a student most likely asks about.
+    OpKind kind = OperationTable().front().kind;
+    if (CVorlixDoc* pDoc = Document()) {
+        const std::vector<Operation> steps = pDoc->Log().AppliedSteps();
+        if (!steps.empty())
+            kind = steps.back().kind;
+    }
+    ShowHelp(kind);
+}
+
+LRESULT CMainFrame::OnCommandHelp(WPARAM, LPARAM lParam) {
+    const ImageCommand* pCommand = FindImageCommand(static_cast<UINT>(lParam));
+    if (!pCommand)
+        return FALSE;
+    ShowHelp(pCommand->kind);
+    return TRUE;
 }

@@ -18,6 +18,7 @@ inline constexpr UINT IDD_MOMENT_ORDER = 141;
 // The teaching windows' templates.
 inline constexpr UINT IDD_ARITHMETIC = 150;
 inline constexpr UINT IDD_COMMAND_LOG = 151;
+inline constexpr UINT IDD_OPERATION_HELP = 152;
 
 // Image commands: filters (menu "&Faltkernfilter" and the filter bar).
 inline constexpr UINT ID_HIGHPASS = 1001;
@@ -69,6 +70,8 @@ inline constexpr UINT ID_EXTRAS_HISTOGRAM = 33002;
 inline constexpr UINT ID_EXTRAS_COMMAND_LOG = 33003;
 // "Schritt zurück" in "&Bearbeiten"; "Wiederholen" is the framework's ID_EDIT_REDO.
 inline constexpr UINT ID_EDIT_STEP_BACK = 33004;
+// "Hilfe zur Operation" in "&?" (F1).
+inline constexpr UINT ID_HELP_OPERATION = 33005;
 // The title of the export's save dialog.
 inline constexpr UINT IDS_EXPORT_TITLE = 33100;
 
@@ -101,6 +104,10 @@ inline constexpr int IDC_ARITH_BRIGHTNESS = 1205;
 inline constexpr int IDC_ARITH_CONTRAST = 1206;
 inline constexpr int IDC_ARITH_TEXT = 1207;
 inline constexpr int IDC_ARITH_COPY = 1208;
+// Controls of the help page (template 152).
+inline constexpr int IDC_HELP_OPERATION = 1231;
+inline constexpr int IDC_HELP_TEXT = 1232;
+inline constexpr int IDC_HELP_COPY = 1233;
 // Controls of the Protokoll (template 151).
 inline constexpr int IDC_LOG_LIST = 1221;
 inline constexpr int IDC_LOG_COMMAND = 1222;

@@ -20,6 +20,9 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QCursor>
+#include <QAbstractButton>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -86,9 +89,11 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && HelpOnCommand(w))
+            return true;
         if (w->window() != m_pWindow)
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
         for (const ACCEL& a : m_table) {
@@ -108,6 +113,40 @@ protected:
     }
 
 private:
+    // F1 on a highlighted item of this frame's menus, or with the pointer on a button of its
+    // bars: the frame is asked for help on that command (WM_COMMANDHELP).
+    bool HelpOnCommand(QWidget* pFocus) {
+        UINT nID = 0;
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // A submenu hangs on its menu, and the first menu on the frame's menu bar.
+        QWidget* pOwner = pMenu;
+        while (qobject_cast<QMenu*>(pOwner) && pOwner->parentWidget())
+            pOwner = pOwner->parentWidget();
+        if (pMenu && pMenu->activeAction() && pOwner != pMenu && pOwner->window() == m_pWindow) {
+            nID = CommandIdOf(pMenu->activeAction());
+        } else if (!pMenu && pFocus->window() == m_pWindow) {
+            QWidget* pUnder = QApplication::widgetAt(QCursor::pos());
+            if (pUnder && pUnder->window() == m_pWindow)
+                nID = CommandUnder(pUnder);
+        }
+        if (nID == 0 || !m_pFrame->SendMessage(WM_COMMANDHELP, 0, static_cast<LPARAM>(nID)))
+            return false;
+        // The page opens in place of the menu.
+        while (QWidget* pPopup = QApplication::activePopupWidget())
+            pPopup->close();
+        return true;
+    }
+
+    // The command of a bar button: a toolbar's action, or a dialog bar's button by its id.
+    static UINT CommandUnder(QWidget* pWidget) {
+        if (auto* pToolButton = qobject_cast<QToolButton*>(pWidget))
+            return pToolButton->defaultAction() ? CommandIdOf(pToolButton->defaultAction()) : 0;
+        if (qobject_cast<QAbstractButton*>(pWidget))
+            if (CWnd* pWnd = WndOf(pWidget); pWnd && pWnd->GetDlgCtrlID() > 0)
+                return static_cast<UINT>(pWnd->GetDlgCtrlID());
+        return 0;
+    }
+
     CFrameWnd* m_pFrame;
     QWidget* m_pWindow;
     std::vector<ACCEL> m_table;

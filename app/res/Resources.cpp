@@ -43,6 +43,8 @@ void RegisterStrings() {
         {ID_EDIT_STEP_BACK, "Nimmt den letzten Bildbefehl zurück: die Datei wird neu gelesen und die Befehle davor "
                             "werden wiederholt.\nSchritt zurück"},
         {ID_EDIT_REDO, "Führt den zuletzt zurückgenommenen Bildbefehl wieder aus.\nWiederholen"},
+        {ID_HELP_OPERATION, "Zeigt, was eine Operation rechnet, mit einem Beispiel; F1 über einem Menüpunkt "
+                            "oder Knopf zeigt dessen Operation.\nHilfe zur Operation"},
         {IDS_EXPORT_TITLE, "Bild exportieren"},
         {ID_SETTINGS, "Multiplikator der Filter, Binärisieren mit eigenem Schwellwert, Helligkeit und "
                       "Kontrast.\nBildeinstellungen"},
@@ -153,6 +155,7 @@ void RegisterMenu() {
             M{MF_STRING, ID_EXTRAS_COMMAND_LOG, "&Protokoll\tStrg+L", {}},
         }},
         M{MF_POPUP, 0, "&?", {
+            M{MF_STRING, ID_HELP_OPERATION, "&Hilfe zur Operation\tF1", {}},
             M{MF_STRING, ID_APP_ABOUT, "Inf&o über Vorlix...", {}},
         }},
     });
@@ -189,6 +192,7 @@ void RegisterAccelerators() {
         {kCtrl, 'L', cmd(ID_EXTRAS_COMMAND_LOG)},
         {kCtrl, VK_BACK, cmd(ID_EDIT_STEP_BACK)},
         {kCtrl, 'Y', cmd(ID_EDIT_REDO)},
+        {kPlain, VK_F1, cmd(ID_HELP_OPERATION)},
     });
 }
 
@@ -295,6 +299,14 @@ void RegisterTeachingDialogs() {
                         DlgEdit(IDC_ARITH_CONTRAST, 220, 43, 34, 12),
                         DlgEdit(IDC_ARITH_TEXT, 7, 61, 386, 212, kOutput),
                         DlgPushButton("Kopieren", IDC_ARITH_COPY, 289, 279, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
+
+    AfxRegisterDialog(IDD_OPERATION_HELP,
+                      {"Hilfe zur Operation", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
+                        DlgComboBox(IDC_HELP_OPERATION, 50, 7, 200, 13),
+                        DlgEdit(IDC_HELP_TEXT, 7, 25, 386, 248, kOutput),
+                        DlgPushButton("Kopieren", IDC_HELP_COPY, 289, 279, 50, 14),
                         DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
 
     AfxRegisterDialog(IDD_COMMAND_LOG,

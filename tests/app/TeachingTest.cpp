@@ -7,6 +7,8 @@
 #include "app/ArithmeticDlg.h"
 #include "app/CommandLogDlg.h"
 #include "app/HistogramWnd.h"
+#include "app/OperationHelpDlg.h"
+#include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -585,6 +588,42 @@ TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
     for (int i = 0; i < pCombo->count(); ++i)
         have << pCombo->itemText(i);
     EXPECT_EQ(have, want);
+}
+
+// ---- Hilfe zur Operation -------------------------------------------------------------------
+
+// F1 shows the page of the last command; F1 on a highlighted menu item shows its operation's.
+TEST_F(TeachingTest, F1ShowsTheHelpPageOfAnOperation) {
+    OpenPicture();
+    Command(ID_DILATE);
+    Command(ID_HELP_OPERATION);
+    COperationHelpDlg* pDlg = Frame()->m_pHelpDlg;
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::Dilate));
+    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_HELP_OPERATION);
+    ASSERT_NE(pCombo, nullptr);
+    EXPECT_EQ(pCombo->currentText().toStdString(), RowOf(OpKind::Dilate).pszName);
+    EXPECT_EQ(pCombo->count(), static_cast<int>(OperationTable().size())) << "every operation has its page";
+
+    // The frame answers help on a command that runs an operation, and leaves the rest to F1.
+    EXPECT_TRUE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_ERODE_BAR));
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::Erode));
+    EXPECT_FALSE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_FILE_OPEN));
+
+    // A menu open with "Vertikale Kanten hervorheben" highlighted: F1 shows that page and closes
+    // the menu.
+    QAction* pAction = MenuAction(Frame(), ID_VERTICAL_EDGES);
+    ASSERT_NE(pAction, nullptr);
+    auto* pMenu = qobject_cast<QMenu*>(pAction->parent());
+    ASSERT_NE(pMenu, nullptr);
+    FrameWidget()->show();
+    pMenu->popup(FrameWidget()->mapToGlobal(QPoint(20, 20)));
+    pMenu->setActiveAction(pAction);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(pMenu, &f1);
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::VerticalEdges));
+    EXPECT_FALSE(pMenu->isVisible());
 }
 
 // ---- Bild exportieren ------------------------------------------------------------------------

@@ -14,7 +14,7 @@ namespace vorlix::image::detail {
 
 namespace {
 
-constexpr std::size_t g_nPnmBufferBytes = std::size_t{64} << 10;
+constexpr std::size_t g_nPnmBufferBytes = std::size_t{32} << 10;
 constexpr std::uint32_t g_nPnmMaxval = 65535;
 
 // The file a buffer at a time, byte by byte or in runs.

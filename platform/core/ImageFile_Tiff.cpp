@@ -295,8 +295,12 @@ ReadError ReadTiff(Reading& reading, Dib& out) {
 
     // Decodes one strip or tile into dest; refuses one whose bytes lie beyond the file's end.
     const auto decode = [&](std::uint32_t nPiece, BYTE* pDest, std::uint64_t nBytes) {
-        const std::uint64_t nOffset = TIFFGetStrileOffset(tif.get(), nPiece);
-        const std::uint64_t nCount = TIFFGetStrileByteCount(tif.get(), nPiece);
+        int nOffsetError = 0;
+        int nCountError = 0;
+        const std::uint64_t nOffset = TIFFGetStrileOffsetWithErr(tif.get(), nPiece, &nOffsetError);
+        const std::uint64_t nCount = TIFFGetStrileByteCountWithErr(tif.get(), nPiece, &nCountError);
+        if (nOffsetError != 0 || nCountError != 0)
+            return fail("strip or tile positions");
         if (nOffset > source.Size() || nCount > source.Size() - nOffset)
             return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(source.Size()));
         const tmsize_t nGot = bTiled ? TIFFReadEncodedTile(tif.get(), nPiece, pDest, static_cast<tmsize_t>(nBytes))

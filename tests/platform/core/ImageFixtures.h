@@ -5,6 +5,9 @@
 
 #include "platform/core/Types.h"
 
+#include <cstddef>
+#include <cstdio>
+// jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>

@@ -35,8 +35,9 @@ namespace vorlix {
 // g_nLoadMaxBytes. So a small file cannot make the workbench take much memory: a run-length BMP
 // or a PNG of a few hundred bytes can describe a picture of 100000 x 100000 pixels, and an 8-bit
 // strip one pixel wide costs 900 times its file (a working-image row is 3 x 1200 bytes, a file
-// row 4). Photos cost a few times their file: a 12-megapixel JPEG of 4 MB about 150 MB, a
-// 61-megapixel 24-bit BMP 520 MB, and every file of the public BMP suite less than 1 MB.
+// row 4). Photos cost several times their file: a 12-megapixel JPEG or PNG about 80 MB (so its
+// file must hold 1.3 MB), a 61-megapixel 24-bit BMP 540 MB, every file of the public BMP suite
+// less than 1 MB.
 inline constexpr std::uint64_t g_nLoadAlwaysBytes = std::uint64_t{64} << 20;
 inline constexpr std::uint64_t g_nLoadBytesPerFileByte = 64;
 inline constexpr std::uint64_t g_nLoadMaxBytes = std::uint64_t{1} << 30;

@@ -387,7 +387,7 @@ TEST(PnmRead, EveryTypeAndMaxvalGivesTheRulesLevels) {
         SCOPED_TRACE(c.name);
         const int nChannels = c.nType == 3 || c.nType == 6 ? 3 : 1;
         const std::vector<std::uint16_t> samples =
-            RandomSamples(nWidth * nHeight * nChannels, c.nMaxval, static_cast<unsigned>(c.nType * 7 + c.nMaxval));
+            RandomSamples(static_cast<std::size_t>(nWidth * nHeight * nChannels), c.nMaxval, static_cast<unsigned>(c.nType * 7 + c.nMaxval));
         std::vector<int> want;
         for (int i = 0; i < nWidth * nHeight; ++i) {
             const std::uint16_t* s = samples.data() + i * nChannels;

@@ -73,7 +73,7 @@ inline std::vector<BYTE> MakePng(const PngSpec& spec) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     const int nChannels = PngChannels(spec.colourType);
-    const std::size_t nRowBytes = (static_cast<std::size_t>(spec.width) * nChannels * spec.depth + 7) / 8;
+    const std::size_t nRowBytes = (static_cast<std::size_t>(spec.width * nChannels * spec.depth) + 7) / 8;
     std::vector<BYTE> pixels(nRowBytes * static_cast<std::size_t>(spec.height), 0);
     for (int r = 0; r < spec.height; ++r) {
         BYTE* pRow = pixels.data() + nRowBytes * static_cast<std::size_t>(r);
@@ -204,7 +204,7 @@ inline std::vector<BYTE> MakeTiff(const TiffSpec& spec) {
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip);
         for (int p = 0; p < nPlanes; ++p)
             for (int r = 0; r < spec.height; ++r) {
-                const std::uint16_t* pFirst = spec.samples.data() + static_cast<std::size_t>(r) * spec.width * nSpp + p;
+                const std::uint16_t* pFirst = spec.samples.data() + static_cast<std::ptrdiff_t>(r * spec.width * nSpp + p);
                 std::vector<BYTE> row = PackTiffRow(spec, pFirst, spec.width * nPerPixel, bPlanes ? nSpp : 1);
                 bOk = bOk && TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(p)) == 1;
             }
@@ -221,7 +221,7 @@ inline std::vector<BYTE> MakeTiff(const TiffSpec& spec) {
                         for (int c = 0; c < spec.tile && y + r < spec.height && x + c < spec.width; ++c)
                             for (int k = 0; k < nPerPixel; ++k)
                                 line[static_cast<std::size_t>(c * nPerPixel + k)] =
-                                    spec.samples[(static_cast<std::size_t>(y + r) * spec.width + static_cast<std::size_t>(x + c)) * nSpp +
+                                    spec.samples[static_cast<std::size_t>(((y + r) * spec.width + x + c) * nSpp) +
                                                  static_cast<std::size_t>(bPlanes ? p : k)];
                         const std::vector<BYTE> packed = PackTiffRow(spec, line.data(), spec.tile * nPerPixel, 1);
                         tile.insert(tile.end(), packed.begin(), packed.end());

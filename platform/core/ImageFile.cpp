@@ -44,6 +44,54 @@ bool Source::ReadAt(std::uint64_t nOffset, BYTE* pDest, std::size_t n) {
     return true;
 }
 
+ByteReader::ByteReader(Source& source, std::uint64_t nStart)
+    : m_source(source), m_buffer(g_nBufferBytes), m_nStart(std::min(nStart, source.Size())) {}
+
+bool ByteReader::Take(BYTE* pDest, std::size_t n) {
+    while (n > 0) {
+        if (m_nAt == m_nHeld && !Refill())
+            return false;
+        const std::size_t nPart = std::min(n, m_nHeld - m_nAt);
+        std::memcpy(pDest, m_buffer.data() + m_nAt, nPart);
+        m_nAt += nPart;
+        pDest += nPart;
+        n -= nPart;
+    }
+    return true;
+}
+
+bool ByteReader::Skip(std::uint64_t n) {
+    while (n > 0) {
+        if (m_nAt == m_nHeld) {
+            // Past what is held the bytes need not be read at all.
+            m_nStart += m_nHeld;
+            m_nAt = m_nHeld = 0;
+            if (n > m_source.Size() - m_nStart)
+                return false;
+            m_nStart += n;
+            return true;
+        }
+        const auto nPart = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_nHeld - m_nAt));
+        m_nAt += nPart;
+        n -= nPart;
+    }
+    return true;
+}
+
+bool ByteReader::Refill() {
+    m_nStart += m_nHeld;
+    m_nAt = 0;
+    m_nHeld = static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size(), m_source.Size() - m_nStart));
+    if (m_nHeld == 0)
+        return false;
+    if (!m_source.ReadAt(m_nStart, m_buffer.data(), m_nHeld)) {
+        m_nHeld = 0;
+        m_bFailed = true;
+        return false;
+    }
+    return true;
+}
+
 ReadError Reading::Fail(ReadError error, std::int64_t nAtByte, std::string strDetail) {
     m_result.error = error;
     m_result.nAtByte = nAtByte;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorlix::image::detail {
 
@@ -32,6 +33,47 @@ private:
     int m_fd = -1;
     std::uint64_t m_nSize = 0;
     int m_nErrno = 0;
+};
+
+// A source read from the start a buffer at a time, byte by byte or in runs, so that a scan over
+// many small pieces costs no system call each.
+class ByteReader {
+public:
+    static constexpr std::size_t g_nBufferBytes = std::size_t{32} << 10;
+
+    explicit ByteReader(Source& source, std::uint64_t nStart = 0);
+
+    // Offset of the next byte in the file.
+    std::uint64_t Pos() const { return m_nStart + m_nAt; }
+    // True once a read failed for another reason than the file's end (Source::Errno says why).
+    bool Failed() const { return m_bFailed; }
+
+    // The next byte, or -1 at the end of the file (or when it cannot be read: Failed()).
+    int Peek() {
+        if (m_nAt == m_nHeld && !Refill())
+            return -1;
+        return m_buffer[m_nAt];
+    }
+    int Get() {
+        const int b = Peek();
+        if (b >= 0)
+            ++m_nAt;
+        return b;
+    }
+    // Copies n bytes; false when the file ends first.
+    bool Take(BYTE* pDest, std::size_t n);
+    // Skips n bytes; false when the file ends first.
+    bool Skip(std::uint64_t n);
+
+private:
+    bool Refill();
+
+    Source& m_source;
+    std::vector<BYTE> m_buffer;
+    std::uint64_t m_nStart = 0; // file offset of the buffer's first byte
+    std::size_t m_nAt = 0;
+    std::size_t m_nHeld = 0;
+    bool m_bFailed = false;
 };
 
 // One read in progress: its source, the caller's limits and the result it fills in.

@@ -55,68 +55,70 @@ bool IsFrameMarker(int m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0
 ReadError WalkSegments(Reading& reading, JpegFrame& frame) {
     Source& source = reading.Src();
     const std::uint64_t nSize = source.Size();
-    std::uint64_t nPos = 2; // after FF D8
+    ByteReader in(source, 2); // after FF D8
+    const auto ended = [&] { return in.Failed() ? reading.FailRead() : reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(nSize)); };
     for (;;) {
-        BYTE b = 0;
-        do {
-            if (!source.ReadAt(nPos++, &b, 1))
-                return reading.FailRead();
-        } while (b != 0xFF);
-        do {
-            if (!source.ReadAt(nPos++, &b, 1))
-                return reading.FailRead();
-        } while (b == 0xFF);
+        int b = 0;
+        do
+            b = in.Get();
+        while (b >= 0 && b != 0xFF);
+        while (b == 0xFF)
+            b = in.Get();
+        if (b < 0)
+            return ended();
         const int nMarker = b;
         if (nMarker == 0x00 || nMarker == 0x01 || (nMarker >= 0xD0 && nMarker <= 0xD8))
             continue; // a stuffed byte, TEM, a restart or a repeated start: no length
+        const auto nAt = static_cast<std::int64_t>(in.Pos());
         if (nMarker == 0xD9)
-            return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "the image ends before its first scan");
+            return reading.Fail(ReadError::Damaged, nAt, "the image ends before its first scan");
         BYTE len[2];
-        if (!source.ReadAt(nPos, len, 2))
-            return reading.FailRead();
+        if (!in.Take(len, 2))
+            return ended();
         const std::uint32_t nLength = (std::uint32_t{len[0]} << 8) | len[1];
         if (nLength < 2)
-            return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "segment length");
-        if (nLength > nSize - nPos)
+            return reading.Fail(ReadError::Damaged, nAt, "segment length");
+        const std::uint32_t nData = nLength - 2;
+        if (nData > nSize - in.Pos())
             return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(nSize));
-        BYTE segment[2 + 6 + 3 * 255] = {};
-        const std::size_t nHeld = std::min<std::size_t>(nLength, sizeof segment);
-        if (IsFrameMarker(nMarker) || nMarker == 0xDA || nMarker == 0xE0 || nMarker == 0xEE) {
-            if (!source.ReadAt(nPos, segment, nHeld))
-                return reading.FailRead();
-        }
-        if (nMarker == 0xE0 && nLength >= 2 + 14 && std::equal(segment + 2, segment + 7, "JFIF"))
+        // The segment's data, as far as anything here looks at it: frame and scan headers, the
+        // first bytes of APP0 and APP14.
+        BYTE segment[6 + 3 * 255] = {};
+        const bool bRead = IsFrameMarker(nMarker) || nMarker == 0xDA || nMarker == 0xE0 || nMarker == 0xEE;
+        const std::size_t nHeld = bRead ? std::min<std::size_t>(nData, sizeof segment) : 0;
+        if (!in.Take(segment, nHeld) || !in.Skip(nData - nHeld))
+            return ended();
+        if (nMarker == 0xE0 && nData >= 14 && std::equal(segment, segment + 5, "JFIF"))
             frame.bJfif = true; // the comparison includes the terminating zero
-        if (nMarker == 0xEE && nLength >= 2 + 12 && std::equal(segment + 2, segment + 7, "Adobe"))
-            frame.nAdobeTransform = segment[2 + 11];
+        if (nMarker == 0xEE && nData >= 12 && std::equal(segment, segment + 5, "Adobe"))
+            frame.nAdobeTransform = segment[11];
         if (IsFrameMarker(nMarker)) {
             if (frame.nMarker != 0)
-                return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "two frames");
-            if (nLength < 8)
-                return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "frame header");
+                return reading.Fail(ReadError::Damaged, nAt, "two frames");
+            if (nData < 6)
+                return reading.Fail(ReadError::Damaged, nAt, "frame header");
             frame.nMarker = nMarker;
-            frame.nPrecision = segment[2];
-            frame.nHeight = (std::uint32_t{segment[3]} << 8) | segment[4];
-            frame.nWidth = (std::uint32_t{segment[5]} << 8) | segment[6];
-            frame.nComponents = segment[7];
-            if (frame.nComponents == 0 || nLength < 8u + 3u * static_cast<std::uint32_t>(frame.nComponents))
-                return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "frame header");
+            frame.nPrecision = segment[0];
+            frame.nHeight = (std::uint32_t{segment[1]} << 8) | segment[2];
+            frame.nWidth = (std::uint32_t{segment[3]} << 8) | segment[4];
+            frame.nComponents = segment[5];
+            if (frame.nComponents == 0 || nData < 6u + 3u * static_cast<std::uint32_t>(frame.nComponents))
+                return reading.Fail(ReadError::Damaged, nAt, "frame header");
             for (int i = 0; i < std::min(frame.nComponents, g_nMaxComponents); ++i) {
-                frame.nIds[i] = segment[8 + 3 * i];
-                const BYTE nFactors = segment[8 + 3 * i + 1];
+                frame.nIds[i] = segment[6 + 3 * i];
+                const BYTE nFactors = segment[6 + 3 * i + 1];
                 frame.nSampling[i][0] = nFactors >> 4;
                 frame.nSampling[i][1] = nFactors & 0x0F;
                 if (frame.nSampling[i][0] < 1 || frame.nSampling[i][0] > 4 || frame.nSampling[i][1] < 1 ||
                     frame.nSampling[i][1] > 4)
-                    return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "sampling factors");
+                    return reading.Fail(ReadError::Damaged, nAt, "sampling factors");
             }
         } else if (nMarker == 0xDA) {
             if (frame.nMarker == 0)
-                return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(nPos), "a scan before the frame");
-            frame.nScanComponents = nLength > 2 ? segment[2] : 0;
+                return reading.Fail(ReadError::Damaged, nAt, "a scan before the frame");
+            frame.nScanComponents = nData > 0 ? segment[0] : 0;
             return ReadError::None;
         }
-        nPos += nLength;
     }
 }
 

@@ -150,7 +150,9 @@ ReadError FromSpng(Reading& reading, const PngStream& stream, int nError) {
 } // namespace
 
 ReadError ReadPng(Reading& reading, Dib& out) {
-    SpngContext ctx(spng_ctx_new(0), spng_ctx_free);
+    // Every chunk's CRC covers the compressed bytes already; the zlib stream's own checksum would
+    // check them a second time.
+    SpngContext ctx(spng_ctx_new(SPNG_CTX_IGNORE_ADLER32), spng_ctx_free);
     if (!ctx)
         return reading.Fail(ReadError::TooLarge);
     PngStream stream;

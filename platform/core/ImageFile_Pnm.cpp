@@ -14,69 +14,11 @@ namespace vorlix::image::detail {
 
 namespace {
 
-constexpr std::size_t g_nPnmBufferBytes = std::size_t{32} << 10;
 constexpr std::uint32_t g_nPnmMaxval = 65535;
-
-// The file a buffer at a time, byte by byte or in runs.
-class PnmScanner {
-public:
-    explicit PnmScanner(Source& source) : m_source(source), m_buffer(g_nPnmBufferBytes) {}
-
-    std::uint64_t Pos() const { return m_nStart + m_nAt; }
-    bool Failed() const { return m_bFailed; }
-
-    // The next byte, or -1 at the end of the file (or when it cannot be read: Failed()).
-    int Peek() {
-        if (m_nAt == m_nHeld && !Refill())
-            return -1;
-        return m_buffer[m_nAt];
-    }
-    int Get() {
-        const int b = Peek();
-        if (b >= 0)
-            ++m_nAt;
-        return b;
-    }
-    // Copies n bytes; false when the file ends first.
-    bool Take(BYTE* pDest, std::size_t n) {
-        while (n > 0) {
-            if (m_nAt == m_nHeld && !Refill())
-                return false;
-            const std::size_t nPart = std::min(n, m_nHeld - m_nAt);
-            std::copy_n(m_buffer.data() + m_nAt, nPart, pDest);
-            m_nAt += nPart;
-            pDest += nPart;
-            n -= nPart;
-        }
-        return true;
-    }
-
-private:
-    bool Refill() {
-        m_nStart += m_nHeld;
-        m_nAt = 0;
-        m_nHeld = static_cast<std::size_t>(std::min<std::uint64_t>(m_buffer.size(), m_source.Size() - m_nStart));
-        if (m_nHeld == 0)
-            return false;
-        if (!m_source.ReadAt(m_nStart, m_buffer.data(), m_nHeld)) {
-            m_nHeld = 0;
-            m_bFailed = true;
-            return false;
-        }
-        return true;
-    }
-
-    Source& m_source;
-    std::vector<BYTE> m_buffer;
-    std::uint64_t m_nStart = 0; // file offset of the buffer's first byte
-    std::size_t m_nAt = 0;
-    std::size_t m_nHeld = 0;
-    bool m_bFailed = false;
-};
 
 bool IsSpace(int b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\v' || b == '\f'; }
 
-void SkipSpaceAndComments(PnmScanner& scan) {
+void SkipSpaceAndComments(ByteReader& scan) {
     for (;;) {
         const int b = scan.Peek();
         if (IsSpace(b)) {
@@ -95,7 +37,7 @@ void SkipSpaceAndComments(PnmScanner& scan) {
 enum class Number { Ok, End, NotANumber };
 
 // A decimal number; values above nCap read as nCap + 1.
-Number ReadNumber(PnmScanner& scan, std::uint64_t nCap, std::uint64_t& nValue) {
+Number ReadNumber(ByteReader& scan, std::uint64_t nCap, std::uint64_t& nValue) {
     SkipSpaceAndComments(scan);
     int b = scan.Peek();
     if (b < 0)
@@ -115,7 +57,7 @@ Number ReadNumber(PnmScanner& scan, std::uint64_t nCap, std::uint64_t& nValue) {
 
 ReadError ReadPnm(Reading& reading, Dib& out) {
     Source& source = reading.Src();
-    PnmScanner scan(source);
+    ByteReader scan(source);
     scan.Get();
     const int nType = scan.Get() - '0';
     if (nType != 2 && nType != 3 && nType != 5 && nType != 6)
@@ -150,7 +92,7 @@ ReadError ReadPnm(Reading& reading, Dib& out) {
     }
     const unsigned nSampleBytes = nMaxval > 255 ? 2 : 1;
     const std::uint64_t nRowSamples = nWidth * nChannels;
-    const std::uint64_t nDecoder = g_nPnmBufferBytes + nRowSamples * (sizeof(std::uint32_t) + (bPlain ? 0 : nSampleBytes));
+    const std::uint64_t nDecoder = ByteReader::g_nBufferBytes + nRowSamples * (sizeof(std::uint32_t) + (bPlain ? 0 : nSampleBytes));
     if (const ReadError e = reading.Admit(static_cast<std::int64_t>(nWidth), static_cast<std::int64_t>(nHeight), nDecoder);
         e != ReadError::None)
         return e;

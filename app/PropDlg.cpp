@@ -1,11 +1,7 @@
 #include "app/PropDlg.h"
 
-#include "app/MainFrm.h"
 #include "app/Resource.h"
-#include "app/VorlixView.h"
-#include "engine/FilterClass.h"
-
-#include <string>
+#include "app/VorlixDoc.h"
 
 namespace {
 
@@ -14,9 +10,11 @@ struct SliderSetup {
     int nMax;
     int nStart;
 };
-constexpr SliderSetup kThreshold{0, 255, 127};
-constexpr SliderSetup kContrast{1, 256, 127};   // position c gives the gain 127 / (255 - c)
-constexpr SliderSetup kBrightness{-127, 128, 0};  // the offset
+constexpr SliderSetup g_threshold{0, 255, g_nDefaultThreshold};
+// Position c gives the gain 127 / (255 - c).
+constexpr SliderSetup g_contrast{g_nContrastMin, g_nContrastMax, g_nContrastStart};
+// The offset.
+constexpr SliderSetup g_brightness{g_nBrightnessMin, g_nBrightnessMax, g_nBrightnessStart};
 
 void Setup(CSliderCtrl& slider, const SliderSetup& setup) {
     slider.SetRange(setup.nMin, setup.nMax, TRUE);
@@ -32,8 +30,8 @@ BEGIN_MESSAGE_MAP(CPropDlg, CDialog)
     ON_BN_CLICKED(IDC_UPDATE_GAIN_OFFSET, &CPropDlg::OnUpdateGainOffset)
 END_MESSAGE_MAP()
 
-CPropDlg::CPropDlg(CFilterClass* pFilter, double dMultiplier, CWnd* pParent)
-    : CDialog(IDD_PROPDLG, pParent), m_pFilter(pFilter), m_dMultiplier(dMultiplier) {}
+CPropDlg::CPropDlg(CVorlixDoc& doc, double dMultiplier, CWnd* pParent)
+    : CDialog(IDD_PROPDLG, pParent), m_dMultiplier(dMultiplier), m_doc(doc) {}
 
 void CPropDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -49,44 +47,31 @@ void CPropDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CPropDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_sliderThreshold.GetSafeHwnd()) {
-        Setup(m_sliderThreshold, kThreshold);
-        Setup(m_sliderContrast, kContrast);
-        Setup(m_sliderBrightness, kBrightness);
+        Setup(m_sliderThreshold, g_threshold);
+        Setup(m_sliderContrast, g_contrast);
+        Setup(m_sliderBrightness, g_brightness);
     }
     return TRUE;
 }
 
 void CPropDlg::OnOkButton() {
     UpdateData(TRUE);
-    // Read only now: the exchange's message box lets timer ticks replace the working image.
-    if (m_pFilter)
-        m_pFilter->m_dFactor = m_dMultiplier;
+    // Given to the document only now: the exchange's message box lets timer ticks replace the
+    // working image.
+    m_doc.SetFactor(m_dMultiplier);
 }
 
 void CPropDlg::OnChangeFactor() { OnOkButton(); }
 
 void CPropDlg::OnUpdateThreshold() {
-    if (!m_pFilter)
-        return;
-    const int nThreshold = m_sliderThreshold.GetPos();
-    CMainFrame::RecordCommand("binarize=" + std::to_string(nThreshold));
-    m_pFilter->Binarize(nThreshold);
-    ShowResult();
+    Operation op = DefaultStep(OpKind::Binarize);
+    op.nFirst = m_sliderThreshold.GetPos();
+    m_doc.Apply(op);
 }
 
 void CPropDlg::OnUpdateGainOffset() {
-    if (!m_pFilter)
-        return;
-    const int nBrightness = m_sliderBrightness.GetPos();
-    const int nContrast = m_sliderContrast.GetPos();
-    CMainFrame::RecordCommand("brightness-contrast=" + std::to_string(nBrightness) + "," + std::to_string(nContrast));
-    m_pFilter->ApplyBrightnessContrast(nBrightness, nContrast);
-    ShowResult();
-}
-
-void CPropDlg::ShowResult() {
-    if (g_pView)
-        g_pView->UpdateBitmap(m_pFilter);
-    if (CWnd* pMainWnd = AfxGetMainWnd())
-        pMainWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Operation op = DefaultStep(OpKind::BrightnessContrast);
+    op.nFirst = m_sliderBrightness.GetPos();
+    op.nSecond = m_sliderContrast.GetPos();
+    m_doc.Apply(op);
 }

@@ -1,17 +1,16 @@
 #pragma once
 // The modeless settings dialog "Faltmatrix": the filters' multiplier, binarisation with a chosen
-// threshold, and brightness and contrast, on the working image m_pFilter.
+// threshold, and brightness and contrast. It asks the document for all three, so it always acts
+// on the document's current working image.
 
 #include "platform/Afx.h"
 
-class CFilterClass;
+class CVorlixDoc;
 
 class CPropDlg : public CDialog {
 public:
-    CPropDlg(CFilterClass* pFilter, double dMultiplier, CWnd* pParent = nullptr);
+    CPropDlg(CVorlixDoc& doc, double dMultiplier, CWnd* pParent = nullptr);
 
-    // The working image the dialog acts on; kept equal to g_pFilter by whoever replaces it.
-    CFilterClass* m_pFilter;
     CSliderCtrl m_sliderContrast;
     CSliderCtrl m_sliderBrightness;
     CSliderCtrl m_sliderThreshold;
@@ -32,6 +31,5 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Writes the image back into the bitmap and repaints the main window.
-    void ShowResult();
+    CVorlixDoc& m_doc;
 };

@@ -49,8 +49,8 @@ public:
           m_words(static_cast<std::size_t>(m_nWords)) {}
 
     const Word* Row(int r) {
-        PackRow(m_filter.m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_filter.m_nWidth,
-                false, m_words.data());
+        PackRow(m_filter.m_pCurrent + m_filter.RowOffset(r), m_filter.m_nWidth, false,
+                m_words.data());
         return m_words.data();
     }
     int Words() const { return m_nWords; }

@@ -54,8 +54,8 @@ inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
 
-// Command notification codes. BN_CLICKED shares 0 with a plain command, as on the original
-// platform, so ON_BN_CLICKED and ON_COMMAND of the same id are the same entry.
+// Command notification codes. BN_CLICKED shares 0 with a plain command, so ON_BN_CLICKED and
+// ON_COMMAND of the same id are the same entry.
 inline constexpr UINT CN_COMMAND = 0;
 inline constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 inline constexpr UINT BN_CLICKED = 0;

@@ -103,14 +103,43 @@ void WidenCutStatics(const std::vector<QLabel*>& statics, const QWidget* pParent
     }
 }
 
+namespace {
+
+// Whether the font gives these characters one width, which is what makes columns line up. Some
+// fonts whose characters do have one width (Noto Sans Mono) do not call themselves fixed-pitch,
+// so the widths are measured instead of asking.
+bool LinesUpColumns(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int nWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (QChar ch : QStringLiteral("i0W. -"))
+        if (metrics.horizontalAdvance(ch) != nWidth)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QFont ColumnFont(int nPointSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (nPointSize > 0)
+        font.setPointSize(nPointSize);
+    if (LinesUpColumns(font))
+        return font;
+    // The system's fixed font is none: the first family on the machine that is.
+    for (const QString& family : QFontDatabase::families()) {
+        QFont candidate(family, font.pointSize());
+        if (LinesUpColumns(candidate))
+            return candidate;
+    }
+    return font;
+}
+
 QWidget* MakeEdit(const DLGITEMRESOURCE& item, QWidget* pParent) {
     if (item.dwStyle & ES_MULTILINE) {
         auto* pText = new QPlainTextEdit(pParent);
         pText->setReadOnly((item.dwStyle & ES_READONLY) != 0);
         pText->setLineWrapMode(QPlainTextEdit::NoWrap);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(pParent->font().pointSize() > 0 ? pParent->font().pointSize() : font.pointSize());
-        pText->setFont(font);
+        pText->setFont(ColumnFont(pParent->font().pointSize()));
         if (!(item.dwStyle & WS_BORDER))
             pText->setFrameShape(QFrame::NoFrame);
         return pText;

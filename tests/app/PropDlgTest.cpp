@@ -102,7 +102,9 @@ TEST_F(PropDlgTest, ATypedMultiplierOtherThanTheSlidersIsReplacedAtTheNextTick) 
     Tick();
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
     EXPECT_EQ(Shown(), m_image.pixels) << "the tick reloaded the file";
-    EXPECT_EQ(pDlg->m_pFilter, g_pFilter);
+    // Typing goes on into the new working image.
+    Type(Edit(pDlg), "5");
+    EXPECT_EQ(g_pFilter->m_dFactor, 2.55);
 }
 
 TEST_F(PropDlgTest, ALetterAsksForANumberAndKeepsTheLastOne) {
@@ -131,7 +133,6 @@ TEST_F(PropDlgTest, ATickInsideTheNumberBoxLeavesTheDialogOnTheNewImage) {
     };
     Edit(pDlg)->selectAll();
     Type(Edit(pDlg), "y");
-    EXPECT_EQ(pDlg->m_pFilter, g_pFilter);
     ASSERT_NE(g_pFilter, nullptr);
     // The last number read was 0.11 (what the dialog opened with): it is written into the new image.
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
@@ -206,7 +207,6 @@ TEST_F(PropDlgTest, TheWorkedExamplesOfTheSliders) {
 TEST_F(PropDlgTest, TheDialogNeverActsOnADeletedImage) {
     CPropDlg* pDlg = ShowDialog();
     Command(ID_CLOSE_IMAGE);
-    EXPECT_EQ(pDlg->m_pFilter, nullptr);
     Click(pDlg, IDC_UPDATE_THRESHOLD);
     Click(pDlg, IDC_UPDATE_GAIN_OFFSET);
     Edit(pDlg)->setText("1");
@@ -216,14 +216,14 @@ TEST_F(PropDlgTest, TheDialogNeverActsOnADeletedImage) {
     const GrayImage other = NoiseImage(30, 30, 99);
     const CString otherPath = WriteGray8(Dir(), "anderes.bmp", other);
     ASSERT_TRUE(Open(otherPath));
-    EXPECT_EQ(pDlg->m_pFilter, g_pFilter);
     pDlg->m_sliderThreshold.SetPos(100);
     Click(pDlg, IDC_UPDATE_THRESHOLD);
     EXPECT_EQ(Shown(), EngineResult(otherPath, 0.0, [](CFilterClass& f) { f.Binarize(100); }));
 
     Command(ID_FILE_NEW);
-    EXPECT_EQ(pDlg->m_pFilter, nullptr);
     EXPECT_EQ(g_pFilter, nullptr);
+    Click(pDlg, IDC_UPDATE_GAIN_OFFSET);
+    EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
 }
 
 } // namespace

@@ -3,12 +3,37 @@
 
 #include "WorkbenchTest.h"
 
+#include "platform/core/Trace.h"
+#include "platform/internal/WndImpl.h"
+
+#include <QEvent>
 #include <QFile>
+#include <QWidget>
 
 #include <clocale>
 
 namespace apptest {
 namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* pWidget, int& nPaints) : m_pWidget(pWidget), m_nPaints(nPaints) {
+        m_pWidget->installEventFilter(this);
+    }
+    ~PaintCounter() override { m_pWidget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+
+private:
+    QWidget* m_pWidget;
+    int& m_nPaints;
+};
 
 class ReloadTest : public WorkbenchTest {
 protected:
@@ -213,17 +238,50 @@ TEST_F(ReloadTest, ASliderChangeDuringTheSegmentBoxReloadsOnceAfterIt) {
     EXPECT_EQ(Shown(), inverted);
 }
 
-// Every reload builds the working image anew: the settings dialog follows it.
-TEST_F(ReloadTest, ReloadPointsTheSettingsDialogAtTheNewImage) {
+// Every reload builds the working image anew: the settings dialog acts on the new one.
+TEST_F(ReloadTest, AfterAReloadTheSettingsDialogActsOnTheNewImage) {
     ASSERT_TRUE(Start({m_path.str()}));
     Tick();
     Command(ID_SETTINGS);
-    ASSERT_NE(Frame()->m_pPropDlg, nullptr);
-    Slider()->SetPos(12);
+    CPropDlg* pDlg = Frame()->m_pPropDlg;
+    ASSERT_NE(pDlg, nullptr);
+    for (const auto& reload : {std::function<void()>([&] {
+                                   Slider()->SetPos(12);
+                                   Tick();
+                               }),
+                               std::function<void()>([&] { Command(ID_EDIT_UNDO); })}) {
+        Command(ID_INVERT);
+        reload();
+        pDlg->m_sliderThreshold.SetPos(90);
+        pDlg->SendMessage(WM_COMMAND, IDC_UPDATE_THRESHOLD, 0);
+        EXPECT_EQ(Shown(), EngineResult(m_path, 0.0, [](CFilterClass& f) { f.Binarize(90); }));
+        Command(ID_EDIT_UNDO);
+    }
+}
+
+// The slider's reload does its work once: the old picture's contents go once, the working
+// image is built once, and the picture is painted once.
+TEST_F(ReloadTest, TheSlidersReloadClearsBuildsAndPaintsOnce) {
+    ASSERT_TRUE(Start({m_path.str()}));
     Tick();
-    EXPECT_EQ(Frame()->m_pPropDlg->m_pFilter, g_pFilter);
-    Command(ID_EDIT_UNDO);
-    EXPECT_EQ(Frame()->m_pPropDlg->m_pFilter, g_pFilter);
+    FrameWidget()->resize(400, 300);
+    FrameWidget()->show();
+    ProcessPosted();
+    QWidget* pCanvas = vorlix::internal::ClientWidgetOf(g_pView);
+    int nPaints = 0;
+    PaintCounter counter(pCanvas, nPaints);
+    // The document says in its trace what it does.
+    std::vector<std::string> trace;
+    const bool bTraced = AfxIsTraceEnabled();
+    AfxEnableTrace(true);
+    const TraceSink oldSink = AfxSetTraceSink([&trace](const std::string& line) { trace.push_back(line); });
+    Slider()->SetPos(33);
+    Tick();
+    AfxSetTraceSink(oldSink);
+    AfxEnableTrace(bTraced);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Dokument: Bild und Arbeitsbild gelöscht\n",
+                                               "Dokument: Arbeitsbild 50 x 20 gebaut\n"}));
+    EXPECT_EQ(nPaints, 1);
 }
 
 } // namespace

@@ -82,12 +82,12 @@ TEST_F(BitmapFiles, LoadImageFailuresGiveNullAndAReason) {
 }
 
 TEST_F(BitmapFiles, LoadImageTurnsAColourPictureIntoGrey) {
-    vorlix::test::PngSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.colourType = PNG_COLOR_TYPE_RGB;
-    spec.samples = {255, 0, 0, 0, 0, 255}; // red, blue
-    const std::string path = Write("farbe.png", vorlix::test::MakePng(spec));
+    vorlix::test::PngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.colourType = PNG_COLOR_TYPE_RGB;
+    layout.samples = {255, 0, 0, 0, 0, 255}; // red, blue
+    const std::string path = Write("farbe.png", vorlix::test::MakePng(layout));
     CBitmap bitmap;
     ASSERT_TRUE(bitmap.Attach(static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))))
         << LoadImageLastError();

@@ -116,21 +116,21 @@ TEST(GreyRule, WorkedValues) {
 
 int PngToEight(int v, int nDepth) { return RefScale(v, nDepth == 16 ? 65535 : (1 << nDepth) - 1); }
 
-std::vector<int> ExpectedPng(const PngSpec& spec) {
-    const int nChannels = PngChannels(spec.colourType);
+std::vector<int> ExpectedPng(const PngLayout& layout) {
+    const int nChannels = PngChannels(layout.colourType);
     std::vector<int> want;
-    for (int i = 0; i < spec.width * spec.height; ++i) {
-        const std::uint16_t* s = spec.samples.data() + static_cast<std::ptrdiff_t>(i) * nChannels;
-        const int d = spec.depth;
-        switch (spec.colourType) {
+    for (int i = 0; i < layout.width * layout.height; ++i) {
+        const std::uint16_t* s = layout.samples.data() + static_cast<std::ptrdiff_t>(i) * nChannels;
+        const int d = layout.depth;
+        switch (layout.colourType) {
         case PNG_COLOR_TYPE_GRAY:
-            want.push_back(spec.key && s[0] == (*spec.key)[0] ? 255 : PngToEight(s[0], d));
+            want.push_back(layout.key && s[0] == (*layout.key)[0] ? 255 : PngToEight(s[0], d));
             break;
         case PNG_COLOR_TYPE_GRAY_ALPHA:
             want.push_back(RefOverWhite(PngToEight(s[0], d), PngToEight(s[1], d)));
             break;
         case PNG_COLOR_TYPE_RGB: {
-            const bool bClear = spec.key && s[0] == (*spec.key)[0] && s[1] == (*spec.key)[1] && s[2] == (*spec.key)[2];
+            const bool bClear = layout.key && s[0] == (*layout.key)[0] && s[1] == (*layout.key)[1] && s[2] == (*layout.key)[2];
             want.push_back(bClear ? 255 : RefWeigh(PngToEight(s[0], d), PngToEight(s[1], d), PngToEight(s[2], d)));
             break;
         }
@@ -142,13 +142,13 @@ std::vector<int> ExpectedPng(const PngSpec& spec) {
         }
         default: {
             const std::size_t k = s[0];
-            if (k >= spec.palette.size()) {
+            if (k >= layout.palette.size()) {
                 want.push_back(0);
                 break;
             }
-            const int a = k < spec.paletteAlpha.size() ? spec.paletteAlpha[k] : 255;
-            want.push_back(RefWeigh(RefOverWhite(spec.palette[k][0], a), RefOverWhite(spec.palette[k][1], a),
-                                    RefOverWhite(spec.palette[k][2], a)));
+            const int a = k < layout.paletteAlpha.size() ? layout.paletteAlpha[k] : 255;
+            want.push_back(RefWeigh(RefOverWhite(layout.palette[k][0], a), RefOverWhite(layout.palette[k][1], a),
+                                    RefOverWhite(layout.palette[k][2], a)));
         }
         }
     }
@@ -157,19 +157,19 @@ std::vector<int> ExpectedPng(const PngSpec& spec) {
 
 struct PngCase {
     std::string name;
-    PngSpec spec;
+    PngLayout layout;
     bool bColour;
 };
 
-PngSpec Png(int nWidth, int nHeight, int nColourType, int nDepth, unsigned nSeed) {
-    PngSpec spec;
-    spec.width = nWidth;
-    spec.height = nHeight;
-    spec.colourType = nColourType;
-    spec.depth = nDepth;
+PngLayout Png(int nWidth, int nHeight, int nColourType, int nDepth, unsigned nSeed) {
+    PngLayout layout;
+    layout.width = nWidth;
+    layout.height = nHeight;
+    layout.colourType = nColourType;
+    layout.depth = nDepth;
     const int nMax = nColourType == PNG_COLOR_TYPE_PALETTE ? (1 << nDepth) - 1 : (nDepth == 16 ? 65535 : (1 << nDepth) - 1);
-    spec.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * PngChannels(nColourType)), nMax, nSeed);
-    return spec;
+    layout.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * PngChannels(nColourType)), nMax, nSeed);
+    return layout;
 }
 
 std::vector<std::array<BYTE, 3>> RandomPalette(std::size_t n, unsigned nSeed) {
@@ -185,9 +185,9 @@ std::vector<PngCase> PngCases() {
     for (const int d : {1, 2, 4, 8, 16})
         cases.push_back({"Grey" + std::to_string(d), Png(13, 5, PNG_COLOR_TYPE_GRAY, d, 10u + static_cast<unsigned>(d)), false});
     PngCase key8{"Grey8WithTransparentLevel", Png(9, 4, PNG_COLOR_TYPE_GRAY, 8, 3), false};
-    key8.spec.key = std::array<std::uint16_t, 3>{key8.spec.samples[5], 0, 0};
+    key8.layout.key = std::array<std::uint16_t, 3>{key8.layout.samples[5], 0, 0};
     PngCase key16{"Grey16WithTransparentLevel", Png(9, 4, PNG_COLOR_TYPE_GRAY, 16, 4), false};
-    key16.spec.key = std::array<std::uint16_t, 3>{key16.spec.samples[7], 0, 0};
+    key16.layout.key = std::array<std::uint16_t, 3>{key16.layout.samples[7], 0, 0};
     cases.push_back(key8);
     cases.push_back(key16);
     cases.push_back({"GreyAlpha8", Png(11, 3, PNG_COLOR_TYPE_GRAY_ALPHA, 8, 5), false});
@@ -195,27 +195,27 @@ std::vector<PngCase> PngCases() {
     cases.push_back({"Rgb8", Png(10, 6, PNG_COLOR_TYPE_RGB, 8, 7), true});
     cases.push_back({"Rgb16", Png(10, 6, PNG_COLOR_TYPE_RGB, 16, 8), true});
     PngCase keyRgb{"Rgb8WithTransparentColour", Png(6, 3, PNG_COLOR_TYPE_RGB, 8, 9), true};
-    keyRgb.spec.key = std::array<std::uint16_t, 3>{keyRgb.spec.samples[3], keyRgb.spec.samples[4], keyRgb.spec.samples[5]};
+    keyRgb.layout.key = std::array<std::uint16_t, 3>{keyRgb.layout.samples[3], keyRgb.layout.samples[4], keyRgb.layout.samples[5]};
     cases.push_back(keyRgb);
     cases.push_back({"Rgba8", Png(10, 6, PNG_COLOR_TYPE_RGB_ALPHA, 8, 11), true});
     cases.push_back({"Rgba16", Png(10, 6, PNG_COLOR_TYPE_RGB_ALPHA, 16, 12), true});
     for (const int d : {1, 2, 4, 8}) {
         PngCase indexed{"Palette" + std::to_string(d), Png(17, 3, PNG_COLOR_TYPE_PALETTE, d, 20u + static_cast<unsigned>(d)), true};
-        indexed.spec.palette = RandomPalette(std::size_t{1} << d, 30u + static_cast<unsigned>(d));
+        indexed.layout.palette = RandomPalette(std::size_t{1} << d, 30u + static_cast<unsigned>(d));
         cases.push_back(indexed);
     }
     PngCase alpha{"Palette8WithAlpha", Png(16, 4, PNG_COLOR_TYPE_PALETTE, 8, 40), true};
-    alpha.spec.palette = RandomPalette(256, 41);
-    alpha.spec.paletteAlpha = {0, 255, 128, 7, 200}; // entries beyond these are opaque
+    alpha.layout.palette = RandomPalette(256, 41);
+    alpha.layout.paletteAlpha = {0, 255, 128, 7, 200}; // entries beyond these are opaque
     cases.push_back(alpha);
     PngCase greyTable{"PaletteOfGreysIsNoColour", Png(8, 2, PNG_COLOR_TYPE_PALETTE, 2, 42), false};
-    greyTable.spec.palette = {{0, 0, 0}, {90, 90, 90}, {180, 180, 180}, {255, 255, 255}};
+    greyTable.layout.palette = {{0, 0, 0}, {90, 90, 90}, {180, 180, 180}, {255, 255, 255}};
     cases.push_back(greyTable);
     PngCase adam7{"Rgb8Interlaced", Png(13, 11, PNG_COLOR_TYPE_RGB, 8, 50), true};
-    adam7.spec.bInterlaced = true;
+    adam7.layout.bInterlaced = true;
     cases.push_back(adam7);
     PngCase adam7Bits{"Grey1Interlaced", Png(13, 11, PNG_COLOR_TYPE_GRAY, 1, 51), false};
-    adam7Bits.spec.bInterlaced = true;
+    adam7Bits.layout.bInterlaced = true;
     cases.push_back(adam7Bits);
     cases.push_back({"Rgb8FourThousandFiveHundredWide", Png(4500, 3, PNG_COLOR_TYPE_RGB, 8, 52), true});
     return cases;
@@ -224,37 +224,37 @@ std::vector<PngCase> PngCases() {
 TEST(PngRead, EveryLayoutGivesTheRulesLevels) {
     for (const PngCase& c : PngCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<BYTE> file = MakePng(c.spec);
+        const std::vector<BYTE> file = MakePng(c.layout);
         ASSERT_FALSE(file.empty());
         Dib dib;
         const ReadResult result = Decode(file, dib);
         ASSERT_EQ(result.error, ReadError::None) << vorlix::image::EnglishText(result);
         EXPECT_EQ(result.kind, Kind::Png);
         EXPECT_EQ(result.bFromColour, c.bColour);
-        ExpectPicture(dib, c.spec.width, c.spec.height, ExpectedPng(c.spec));
+        ExpectPicture(dib, c.layout.width, c.layout.height, ExpectedPng(c.layout));
     }
 }
 
 // TIFF ------------------------------------------------------------------------------------------
 
-std::vector<int> ExpectedTiff(const TiffSpec& spec) {
-    const int nMax = spec.depth == 16 ? 65535 : (1 << spec.depth) - 1;
-    const int nColours = spec.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+std::vector<int> ExpectedTiff(const TiffLayout& layout) {
+    const int nMax = layout.depth == 16 ? 65535 : (1 << layout.depth) - 1;
+    const int nColours = layout.photometric == PHOTOMETRIC_RGB ? 3 : 1;
     std::vector<int> want;
-    for (int i = 0; i < spec.width * spec.height; ++i) {
-        const std::uint16_t* s = spec.samples.data() + static_cast<std::ptrdiff_t>(i) * spec.samplesPerPixel;
-        if (spec.photometric == PHOTOMETRIC_PALETTE) {
-            want.push_back(RefWeigh(RefScale(spec.red[s[0]], 65535), RefScale(spec.green[s[0]], 65535),
-                                    RefScale(spec.blue[s[0]], 65535)));
+    for (int i = 0; i < layout.width * layout.height; ++i) {
+        const std::uint16_t* s = layout.samples.data() + static_cast<std::ptrdiff_t>(i) * layout.samplesPerPixel;
+        if (layout.photometric == PHOTOMETRIC_PALETTE) {
+            want.push_back(RefWeigh(RefScale(layout.red[s[0]], 65535), RefScale(layout.green[s[0]], 65535),
+                                    RefScale(layout.blue[s[0]], 65535)));
             continue;
         }
         int v[3] = {};
         for (int k = 0; k < nColours; ++k)
-            v[k] = RefScale(spec.photometric == PHOTOMETRIC_MINISWHITE ? nMax - s[k] : s[k], nMax);
-        if (spec.extra == EXTRASAMPLE_UNASSALPHA || spec.extra == EXTRASAMPLE_ASSOCALPHA) {
+            v[k] = RefScale(layout.photometric == PHOTOMETRIC_MINISWHITE ? nMax - s[k] : s[k], nMax);
+        if (layout.extra == EXTRASAMPLE_UNASSALPHA || layout.extra == EXTRASAMPLE_ASSOCALPHA) {
             const int a = RefScale(s[nColours], nMax);
             for (int k = 0; k < nColours; ++k)
-                v[k] = spec.extra == EXTRASAMPLE_UNASSALPHA ? RefOverWhite(v[k], a) : std::min(255, v[k] + 255 - a);
+                v[k] = layout.extra == EXTRASAMPLE_UNASSALPHA ? RefOverWhite(v[k], a) : std::min(255, v[k] + 255 - a);
         }
         want.push_back(nColours == 3 ? RefWeigh(v[0], v[1], v[2]) : v[0]);
     }
@@ -263,65 +263,65 @@ std::vector<int> ExpectedTiff(const TiffSpec& spec) {
 
 struct TiffCase {
     std::string name;
-    TiffSpec spec;
+    TiffLayout layout;
     bool bColour;
 };
 
-TiffSpec Tiff(int nWidth, int nHeight, int nPhotometric, int nDepth, int nSamples, int nCompression, unsigned nSeed) {
-    TiffSpec spec;
-    spec.width = nWidth;
-    spec.height = nHeight;
-    spec.photometric = nPhotometric;
-    spec.depth = nDepth;
-    spec.samplesPerPixel = nSamples;
-    spec.compression = nCompression;
-    spec.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * nSamples),
+TiffLayout Tiff(int nWidth, int nHeight, int nPhotometric, int nDepth, int nSamples, int nCompression, unsigned nSeed) {
+    TiffLayout layout;
+    layout.width = nWidth;
+    layout.height = nHeight;
+    layout.photometric = nPhotometric;
+    layout.depth = nDepth;
+    layout.samplesPerPixel = nSamples;
+    layout.compression = nCompression;
+    layout.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * nSamples),
                                  nDepth == 16 ? 65535 : (1 << nDepth) - 1, nSeed);
-    return spec;
+    return layout;
 }
 
 std::vector<TiffCase> TiffCases() {
     std::vector<TiffCase> cases;
     cases.push_back({"Grey8Uncompressed", Tiff(13, 7, PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_NONE, 1), false});
     TiffCase grey16{"Grey16LzwWithPredictor", Tiff(13, 7, PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_LZW, 2), false};
-    grey16.spec.predictor = 2;
-    grey16.spec.rowsPerStrip = 3;
+    grey16.layout.predictor = 2;
+    grey16.layout.rowsPerStrip = 3;
     cases.push_back(grey16);
     cases.push_back({"WhiteIsZero1PackBits", Tiff(21, 5, PHOTOMETRIC_MINISWHITE, 1, 1, COMPRESSION_PACKBITS, 3), false});
     cases.push_back({"WhiteIsZero8", Tiff(9, 3, PHOTOMETRIC_MINISWHITE, 8, 1, COMPRESSION_NONE, 13), false});
     cases.push_back({"Grey4Deflate", Tiff(11, 6, PHOTOMETRIC_MINISBLACK, 4, 1, COMPRESSION_ADOBE_DEFLATE, 4), false});
     TiffCase greyAlpha{"GreyAlpha8", Tiff(9, 4, PHOTOMETRIC_MINISBLACK, 8, 2, COMPRESSION_LZW, 5), false};
-    greyAlpha.spec.extra = EXTRASAMPLE_UNASSALPHA;
+    greyAlpha.layout.extra = EXTRASAMPLE_UNASSALPHA;
     cases.push_back(greyAlpha);
     cases.push_back({"Rgb8Lzw", Tiff(10, 6, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, 6), true});
     TiffCase tiled{"Rgb8TiledAcrossPartialTiles", Tiff(37, 21, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, 7), true};
-    tiled.spec.tile = 16;
+    tiled.layout.tile = 16;
     cases.push_back(tiled);
     TiffCase planes{"Rgb16InPlanesDeflate", Tiff(12, 5, PHOTOMETRIC_RGB, 16, 3, COMPRESSION_ADOBE_DEFLATE, 8), true};
-    planes.spec.planar = PLANARCONFIG_SEPARATE;
-    planes.spec.rowsPerStrip = 2;
+    planes.layout.planar = PLANARCONFIG_SEPARATE;
+    planes.layout.rowsPerStrip = 2;
     cases.push_back(planes);
     TiffCase assoc{"Rgba8AssociatedAlpha", Tiff(10, 4, PHOTOMETRIC_RGB, 8, 4, COMPRESSION_NONE, 9), true};
-    assoc.spec.extra = EXTRASAMPLE_ASSOCALPHA;
+    assoc.layout.extra = EXTRASAMPLE_ASSOCALPHA;
     cases.push_back(assoc);
     TiffCase unassoc{"Rgba16UnassociatedAlphaTiledInPlanes", Tiff(20, 18, PHOTOMETRIC_RGB, 16, 4, COMPRESSION_LZW, 10), true};
-    unassoc.spec.extra = EXTRASAMPLE_UNASSALPHA;
-    unassoc.spec.tile = 16;
-    unassoc.spec.planar = PLANARCONFIG_SEPARATE;
+    unassoc.layout.extra = EXTRASAMPLE_UNASSALPHA;
+    unassoc.layout.tile = 16;
+    unassoc.layout.planar = PLANARCONFIG_SEPARATE;
     cases.push_back(unassoc);
     TiffCase unknownExtra{"Rgb8WithAnUnspecifiedExtraSample", Tiff(6, 2, PHOTOMETRIC_RGB, 8, 4, COMPRESSION_NONE, 14), true};
-    unknownExtra.spec.extra = EXTRASAMPLE_UNSPECIFIED;
+    unknownExtra.layout.extra = EXTRASAMPLE_UNSPECIFIED;
     cases.push_back(unknownExtra);
     for (const int d : {4, 8}) {
         TiffCase indexed{"Palette" + std::to_string(d), Tiff(15, 4, PHOTOMETRIC_PALETTE, d, 1, COMPRESSION_PACKBITS, 11), true};
         const std::size_t n = std::size_t{1} << d;
-        indexed.spec.red = RandomSamples(n, 65535, 20);
-        indexed.spec.green = RandomSamples(n, 65535, 21);
-        indexed.spec.blue = RandomSamples(n, 65535, 22);
+        indexed.layout.red = RandomSamples(n, 65535, 20);
+        indexed.layout.green = RandomSamples(n, 65535, 21);
+        indexed.layout.blue = RandomSamples(n, 65535, 22);
         cases.push_back(indexed);
     }
     TiffCase wide{"Grey8FourThousandFiveHundredWideLzw", Tiff(4500, 3, PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_LZW, 12), false};
-    wide.spec.rowsPerStrip = 2;
+    wide.layout.rowsPerStrip = 2;
     cases.push_back(wide);
     return cases;
 }
@@ -329,14 +329,14 @@ std::vector<TiffCase> TiffCases() {
 TEST(TiffRead, EveryLayoutGivesTheRulesLevels) {
     for (const TiffCase& c : TiffCases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<BYTE> file = MakeTiff(c.spec);
+        const std::vector<BYTE> file = MakeTiff(c.layout);
         ASSERT_FALSE(file.empty());
         Dib dib;
         const ReadResult result = Decode(file, dib);
         ASSERT_EQ(result.error, ReadError::None) << vorlix::image::EnglishText(result);
         EXPECT_EQ(result.kind, Kind::Tiff);
         EXPECT_EQ(result.bFromColour, c.bColour);
-        ExpectPicture(dib, c.spec.width, c.spec.height, ExpectedTiff(c.spec));
+        ExpectPicture(dib, c.layout.width, c.layout.height, ExpectedTiff(c.layout));
     }
 }
 
@@ -546,11 +546,11 @@ struct SmallFile {
 };
 
 std::vector<SmallFile> SmallValidFiles() {
-    PngSpec interlaced = Png(7, 5, PNG_COLOR_TYPE_GRAY, 2, 60);
+    PngLayout interlaced = Png(7, 5, PNG_COLOR_TYPE_GRAY, 2, 60);
     interlaced.bInterlaced = true;
-    TiffSpec tiled = Tiff(20, 18, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, 61);
+    TiffLayout tiled = Tiff(20, 18, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW, 61);
     tiled.tile = 16;
-    TiffSpec strips = Tiff(9, 6, PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_ADOBE_DEFLATE, 62);
+    TiffLayout strips = Tiff(9, 6, PHOTOMETRIC_MINISBLACK, 16, 1, COMPRESSION_ADOBE_DEFLATE, 62);
     strips.rowsPerStrip = 2;
     return {
         {"PngRgba8", MakePng(Png(6, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, 63))},
@@ -764,9 +764,9 @@ std::size_t TiffTagValueAt(const std::vector<BYTE>& file, std::uint16_t nTag) {
 
 // One strip, so that its offset and byte count stand in the directory entries themselves.
 std::vector<BYTE> SmallTiff(int nCompression = COMPRESSION_NONE) {
-    TiffSpec spec = Tiff(8, 2, PHOTOMETRIC_MINISBLACK, 8, 1, nCompression, 73);
-    spec.rowsPerStrip = 2;
-    return MakeTiff(spec);
+    TiffLayout layout = Tiff(8, 2, PHOTOMETRIC_MINISBLACK, 8, 1, nCompression, 73);
+    layout.rowsPerStrip = 2;
+    return MakeTiff(layout);
 }
 
 TEST(TiffRead, DamagedAndUnsupportedFilesGiveTheirReason) {
@@ -781,16 +781,16 @@ TEST(TiffRead, DamagedAndUnsupportedFilesGiveTheirReason) {
             return file;
         };
     };
-    const auto spec = [](int nPhotometric, int nDepth, int nSamples, int nCompression, int nFormat = SAMPLEFORMAT_UINT) {
+    const auto layout = [](int nPhotometric, int nDepth, int nSamples, int nCompression, int nFormat = SAMPLEFORMAT_UINT) {
         return [=] {
-            TiffSpec s = Tiff(8, 4, nPhotometric, nDepth, nSamples, nCompression, 74);
+            TiffLayout s = Tiff(8, 4, nPhotometric, nDepth, nSamples, nCompression, 74);
             s.sampleFormat = nFormat;
             return MakeTiff(s);
         };
     };
     // Four strips whose offsets stand in an array that lies beyond the file's end.
     const auto lostOffsets = [] {
-        TiffSpec s = Tiff(8, 4, PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_NONE, 75);
+        TiffLayout s = Tiff(8, 4, PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_NONE, 75);
         std::vector<BYTE> file = MakeTiff(s);
         const std::size_t nAt = TiffTagValueAt(file, 273);
         file[nAt + 2] = 0x10;
@@ -800,12 +800,12 @@ TEST(TiffRead, DamagedAndUnsupportedFilesGiveTheirReason) {
         {"StripBeyondTheEnd", tag(273, 100000), ReadError::Truncated},
         // libtiff mends a byte count too large for one uncompressed strip; a compressed one stands.
         {"CompressedStripLongerThanTheFile", tag(279, 100000, COMPRESSION_LZW), ReadError::Truncated},
-        {"Cmyk", spec(PHOTOMETRIC_SEPARATED, 8, 4, COMPRESSION_NONE), ReadError::Unsupported},
+        {"Cmyk", layout(PHOTOMETRIC_SEPARATED, 8, 4, COMPRESSION_NONE), ReadError::Unsupported},
         {"JpegCompressed", tag(259, COMPRESSION_JPEG), ReadError::Unsupported},
         {"FaxCompressed", tag(259, COMPRESSION_CCITTFAX4), ReadError::Unsupported},
-        {"RgbOfTwoBits", spec(PHOTOMETRIC_RGB, 2, 3, COMPRESSION_NONE), ReadError::Unsupported},
+        {"RgbOfTwoBits", layout(PHOTOMETRIC_RGB, 2, 3, COMPRESSION_NONE), ReadError::Unsupported},
         {"TwelveBitGrey", tag(258, 12), ReadError::Unsupported},
-        {"SignedSamples", spec(PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_NONE, SAMPLEFORMAT_INT), ReadError::Unsupported},
+        {"SignedSamples", layout(PHOTOMETRIC_MINISBLACK, 8, 1, COMPRESSION_NONE, SAMPLEFORMAT_INT), ReadError::Unsupported},
         {"StripOffsetsBeyondTheEnd", lostOffsets, ReadError::Truncated},
         {"WidthZero", tag(256, 0), ReadError::Damaged},
         {"DirectoryBeyondTheEnd", [] { std::vector<BYTE> f = SmallTiff(); f[6] = 0x7F; return f; }, ReadError::Truncated},

@@ -47,7 +47,7 @@ inline std::vector<std::uint16_t> RandomSamples(std::size_t n, int nMax, unsigne
 
 // PNG ------------------------------------------------------------------------------------------
 
-struct PngSpec {
+struct PngLayout {
     int width = 1;
     int height = 1;
     int colourType = PNG_COLOR_TYPE_GRAY;
@@ -68,29 +68,29 @@ inline int PngChannels(int colourType) {
     }
 }
 
-inline std::vector<BYTE> MakePng(const PngSpec& spec) {
+inline std::vector<BYTE> MakePng(const PngLayout& layout) {
     std::vector<BYTE> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    const int nChannels = PngChannels(spec.colourType);
-    const std::size_t nRowBytes = (static_cast<std::size_t>(spec.width * nChannels * spec.depth) + 7) / 8;
-    std::vector<BYTE> pixels(nRowBytes * static_cast<std::size_t>(spec.height), 0);
-    for (int r = 0; r < spec.height; ++r) {
+    const int nChannels = PngChannels(layout.colourType);
+    const std::size_t nRowBytes = (static_cast<std::size_t>(layout.width * nChannels * layout.depth) + 7) / 8;
+    std::vector<BYTE> pixels(nRowBytes * static_cast<std::size_t>(layout.height), 0);
+    for (int r = 0; r < layout.height; ++r) {
         BYTE* pRow = pixels.data() + nRowBytes * static_cast<std::size_t>(r);
-        for (int i = 0; i < spec.width * nChannels; ++i) {
-            const unsigned v = spec.samples[static_cast<std::size_t>(r * spec.width * nChannels + i)];
-            if (spec.depth == 16) {
+        for (int i = 0; i < layout.width * nChannels; ++i) {
+            const unsigned v = layout.samples[static_cast<std::size_t>(r * layout.width * nChannels + i)];
+            if (layout.depth == 16) {
                 pRow[2 * i] = static_cast<BYTE>(v >> 8);
                 pRow[2 * i + 1] = static_cast<BYTE>(v);
-            } else if (spec.depth == 8) {
+            } else if (layout.depth == 8) {
                 pRow[i] = static_cast<BYTE>(v);
             } else {
-                const int nBit = i * spec.depth;
-                pRow[nBit / 8] = static_cast<BYTE>(pRow[nBit / 8] | (v << (8 - spec.depth - nBit % 8)));
+                const int nBit = i * layout.depth;
+                pRow[nBit / 8] = static_cast<BYTE>(pRow[nBit / 8] | (v << (8 - layout.depth - nBit % 8)));
             }
         }
     }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(spec.height));
+    std::vector<png_bytep> rows(static_cast<std::size_t>(layout.height));
     for (std::size_t r = 0; r < rows.size(); ++r)
         rows[r] = pixels.data() + r * nRowBytes;
     if (setjmp(png_jmpbuf(png))) {
@@ -104,24 +104,24 @@ inline std::vector<BYTE> MakePng(const PngSpec& spec) {
             pOut->insert(pOut->end(), data, data + n);
         },
         nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.depth,
-                 spec.colourType, spec.bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height), layout.depth,
+                 layout.colourType, layout.bInterlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> plte;
-    for (const auto& e : spec.palette)
+    for (const auto& e : layout.palette)
         plte.push_back({e[0], e[1], e[2]});
     if (!plte.empty())
         png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
     png_color_16 key{};
-    if (spec.key) {
-        key.gray = (*spec.key)[0];
-        key.red = (*spec.key)[0];
-        key.green = (*spec.key)[1];
-        key.blue = (*spec.key)[2];
+    if (layout.key) {
+        key.gray = (*layout.key)[0];
+        key.red = (*layout.key)[0];
+        key.green = (*layout.key)[1];
+        key.blue = (*layout.key)[2];
     }
-    if (!spec.paletteAlpha.empty() || spec.key)
-        png_set_tRNS(png, info, spec.paletteAlpha.empty() ? nullptr : const_cast<BYTE*>(spec.paletteAlpha.data()),
-                     static_cast<int>(spec.paletteAlpha.size()), spec.key ? &key : nullptr);
+    if (!layout.paletteAlpha.empty() || layout.key)
+        png_set_tRNS(png, info, layout.paletteAlpha.empty() ? nullptr : const_cast<BYTE*>(layout.paletteAlpha.data()),
+                     static_cast<int>(layout.paletteAlpha.size()), layout.key ? &key : nullptr);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -130,7 +130,7 @@ inline std::vector<BYTE> MakePng(const PngSpec& spec) {
 
 // TIFF -----------------------------------------------------------------------------------------
 
-struct TiffSpec {
+struct TiffLayout {
     int width = 1;
     int height = 1;
     int photometric = PHOTOMETRIC_MINISBLACK;
@@ -149,19 +149,19 @@ struct TiffSpec {
 
 // Packs samples s0, s0 + step, ... of one row into bytes (host order for 16 bits, as libtiff
 // takes them).
-inline std::vector<BYTE> PackTiffRow(const TiffSpec& spec, const std::uint16_t* pFirst, int nCount, int nStep) {
-    std::vector<BYTE> row((static_cast<std::size_t>(nCount) * static_cast<std::size_t>(spec.depth) + 7) / 8, 0);
+inline std::vector<BYTE> PackTiffRow(const TiffLayout& layout, const std::uint16_t* pFirst, int nCount, int nStep) {
+    std::vector<BYTE> row((static_cast<std::size_t>(nCount) * static_cast<std::size_t>(layout.depth) + 7) / 8, 0);
     for (int i = 0; i < nCount; ++i) {
         const unsigned v = pFirst[static_cast<std::ptrdiff_t>(i) * nStep];
-        if (spec.depth == 16) {
+        if (layout.depth == 16) {
             const auto v16 = static_cast<std::uint16_t>(v);
             std::memcpy(row.data() + 2 * i, &v16, 2);
-        } else if (spec.depth == 8) {
+        } else if (layout.depth == 8) {
             row[static_cast<std::size_t>(i)] = static_cast<BYTE>(v);
         } else {
-            const int nBit = i * spec.depth;
+            const int nBit = i * layout.depth;
             row[static_cast<std::size_t>(nBit / 8)] =
-                static_cast<BYTE>(row[static_cast<std::size_t>(nBit / 8)] | (v << (8 - spec.depth - nBit % 8)));
+                static_cast<BYTE>(row[static_cast<std::size_t>(nBit / 8)] | (v << (8 - layout.depth - nBit % 8)));
         }
     }
     return row;
@@ -172,58 +172,58 @@ inline std::vector<BYTE> ReadWholeFile(const std::string& path) {
     return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::vector<BYTE> MakeTiff(const TiffSpec& spec) {
+inline std::vector<BYTE> MakeTiff(const TiffLayout& layout) {
     const std::string path = std::filesystem::temp_directory_path() /
                              ("vorlix-fixture-" + std::to_string(::getpid()) + ".tif");
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     if (tif == nullptr)
         return {};
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.depth);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samplesPerPixel);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, spec.planar);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
-    if (spec.sampleFormat != SAMPLEFORMAT_UINT)
-        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, spec.sampleFormat);
-    if (spec.predictor != 1)
-        TIFFSetField(tif, TIFFTAG_PREDICTOR, spec.predictor);
-    if (spec.extra >= 0) {
-        const std::uint16_t nType = static_cast<std::uint16_t>(spec.extra);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, layout.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, layout.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout.depth);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, layout.samplesPerPixel);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, layout.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, layout.planar);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.compression);
+    if (layout.sampleFormat != SAMPLEFORMAT_UINT)
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, layout.sampleFormat);
+    if (layout.predictor != 1)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, layout.predictor);
+    if (layout.extra >= 0) {
+        const std::uint16_t nType = static_cast<std::uint16_t>(layout.extra);
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &nType);
     }
-    if (!spec.red.empty())
-        TIFFSetField(tif, TIFFTAG_COLORMAP, spec.red.data(), spec.green.data(), spec.blue.data());
-    const int nSpp = spec.samplesPerPixel;
-    const bool bPlanes = spec.planar == PLANARCONFIG_SEPARATE;
+    if (!layout.red.empty())
+        TIFFSetField(tif, TIFFTAG_COLORMAP, layout.red.data(), layout.green.data(), layout.blue.data());
+    const int nSpp = layout.samplesPerPixel;
+    const bool bPlanes = layout.planar == PLANARCONFIG_SEPARATE;
     const int nPlanes = bPlanes ? nSpp : 1;
     const int nPerPixel = bPlanes ? 1 : nSpp;
     bool bOk = true;
-    if (spec.tile == 0) {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip);
+    if (layout.tile == 0) {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
         for (int p = 0; p < nPlanes; ++p)
-            for (int r = 0; r < spec.height; ++r) {
-                const std::uint16_t* pFirst = spec.samples.data() + static_cast<std::ptrdiff_t>(r * spec.width * nSpp + p);
-                std::vector<BYTE> row = PackTiffRow(spec, pFirst, spec.width * nPerPixel, bPlanes ? nSpp : 1);
+            for (int r = 0; r < layout.height; ++r) {
+                const std::uint16_t* pFirst = layout.samples.data() + static_cast<std::ptrdiff_t>(r * layout.width * nSpp + p);
+                std::vector<BYTE> row = PackTiffRow(layout, pFirst, layout.width * nPerPixel, bPlanes ? nSpp : 1);
                 bOk = bOk && TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(p)) == 1;
             }
     } else {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, spec.tile);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, spec.tile);
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tile);
         for (int p = 0; p < nPlanes; ++p)
-            for (int y = 0; y < spec.height; y += spec.tile)
-                for (int x = 0; x < spec.width; x += spec.tile) {
+            for (int y = 0; y < layout.height; y += layout.tile)
+                for (int x = 0; x < layout.width; x += layout.tile) {
                     std::vector<BYTE> tile;
-                    for (int r = 0; r < spec.tile; ++r) {
+                    for (int r = 0; r < layout.tile; ++r) {
                         // Outside the picture a tile holds zeros.
-                        std::vector<std::uint16_t> line(static_cast<std::size_t>(spec.tile * nPerPixel), 0);
-                        for (int c = 0; c < spec.tile && y + r < spec.height && x + c < spec.width; ++c)
+                        std::vector<std::uint16_t> line(static_cast<std::size_t>(layout.tile * nPerPixel), 0);
+                        for (int c = 0; c < layout.tile && y + r < layout.height && x + c < layout.width; ++c)
                             for (int k = 0; k < nPerPixel; ++k)
                                 line[static_cast<std::size_t>(c * nPerPixel + k)] =
-                                    spec.samples[static_cast<std::size_t>(((y + r) * spec.width + x + c) * nSpp) +
+                                    layout.samples[static_cast<std::size_t>(((y + r) * layout.width + x + c) * nSpp) +
                                                  static_cast<std::size_t>(bPlanes ? p : k)];
-                        const std::vector<BYTE> packed = PackTiffRow(spec, line.data(), spec.tile * nPerPixel, 1);
+                        const std::vector<BYTE> packed = PackTiffRow(layout, line.data(), layout.tile * nPerPixel, 1);
                         tile.insert(tile.end(), packed.begin(), packed.end());
                     }
                     bOk = bOk && TIFFWriteTile(tif, tile.data(), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0,

@@ -13,28 +13,28 @@ namespace {
 
 using namespace vorlix::test;
 
-PngSpec Png(int nWidth, int nHeight, int nColourType, int nDepth, bool bInterlaced = false) {
-    PngSpec spec;
-    spec.width = nWidth;
-    spec.height = nHeight;
-    spec.colourType = nColourType;
-    spec.depth = nDepth;
-    spec.bInterlaced = bInterlaced;
+PngLayout Png(int nWidth, int nHeight, int nColourType, int nDepth, bool bInterlaced = false) {
+    PngLayout layout;
+    layout.width = nWidth;
+    layout.height = nHeight;
+    layout.colourType = nColourType;
+    layout.depth = nDepth;
+    layout.bInterlaced = bInterlaced;
     const int nMax = nDepth == 16 ? 65535 : (1 << nDepth) - 1;
-    spec.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * PngChannels(nColourType)), nMax, 1);
-    return spec;
+    layout.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * PngChannels(nColourType)), nMax, 1);
+    return layout;
 }
 
-TiffSpec Tiff(int nWidth, int nHeight, int nPhotometric, int nDepth, int nSamples, int nCompression) {
-    TiffSpec spec;
-    spec.width = nWidth;
-    spec.height = nHeight;
-    spec.photometric = nPhotometric;
-    spec.depth = nDepth;
-    spec.samplesPerPixel = nSamples;
-    spec.compression = nCompression;
-    spec.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * nSamples), nDepth == 16 ? 65535 : (1 << nDepth) - 1, 2);
-    return spec;
+TiffLayout Tiff(int nWidth, int nHeight, int nPhotometric, int nDepth, int nSamples, int nCompression) {
+    TiffLayout layout;
+    layout.width = nWidth;
+    layout.height = nHeight;
+    layout.photometric = nPhotometric;
+    layout.depth = nDepth;
+    layout.samplesPerPixel = nSamples;
+    layout.compression = nCompression;
+    layout.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * nSamples), nDepth == 16 ? 65535 : (1 << nDepth) - 1, 2);
+    return layout;
 }
 
 bool Put(const std::filesystem::path& path, const std::vector<BYTE>& bytes) {
@@ -54,23 +54,23 @@ int main(int argc, char** argv) {
     for (const char* kind : {"png", "jpeg", "tiff", "pnm"})
         std::filesystem::create_directories(dir / kind);
 
-    PngSpec indexed = Png(9, 4, PNG_COLOR_TYPE_PALETTE, 4);
+    PngLayout indexed = Png(9, 4, PNG_COLOR_TYPE_PALETTE, 4);
     indexed.palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}, {200, 100, 50}};
     indexed.palette.resize(16, {128, 128, 128});
     indexed.paletteAlpha = {0, 128, 255};
-    PngSpec keyed = Png(5, 3, PNG_COLOR_TYPE_GRAY, 16);
+    PngLayout keyed = Png(5, 3, PNG_COLOR_TYPE_GRAY, 16);
     keyed.key = std::array<std::uint16_t, 3>{keyed.samples[0], 0, 0};
-    TiffSpec tiled = Tiff(20, 18, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW);
+    TiffLayout tiled = Tiff(20, 18, PHOTOMETRIC_RGB, 8, 3, COMPRESSION_LZW);
     tiled.tile = 16;
-    TiffSpec planes = Tiff(6, 5, PHOTOMETRIC_RGB, 16, 4, COMPRESSION_ADOBE_DEFLATE);
+    TiffLayout planes = Tiff(6, 5, PHOTOMETRIC_RGB, 16, 4, COMPRESSION_ADOBE_DEFLATE);
     planes.planar = PLANARCONFIG_SEPARATE;
     planes.extra = EXTRASAMPLE_UNASSALPHA;
     planes.rowsPerStrip = 2;
-    TiffSpec palette = Tiff(7, 3, PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_PACKBITS);
+    TiffLayout palette = Tiff(7, 3, PHOTOMETRIC_PALETTE, 4, 1, COMPRESSION_PACKBITS);
     palette.red = RandomSamples(16, 65535, 3);
     palette.green = RandomSamples(16, 65535, 4);
     palette.blue = RandomSamples(16, 65535, 5);
-    TiffSpec greyAlpha = Tiff(5, 4, PHOTOMETRIC_MINISBLACK, 8, 2, COMPRESSION_NONE);
+    TiffLayout greyAlpha = Tiff(5, 4, PHOTOMETRIC_MINISBLACK, 8, 2, COMPRESSION_NONE);
     greyAlpha.extra = EXTRASAMPLE_ASSOCALPHA;
     const std::string p6 = "P6\n2 2\n255\n\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0";
     const std::string p3 = "P3\n# plain\n2 1\n1000\n1 2 3 999 500 0\n";

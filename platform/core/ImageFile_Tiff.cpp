@@ -170,8 +170,7 @@ ReadError ReadTiff(Reading& reading, Dib& out) {
         std::min<std::uint64_t>(source.Size() + g_nLibraryStateBytes, std::uint64_t{1} << 40)));
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffError, &io);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), TiffWarning, &io);
-    // r: read; m: no mapping; c: strips as the file has them; O: strip and tile positions read
-    // when asked for, so that a lying count allocates nothing.
+    // A failure of libtiff's: the system's, the file's end, or the first error it reported.
     const auto fail = [&](const char* szWhat) {
         if (io.bIoError)
             return reading.Fail(ReadError::Io);
@@ -179,6 +178,8 @@ ReadError ReadTiff(Reading& reading, Dib& out) {
             return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(source.Size()));
         return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(io.nPos), io.strError.empty() ? szWhat : io.strError);
     };
+    // r: read; m: no mapping; c: strips as the file has them; O: strip and tile positions read
+    // when asked for, so that a lying count allocates nothing.
     TiffFile tif(TIFFClientOpenExt("picture", "rmcO", &io, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize,
                                    TiffMap, TiffUnmap, options.get()),
                  TIFFClose);

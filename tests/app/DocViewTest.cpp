@@ -3,6 +3,8 @@
 
 #include "WorkbenchTest.h"
 
+#include "platform/core/GreyRule.h"
+
 #include "../platform/core/HostileBmp.h"
 
 #include "platform/internal/FrameImpl.h"
@@ -87,21 +89,21 @@ TEST_F(WorkbenchTest, AFileThatIsNoBitmapSaysLoadImageFailedAndKeepsThePath) {
     EXPECT_NE(Doc()->GetBitmapHandle(), nullptr);
 }
 
-// Other depths are shown; a working image is built but the pixels never change.
-TEST_F(WorkbenchTest, A24BitPictureIsShownButNeverChanged) {
+// A colour bitmap opens as its grey levels (GreyRule.h), an 8-bit picture like any other.
+TEST_F(WorkbenchTest, A24BitPictureOpensAsItsGreyLevels) {
     const CString path = Write24(Dir(), "farbe.bmp", NoiseImage(33, 17, 4));
     ASSERT_TRUE(Start({path.str()}));
     ASSERT_NE(g_pFilter, nullptr);
-    EXPECT_EQ(g_pFilter->m_nBitsPixel, 24);
-    const std::vector<BYTE> lines = ShownScanLines();
-    for (UINT nID : {ID_INVERT, ID_LOWPASS, ID_BINARIZE, ID_DILATE, ID_LABEL_COMPONENTS, ID_STRETCH_GRAY})
-        Command(nID);
-    EXPECT_EQ(ShownScanLines(), lines);
-    const QImage painted = Painted();
-    const QRgb rgb = painted.pixel(0, 0);
+    EXPECT_EQ(g_pFilter->m_nBitsPixel, 8);
+    EXPECT_TRUE(LoadImageLastResult().bFromColour);
     const BYTE p = NoiseImage(33, 17, 4).pixels[0];
-    EXPECT_EQ(qRed(rgb), p);
-    EXPECT_EQ(qBlue(rgb), 255 - p);
+    const BYTE g = vorlix::grey::GreyOfRgb(p, p, 255u - p);
+    EXPECT_EQ(ShownScanLines()[0], g);
+    const QRgb rgb = Painted().pixel(0, 0);
+    EXPECT_EQ(qRed(rgb), g);
+    EXPECT_EQ(qBlue(rgb), g);
+    Command(ID_INVERT);
+    EXPECT_EQ(ShownScanLines()[0], 255 - g);
 }
 
 // The working image holds 1200 columns: a wider picture is shown with a message, not processed.

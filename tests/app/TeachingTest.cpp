@@ -10,6 +10,7 @@
 #include "app/OperationHelpDlg.h"
 #include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
+#include "platform/core/GreyRule.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
 
@@ -158,9 +159,9 @@ TEST_F(TeachingTest, StatusBarOffThePictureAndForColourBitmaps) {
     FrameWidget()->show();
     ProcessPosted();
     Mouse(QEvent::MouseMove, QPoint(3, 2));
+    // A colour bitmap opens as its grey levels.
     const BYTE p = NoiseImage(20, 10, 4).pixels[2 * 20 + 3];
-    EXPECT_EQ(Status(), CString("Zeile 2, Spalte 3: Farbe " + std::to_string(p) + ", " +
-                                std::to_string(p) + ", " + std::to_string(255 - p)));
+    EXPECT_EQ(Status(), CString("Zeile 2, Spalte 3: Grauwert " + std::to_string(vorlix::grey::GreyOfRgb(p, p, 255u - p))));
     // Below the picture: back to the idle text.
     Mouse(QEvent::MouseMove, QPoint(3, 50));
     EXPECT_EQ(Status(), "Bereit");
@@ -671,7 +672,7 @@ TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {
     EXPECT_NE(m_boxes[1].find("konnte nicht"), std::string::npos) << m_boxes[1];
 }
 
-TEST_F(TeachingTest, ExportKeepsAColourBitmapsColours) {
+TEST_F(TeachingTest, ExportOfAColourBitmapWritesItsGreyPicture) {
     const GrayImage image = NoiseImage(9, 4, 8);
     const CString path24 = Write24(Dir(), "farbe.bmp", image);
     ASSERT_TRUE(Start({path24.str()}));
@@ -680,12 +681,16 @@ TEST_F(TeachingTest, ExportKeepsAColourBitmapsColours) {
         return TRUE;
     });
     Command(ID_FILE_EXPORT);
-    vorlix::Dib original, written;
-    ASSERT_EQ(vorlix::bmp::ReadFile(path24.str(), original), vorlix::bmp::BmpError::None);
+    vorlix::Dib written;
     ASSERT_EQ(vorlix::bmp::ReadFile((Dir() + "/farbe-kopie.bmp").toStdString(), written),
               vorlix::bmp::BmpError::None);
-    EXPECT_EQ(written.bitsPerPixel, 24);
-    EXPECT_EQ(written.bits, original.bits);
+    EXPECT_EQ(written.bitsPerPixel, 8);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const BYTE p = image.pixels[static_cast<std::size_t>(r * 9 + c)];
+            EXPECT_EQ(written.bits[static_cast<std::size_t>(r) * written.Stride() + static_cast<std::size_t>(c)],
+                      vorlix::grey::GreyOfRgb(p, p, 255u - p));
+        }
 }
 
 } // namespace

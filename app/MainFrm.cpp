@@ -179,6 +179,12 @@ void CMainFrame::OnFactorTyped() {
 }
 
 void CMainFrame::OnPictureChanged(CVorlixDoc& doc) {
+    // What a load has to say, once.
+    if (doc.LoadCount() != m_nNotedLoads) {
+        m_nNotedLoads = doc.LoadCount();
+        if (!doc.LoadNote().empty())
+            SetMessageText(doc.LoadNote().c_str());
+    }
     const double dFactor = doc.Factor();
     CString strLabel;
     // Above 0 the multiplier replaces each kernel's own; else the kernels' own apply.

@@ -92,6 +92,7 @@ private:
     // otherwise run with another multiplier than theirs, and the status bar says so.
     void CheckSlider();
     int m_nCheckedSliderPos = -1;
+    unsigned m_nNotedLoads = 0;
 
     // Runs the step in the document, when there is a working image to run it on.
     void Apply(const Operation& op);

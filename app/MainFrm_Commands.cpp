@@ -13,6 +13,15 @@
 #include <algorithm>
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    // A picture shown that nothing can work on (its working image did not fit into memory): its
+    // image commands are off, instead of doing nothing without a word.
+    if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && !pHandlerInfo &&
+        (FindImageCommand(nID) || nID == ID_SETTINGS || nID == ID_SHOW_MATRIX)) {
+        if (CVorlixDoc* pDoc = Document(); pDoc && pDoc->IsShownOnly()) {
+            static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
+            return TRUE;
+        }
+    }
     if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
     // The commands that ask first have handlers of their own in the map above.

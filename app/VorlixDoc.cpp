@@ -35,6 +35,8 @@ BOOL CVorlixDoc::OnOpenDocument(LPCTSTR lpszPathName) { return Load(lpszPathName
 
 HBITMAP CVorlixDoc::GetBitmapHandle() const { return m_bitmap.GetSafeHandle(); }
 
+bool CVorlixDoc::IsShownOnly() const { return m_bitmap.GetSafeHandle() && !WorkingImage(); }
+
 void CVorlixDoc::SelectBitmap(CDC* pDC) { m_pOldBitmap = pDC->SelectObject(&m_bitmap); }
 
 void CVorlixDoc::RestoreBitmap(CDC* pDC) { pDC->SelectObject(m_pOldBitmap); }

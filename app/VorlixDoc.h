@@ -82,6 +82,16 @@ public:
 
     // What was done since the last load.
     const CCommandLog& Log() const { return m_log; }
+    // What the last load has to say once (a colour picture turned into grey levels), and how many
+    // loads there were, so that a window says it once per load.
+    const std::string& LoadNote() const { return m_strLoadNote; }
+    unsigned LoadCount() const { return m_nLoads; }
+    // A picture is shown that the image commands cannot work on (no working image for it).
+    bool IsShownOnly() const;
+
+    // The message of a file that cannot be opened: "LoadImage failed", the file's name and the
+    // reason in German.
+    static std::string LoadFailureText(const std::string& strPath, const vorlix::image::ReadResult& result);
 
     void AddListener(CPictureListener* pListener);
     void RemoveListener(CPictureListener* pListener);
@@ -127,6 +137,8 @@ private:
     void Announce(LPARAM lHint);
 
     CCommandLog m_log;
+    std::string m_strLoadNote;
+    unsigned m_nLoads = 0;
     double m_dFactor = 0.0;
     int m_nBusy = 0;
     std::vector<CPictureListener*> m_listeners;

@@ -76,31 +76,45 @@ void CVorlixDoc::ClearContents() {
 }
 
 BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
-    // The argument may be m_strImagePath itself (the reload): copied before the contents go.
+    // The argument may be m_strImagePath itself (the reload): copied first.
     const CString strPath(lpszPathName);
-    // Cleared without telling anyone: the views see the outcome once, not an empty window first.
-    ClearContents();
-
+    if (strPath.IsEmpty()) {
+        AfxMessageBox("LoadImage failed\nEs ist noch keine Datei geöffnet, die neu geladen werden könnte.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Read before anything goes: a file that cannot be opened leaves the picture shown before,
+    // its working image and its Protokoll as they were.
     BeginWaitCursor();
     HANDLE hImage = LoadImage(nullptr, strPath, IMAGE_BITMAP, 0, 0,
                               LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION);
     EndWaitCursor();
-    if (!hImage || !m_bitmap.Attach(static_cast<HBITMAP>(hImage))) {
+    CBitmap bitmap;
+    if (!hImage || !bitmap.Attach(static_cast<HBITMAP>(hImage))) {
         delete static_cast<HBITMAP>(hImage);
-        Announce(g_nHintNewPicture);
-        AfxMessageBox(hImage ? "Bitmap could not be attached" : "LoadImage failed", MB_OK);
+        AfxMessageBox(LoadFailureText(strPath.str(), LoadImageLastResult()), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    m_strImagePath = strPath;
+    const bool bFromColour = LoadImageLastResult().bFromColour;
 
+    // Cleared without telling anyone: the views see the new picture once, not an empty window first.
+    ClearContents();
+    m_bitmap.Attach(bitmap.Detach());
+    m_strImagePath = strPath;
     SetWorkingImage(BuildWorkingImage());
     if (g_pFilter) {
         g_pFilter->m_dFactor = m_dFactor;
         m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
     }
+    m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
+    ++m_nLoads;
     SetModifiedFlag(FALSE);
     Announce(g_nHintNewPicture);
     return TRUE;
+}
+
+std::string CVorlixDoc::LoadFailureText(const std::string& strPath, const vorlix::image::ReadResult& result) {
+    return "LoadImage failed\n\n" + strPath + "\nkann nicht geöffnet werden: " + vorlix::image::GermanText(result);
 }
 
 void CVorlixDoc::Reload(const std::string& strReason) { Load(m_strImagePath, strReason); }
@@ -173,8 +187,8 @@ bool CVorlixDoc::Rebuild() {
     CBitmap bitmap;
     if (!hImage || !bitmap.Attach(static_cast<HBITMAP>(hImage))) {
         delete static_cast<HBITMAP>(hImage);
-        AfxMessageBox("Die Datei " + m_strImagePath.str() +
-                          " kann nicht mehr gelesen werden; das Bild bleibt, wie es ist.",
+        AfxMessageBox("Die Datei " + m_strImagePath.str() + " kann nicht mehr gelesen werden: " +
+                          vorlix::image::GermanText(LoadImageLastResult()) + "\nDas Bild bleibt, wie es ist.",
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
@@ -209,13 +223,6 @@ CFilterClass* CVorlixDoc::BuildWorkingImage() {
         return nullptr;
     BITMAP bm;
     GetBitmapInfo(&bm);
-    if (bm.bmWidth > g_nMaxWidth) {
-        // The planes hold 1200 columns: the picture is shown, but nothing can work on it.
-        AfxMessageBox("Bilder, die breiter als 1200 Pixel sind, können angezeigt, aber nicht "
-                      "bearbeitet werden.",
-                      MB_OK | MB_ICONINFORMATION);
-        return nullptr;
-    }
     try {
         const std::size_t nWidth = static_cast<std::size_t>(bm.bmWidth);
         const std::size_t nStride = static_cast<std::size_t>(bm.bmWidthBytes);
@@ -229,8 +236,10 @@ CFilterClass* CVorlixDoc::BuildWorkingImage() {
         AfxTrace("Dokument: Arbeitsbild %d x %d gebaut\n", bm.bmWidth, bm.bmHeight);
         return pFilter;
     } catch (const std::bad_alloc&) {
-        // The planes take 3600 bytes per row whatever the width: a very tall bitmap may not fit.
-        AfxMessageBox("Für dieses Bild reicht der Arbeitsspeicher nicht: es wird nur angezeigt.",
+        // The loader counted the planes before reading; this is the rare case of a memory that
+        // filled up since. Said once: the image commands stay disabled for this picture.
+        AfxMessageBox("Für dieses Bild reicht der Arbeitsspeicher nicht: es wird nur angezeigt, die "
+                      "Bildbefehle sind abgeschaltet.",
                       MB_OK | MB_ICONINFORMATION);
         return nullptr;
     }

@@ -319,7 +319,11 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         }
         return TRUE;
     case CCommandLineInfo::FileOpen:
-        if (!OpenDocumentFile(rCmdInfo.m_strFileName)) {
+        // The document has said why the file did not open; the program stays, with an empty
+        // window, as if it had been started without a file.
+        if (!OpenDocumentFile(rCmdInfo.m_strFileName))
+            OnFileNew();
+        if (!m_pMainWnd) {
             m_nExitCode = 1;
             return FALSE;
         }

@@ -202,24 +202,29 @@ TEST_F(ReloadTest, CloseEmptiesTheWindowAndUndoBringsTheImageBack) {
 TEST_F(ReloadTest, UndoWithoutAFileSaysLoadImageFailedAndNothingElse) {
     ASSERT_TRUE(Start());
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "LoadImage failed\nEs ist noch keine Datei geöffnet, die neu geladen werden könnte.");
     EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
     EXPECT_EQ(g_pFilter, nullptr);
 }
 
-TEST_F(ReloadTest, AFileThatIsGoneLeavesNoImageAndLaterTicksDoNothing) {
+// The file is gone when the slider wants it read again: the picture stays as it is, and so
+// does its work; only Undo tries the file again.
+TEST_F(ReloadTest, AFileThatIsGoneLeavesThePictureAsItIs) {
     ASSERT_TRUE(Start({m_path.str()}));
     Tick();
     Command(ID_INVERT);
     ASSERT_TRUE(QFile::remove(QString::fromStdString(m_path.str())));
     Slider()->SetPos(20);
     Tick();
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
-    EXPECT_EQ(g_pFilter, nullptr);
-    EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("nicht gefunden"), std::string::npos) << m_boxes[0];
+    ASSERT_NE(g_pFilter, nullptr);
+    EXPECT_EQ(Shown(), Inverted());
     Tick();
+    EXPECT_EQ(m_boxes.size(), 1u) << "a tick does not try again";
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(m_boxes.size(), 2u) << "only Undo tries again";
+    EXPECT_EQ(m_boxes.size(), 2u) << "Undo does";
     // The path is kept: once the file is back, Undo loads it.
     WriteGray8(Dir(), "bild.bmp", m_image);
     Command(ID_EDIT_UNDO);

@@ -55,10 +55,18 @@ TEST_F(WorkbenchTest, AFileOnTheCommandLineIsShownAndWorkedOnAtOnce) {
     EXPECT_EQ(FactorLabel(), "x0.11");
 }
 
-TEST_F(WorkbenchTest, AFileThatCannotBeLoadedEndsTheStartAfterOneBox) {
-    EXPECT_FALSE(Start({(Dir() + "/fehlt.bmp").toStdString()}));
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
-    EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);
+// A file from the command line or the file manager that cannot be opened: the box says which
+// and why, and the workbench stays open with an empty window.
+TEST_F(WorkbenchTest, AFileThatCannotBeLoadedLeavesAnEmptyWindowAfterOneBox) {
+    const std::string strMissing = (Dir() + "/fehlt.bmp").toStdString();
+    EXPECT_TRUE(Start({strMissing}));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(strMissing), std::string::npos) << m_boxes[0];
+    ASSERT_NE(m_pApp->m_pMainWnd, nullptr);
+    EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
+    // And it works: a file opens in it.
+    ASSERT_TRUE(Open(WriteGray8(Dir(), "da.bmp", NoiseImage(5, 4, 1))));
+    EXPECT_NE(g_pFilter, nullptr);
 }
 
 TEST_F(WorkbenchTest, PrintToPdfFromTheCommandLinePrintsAndEnds) {

@@ -546,18 +546,21 @@ TEST_F(TeachingTest, StepBackWithTheFileGoneKeepsThePicture) {
     EXPECT_NE(Shown(), shown) << "the working image still works";
 }
 
-// A file that opens without a working image (too wide) ends the section: the command line no
-// longer claims to make the picture shown.
-TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
+// Another file opened starts a new section; a file that cannot be opened leaves the section as
+// it is, so that its command line still makes the picture shown.
+TEST_F(TeachingTest, ProtokollFollowsOpensAndKeepsItsSectionWhenAnOpenFails) {
     OpenPicture();
     Command(ID_INVERT);
-    ASSERT_TRUE(Open(WriteGray8(Dir(), "breit.bmp", NoiseImage(1300, 3, 1))));
-    EXPECT_EQ(g_pFilter, nullptr);
     const CCommandLog& log = Doc()->Log();
-    EXPECT_TRUE(log.Closed());
-    EXPECT_EQ(log.Listing(), "Geöffnet: " + m_path.str() + "\n    invert\n    (geschlossen)\n");
+    EXPECT_FALSE(Open(CString((Dir() + "/fehlt.bmp").toStdString())));
+    EXPECT_FALSE(log.Closed());
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + m_path.str() + "\n    invert\n");
+    const CString other = WriteGray8(Dir(), "anderes.bmp", NoiseImage(9, 7, 3));
+    ASSERT_TRUE(Open(other));
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + other.str() + "\n");
+    Command(ID_CLOSE_IMAGE);
     Command(ID_DILATE); // nothing to work on, nothing logged
-    EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + other.str() + "\n    (geschlossen)\n");
 }
 
 // A row of the operation table reaches the Protokoll by itself when the document applies it (and

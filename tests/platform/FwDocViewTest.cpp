@@ -126,7 +126,8 @@ TEST_F(AppTest, FailedOpenKeepsTheFrameAndItsTitle) {
     EXPECT_EQ(Doc()->m_bitmap.GetSafeHandle(), nullptr);  // the document's open emptied it
 }
 
-TEST_F(AppTest, StartUpWithAFileThatCannotBeLoadedEnds) {
+// The document has said why; the program stays, with an empty window.
+TEST_F(AppTest, StartUpWithAFileThatCannotBeLoadedStaysWithAnEmptyWindow) {
     char arg0[] = "vorlix";
     char arg1[] = "/nonexistent/bild.bmp";
     char* argv[] = {arg0, arg1};
@@ -134,8 +135,8 @@ TEST_F(AppTest, StartUpWithAFileThatCannotBeLoadedEnds) {
     m_pApp->m_argv = argv;
     CCommandLineInfo info;
     m_pApp->ParseCommandLine(info);
-    EXPECT_FALSE(m_pApp->ProcessShellCommand(info));
-    EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);
+    EXPECT_TRUE(m_pApp->ProcessShellCommand(info));
+    EXPECT_NE(m_pApp->m_pMainWnd, nullptr);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
 }
 

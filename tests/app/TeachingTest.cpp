@@ -15,6 +15,7 @@
 #include "platform/internal/WndImpl.h"
 
 #include "../platform/DialogTestSupport.h"
+#include "../platform/core/ImageFixtures.h"
 #include "../platform/GermanLocale.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <random>
 
@@ -592,6 +594,57 @@ TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
     for (int i = 0; i < pCombo->count(); ++i)
         have << pCombo->itemText(i);
     EXPECT_EQ(have, want);
+}
+
+// The Protokoll's command line gives the shown picture byte for byte for every kind of file: the
+// tool reads a colour PNG, a JPEG and a 16-bit TIFF into the same grey levels as the workbench.
+TEST_F(TeachingTest, ProtokollReplaysPicturesOfEveryKind) {
+    using namespace vorlix::test;
+    const int nWidth = 37, nHeight = 23;
+    PngLayout png;
+    png.width = nWidth;
+    png.height = nHeight;
+    png.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    png.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * 4), 255, 5);
+    TiffLayout tiff;
+    tiff.width = nWidth;
+    tiff.height = nHeight;
+    tiff.photometric = PHOTOMETRIC_RGB;
+    tiff.depth = 16;
+    tiff.samplesPerPixel = 3;
+    tiff.compression = COMPRESSION_LZW;
+    tiff.rowsPerStrip = 4;
+    tiff.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * 3), 65535, 6);
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } kFiles[] = {
+        {"farbe.png", MakePng(png)},
+        {"foto.jpg", MakeJpeg(PhotoRgb(nWidth, nHeight, 7), nWidth, nHeight, TJPF_RGB, TJSAMP_420)},
+        {"tief.tif", MakeTiff(tiff)},
+    };
+    bool bStarted = false;
+    for (const auto& file : kFiles) {
+        SCOPED_TRACE(file.name);
+        const std::string path = (Dir() + "/" + file.name).toStdString();
+        std::FILE* pFile = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        std::fwrite(file.bytes.data(), 1, file.bytes.size(), pFile);
+        std::fclose(pFile);
+        if (!bStarted) {
+            ASSERT_TRUE(Start({path}));
+            bStarted = true;
+        } else {
+            ASSERT_TRUE(Open(CString(path)));
+        }
+        ProcessPosted();
+        EXPECT_EQ(StatusText(), "Farbbild in Graustufen umgewandelt");
+        Command(ID_LOWPASS);
+        Command(ID_SOBEL_VERTICAL);
+        Command(ID_BINARIZE);
+        Command(ID_OPENING);
+        EXPECT_EQ(Replay(Dir(), Doc()->Log().CommandLine()), Shown()) << Doc()->Log().Listing();
+    }
 }
 
 // ---- Hilfe zur Operation -------------------------------------------------------------------

@@ -62,15 +62,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string UsageLine() {
-    return std::string("usage: ") + g_pszProgram +
-           " [--quiet] INPUT.bmp OUTPUT.bmp [OPERATION ...]";
+    return std::string("usage: ") + g_pszProgram + " [--quiet] INPUT OUTPUT.{bmp,png,pgm} [OPERATION ...]";
 }
 
 std::string HelpText() {
     std::string text = UsageLine() + "\n\n";
-    text += "Builds a working image from INPUT (an 8-bit bitmap at most 1200 pixels wide), runs the\n"
-            "operations in order and writes the result as OUTPUT with INPUT's palette and size.\n"
-            "Pixel values are grey levels, 0 black to 255 white.\n\n"
+    text += "Builds a working image from INPUT (BMP, PNG, JPEG, TIFF, PGM or PPM; colour becomes grey\n"
+            "levels as the workbench makes them), runs the operations in order and writes the result\n"
+            "as OUTPUT in the format its name's extension says: .bmp (with an 8-bit BMP INPUT's own\n"
+            "palette), .png (8-bit grey) or .pgm (binary). Pixel values are grey levels, 0 black to\n"
+            "255 white.\n\n"
             "Operations:\n";
     for (const OpRow& row : OperationTable()) {
         std::string line = "  ";
@@ -84,7 +85,8 @@ std::string HelpText() {
             "  --help                    show this text\n"
             "  --version                 show the version\n\n"
             "Exit status: 0 success, 1 INPUT cannot be read or processed or OUTPUT cannot be\n"
-            "written, 2 usage error (also when OUTPUT names the same file as INPUT).\n";
+            "written, 2 usage error (also when OUTPUT names the same file as INPUT or has another\n"
+            "extension).\n";
     return text;
 }
 

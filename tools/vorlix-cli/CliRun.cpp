@@ -3,6 +3,7 @@
 #include "engine/FilterClass.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/BmpCodec.h"
+#include "platform/core/ImageFile.h"
 #include "platform/core/Dib.h"
 
 #include <sys/stat.h>
@@ -59,25 +60,7 @@ private:
     std::vector<BYTE> m_packed;
 };
 
-// The codec only says that INPUT could not be read; the file system says why.
-std::string ReadReason(const std::string& strPath, bmp::BmpError err) {
-    if (err != bmp::BmpError::Io)
-        return bmp::BmpErrorText(err);
-    struct stat st {};
-    if (::stat(strPath.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (!S_ISREG(st.st_mode))
-        return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
-    if (::access(strPath.c_str(), R_OK) != 0)
-        return std::strerror(errno);
-    return bmp::BmpErrorText(err);
-}
-
 } // namespace
-
-int MaxRows() {
-    return static_cast<int>(bmp::g_nMaxBytes / static_cast<std::size_t>(g_nRowStride));
-}
 
 int Run(const Options& options, std::string& strError) {
     const std::string& strIn = options.strInput;
@@ -97,26 +80,19 @@ int Run(const Options& options, std::string& strError) {
     if (struct stat st {}; ::stat(strOut.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(strOut, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
 
-    // What the working image cannot take is refused from the headers, before a bitmap of
-    // any size is read.
-    std::string strRefusal;
-    const auto admit = [&strRefusal](const bmp::Header& header) {
-        if (header.bitsPerPixel != 8)
-            strRefusal = "not an 8-bit bitmap (" + std::to_string(header.bitsPerPixel) +
-                         " bits per pixel)";
-        else if (header.width > g_nMaxWidth)
-            strRefusal = "wider than " + std::to_string(g_nMaxWidth) + " pixels (" +
-                         std::to_string(header.width) + ")";
-        else if (header.height > MaxRows())
-            strRefusal = "taller than " + std::to_string(MaxRows()) + " rows (" +
-                         std::to_string(header.height) + ")";
-        return strRefusal.empty() ? bmp::BmpError::None : bmp::BmpError::Unsupported;
-    };
+    // OUTPUT's format comes from its name; a name that says none is a mistake of the command line,
+    // found before anything is read.
+    if (image::KindForName(strOut) == image::Kind::Unknown) {
+        strError = "OUTPUT " + strOut + ": " + image::WriteErrorText(image::WriteError::UnknownExtension);
+        return g_nExitUsage;
+    }
 
     try {
+        // Any picture file, turned into the 8-bit picture exactly as the workbench turns it, and
+        // refused from its headers under the workbench's limits.
         auto pDib = std::make_unique<Dib>();
-        if (const auto err = bmp::ReadFile(strIn, *pDib, admit); err != bmp::BmpError::None)
-            return fail(strIn, strRefusal.empty() ? ReadReason(strIn, err) : strRefusal);
+        if (const image::ReadResult read = LoadPicture(strIn, *pDib); read.error != image::ReadError::None)
+            return fail(strIn, image::EnglishText(read));
 
         CBitmap bitmap;
         bitmap.Attach(pDib.release());
@@ -141,8 +117,8 @@ int Run(const Options& options, std::string& strError) {
 
         // The failing call's own reason: a full disk, no free inodes, no permission, ...
         int nErrno = 0;
-        if (const auto err = bmp::WriteFileAtomic(strOut, dib, &nErrno); err != bmp::BmpError::None)
-            return fail(strOut, nErrno != 0 ? std::strerror(nErrno) : bmp::BmpErrorText(err));
+        if (const auto err = image::WriteImageAtomic(strOut, dib, &nErrno); err != image::WriteError::None)
+            return fail(strOut, nErrno != 0 ? std::strerror(nErrno) : image::WriteErrorText(err));
     } catch (const std::bad_alloc&) {
         return fail(strIn, "not enough memory to process this image");
     }

@@ -11,38 +11,11 @@
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
-#include "platform/core/BmpCodec.h"
+#include "platform/core/ImageFile.h"
 #include "platform/core/SameFile.h"
+#include "platform/core/SystemError.h"
 
-#include <cstdint>
 #include <filesystem>
-
-namespace {
-
-// The shown bitmap as a file can hold it: 8 and 24 bits as they are; other depths as 24 bits of
-// the colours on the screen (the writer knows no other depth).
-vorlix::Dib ExportableCopy(const vorlix::Dib& shown) {
-    if (shown.bitsPerPixel == 8 || shown.bitsPerPixel == 24)
-        return shown;
-    vorlix::Dib dib;
-    dib.width = shown.width;
-    dib.height = shown.height;
-    dib.bitsPerPixel = 24;
-    const std::size_t nStride = dib.Stride();
-    dib.bits.assign(nStride * static_cast<std::size_t>(dib.height), 0);
-    for (int r = 0; r < dib.height; ++r) {
-        for (int c = 0; c < dib.width; ++c) {
-            const std::uint32_t argb = shown.PixelArgb(r, c);
-            BYTE* pPixel = &dib.bits[static_cast<std::size_t>(r) * nStride + static_cast<std::size_t>(c) * 3];
-            pPixel[0] = static_cast<BYTE>(argb & 0xFF);
-            pPixel[1] = static_cast<BYTE>((argb >> 8) & 0xFF);
-            pPixel[2] = static_cast<BYTE>((argb >> 16) & 0xFF);
-        }
-    }
-    return dib;
-}
-
-} // namespace
 
 void CMainFrame::OnUpdateExportImage(CCmdUI* pCmdUI) {
     CVorlixDoc* pDoc = Document();
@@ -53,23 +26,47 @@ void CMainFrame::OnExportImage() {
     CVorlixDoc* pDoc = Document();
     if (!pDoc || !pDoc->GetBitmapHandle())
         return;
-    // A name beside the opened file, which is never written.
+    // A name beside the opened file, which is never written; in the folder of the last export
+    // when there was one.
     const std::filesystem::path opened(pDoc->m_strImagePath.str());
-    CString strName((opened.parent_path() / (opened.stem().string() + "-export.bmp")).string());
-    if (!AfxGetApp()->DoPromptFileName(strName, IDS_EXPORT_TITLE, 0, FALSE, nullptr))
+    std::filesystem::path folder = opened.parent_path();
+    const CString strLastFolder = AfxGetApp()->GetProfileString("Settings", "ExportFolder");
+    if (!strLastFolder.IsEmpty() && std::filesystem::is_directory(strLastFolder.str()))
+        folder = strLastFolder.str();
+    CString strName((folder / (opened.stem().string() + "-export.bmp")).string());
+    if (!AfxGetApp()->DoPromptFileName(strName, IDS_EXPORT_TITLE, 0, FALSE, nullptr,
+                                       "Bilder (*.bmp *.png *.pgm)|*.bmp;*.png;*.pgm||"))
         return;
-    if (vorlix::NamesSameFile(strName.str(), pDoc->m_strImagePath.str())) {
+    const std::string strPath = strName.str();
+    // Said before any question about replacing a file: that one is never replaced.
+    if (vorlix::NamesSameFile(strPath, pDoc->m_strImagePath.str())) {
         AfxMessageBox("Das geöffnete Bild wird nie überschrieben. Bitte einen anderen Namen wählen.",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const auto error = vorlix::bmp::WriteFileAtomic(strName.str(), ExportableCopy(*pDoc->GetBitmapHandle()));
-    if (error != vorlix::bmp::BmpError::None) {
-        CString strMessage;
-        strMessage.Format("Das Bild konnte nicht nach %s geschrieben werden: %s", strName.GetString(),
-                          vorlix::bmp::BmpErrorText(error));
-        AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    if (vorlix::image::KindForName(strPath) == vorlix::image::Kind::Unknown) {
+        AfxMessageBox("Bilder werden als BMP, PNG oder PGM geschrieben: der Name muss auf .bmp, .png "
+                      "oder .pgm enden.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
+    std::error_code ec;
+    if (std::filesystem::exists(strPath, ec) &&
+        AfxMessageBox("Die Datei " + strPath + " gibt es schon. Soll sie ersetzt werden?",
+                      MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    int nErrno = 0;
+    const auto error = vorlix::image::WriteImageAtomic(strPath, *pDoc->GetBitmapHandle(), &nErrno);
+    if (error != vorlix::image::WriteError::None) {
+        const std::string strWhy = nErrno != 0 ? vorlix::GermanSystemError(nErrno)
+                                               : vorlix::image::WriteErrorGerman(error);
+        AfxMessageBox("Das Bild konnte nicht nach " + strPath + " geschrieben werden: " + strWhy,
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    AfxGetApp()->WriteProfileString("Settings", "ExportFolder",
+                                    std::filesystem::absolute(strPath, ec).parent_path().string().c_str());
+    SetMessageText(("Exportiert: " + strPath).c_str());
 }
 
 void CMainFrame::OnArithmetic() {

@@ -375,42 +375,63 @@ PromptFileNameHook AfxSetPromptFileNameHook(PromptFileNameHook hook) {
     return std::exchange(g_promptHook, std::move(hook));
 }
 
-BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
-                               CDocTemplate* pTemplate) {
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate, LPCTSTR lpszFilter) {
     if (g_promptHook)
         return g_promptHook(fileName, bOpenFileDialog);
     if (!pTemplate && !m_templates.empty())
         pTemplate = m_templates.front().get();
     CString title;
     title.LoadString(nIDSTitle);
+    // Each filter as "Name (*.a *.b)", and the extensions for the default suffix.
     QStringList filters;
-    CString name, ext;
-    if (pTemplate && pTemplate->GetDocString(name, CDocTemplate::filterName) &&
-        pTemplate->GetDocString(ext, CDocTemplate::filterExt)) {
-        // The template's type first; its patterns come from filterExt (".bmp" or ".bmp;.dib").
-        QStringList patterns;
-        for (const QString& e : ToQt(ext).split(';', Qt::SkipEmptyParts))
-            patterns << QStringLiteral("*") + e.trimmed();
-        filters << QStringLiteral("%1 (%2)").arg(ToQt(name), patterns.join(' '));
+    QStringList extensions;
+    const auto addFilter = [&](const QString& name, const QStringList& patterns) {
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(' '));
+        for (const QString& pattern : patterns)
+            if (pattern.startsWith(QStringLiteral("*.")))
+                extensions << pattern.mid(2);
+    };
+    if (lpszFilter && *lpszFilter) {
+        const QStringList parts = ToQt(lpszFilter).split('|', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            addFilter(parts[i], parts[i + 1].split(';', Qt::SkipEmptyParts));
+    } else {
+        CString name, ext;
+        if (pTemplate && pTemplate->GetDocString(name, CDocTemplate::filterName) &&
+            pTemplate->GetDocString(ext, CDocTemplate::filterExt)) {
+            // The template's type first; its patterns come from filterExt (".bmp" or ".bmp;.png").
+            QStringList patterns;
+            for (const QString& e : ToQt(ext).split(';', Qt::SkipEmptyParts))
+                patterns << QStringLiteral("*") + e.trimmed();
+            addFilter(ToQt(name), patterns);
+        }
+        CString all;
+        all.LoadString(AFX_IDS_ALLFILTER);
+        // The label keeps its text; the last group gives Qt the pattern that matches every file.
+        filters << ToQt(all) + QStringLiteral(" (*)");
     }
-    CString all;
-    all.LoadString(AFX_IDS_ALLFILTER);
-    // The label keeps its text; the last group gives Qt the pattern that matches every file.
-    filters << ToQt(all) + QStringLiteral(" (*)");
     QFileDialog dialog(m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr, ToQt(title));
     dialog.setNameFilters(filters);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!bOpenFileDialog && !(lFlags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString proposed = ToQt(fileName);
+    const QString lastFolder = m_bProfileLoaded ? ToQt(GetProfileString(kSettingsGroup, "LastFolder")) : QString();
+    if (!proposed.contains('/') && !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        dialog.setDirectory(lastFolder);
     if (!bOpenFileDialog) {
-        if (!ext.IsEmpty())
-            dialog.setDefaultSuffix(ToQt(ext).split(';').front().trimmed().remove(0, 1));
+        if (!extensions.isEmpty())
+            dialog.setDefaultSuffix(extensions.front());
         if (!fileName.IsEmpty())
-            dialog.selectFile(ToQt(fileName));
+            dialog.selectFile(proposed);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
     fileName = FromQt(dialog.selectedFiles().front());
+    if (m_bProfileLoaded)
+        WriteProfileString(kSettingsGroup, "LastFolder", FromQt(QFileInfo(dialog.selectedFiles().front()).absolutePath()));
     return TRUE;
 }
 

@@ -79,10 +79,13 @@ public:
     int m_nNumPreviewPages = 0;
 
     // Shows the file dialog; TRUE with the chosen name in fileName. A save dialog (bOpenFileDialog
-    // FALSE) proposes the name fileName holds and adds the template's extension to a name that
-    // has none.
+    // FALSE) proposes the name fileName holds, adds the first extension of its filter to a name
+    // that has none, and asks before replacing a file only with OFN_OVERWRITEPROMPT in lFlags.
+    // The filter is lpszFilter ("Name|*.a;*.b|Name|*||", as the file dialogs of the platform take
+    // it) or else the template's type, and "Alle Dateien" after it. A dialog without a folder in
+    // the proposed name starts in the folder last chosen, which the profile keeps.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                          CDocTemplate* pTemplate);
+                          CDocTemplate* pTemplate, LPCTSTR lpszFilter = nullptr);
 
     void OnFileNew();
     void OnFileOpen();

@@ -57,6 +57,9 @@ inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DROPFILES = 0x0233;
+// File dialog flags: a save dialog asks before it replaces a file only with OFN_OVERWRITEPROMPT.
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+
 // F1 while a menu item is highlighted or the pointer rests on a bar button: sent to the main
 // frame with lParam the command id of that item or button. A frame that handles it returns TRUE;
 // otherwise F1 goes to the accelerators as any key does.

@@ -16,7 +16,8 @@ namespace {
 
 void RegisterStrings() {
     AfxRegisterStrings({
-        {IDR_MAINFRAME, "Vorlix\n\nBitmap\nbmp\n.bmp\nVorlix.Document\nBitmap Document"},
+        // The open dialog's filter: every kind of picture the readers take.
+        {IDR_MAINFRAME, "Vorlix\n\nBild\nBilder\n.bmp;.png;.jpg;.jpeg;.tif;.tiff;.pgm;.ppm;.pnm\nVorlix.Document\nBild"},
         {AFX_IDS_APP_TITLE, "Vorlix"},
         {AFX_IDS_IDLEMESSAGE, "Bereit"},
         {ID_FILE_NEW, "Erstellt ein neues Dokument.\nNeu"},

@@ -10,6 +10,7 @@
 #include "app/OperationHelpDlg.h"
 #include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
+#include "platform/core/ImageFile.h"
 #include "platform/core/GreyRule.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
@@ -726,6 +727,59 @@ TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {
     Command(ID_FILE_EXPORT);
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_NE(m_boxes[1].find("konnte nicht"), std::string::npos) << m_boxes[1];
+}
+
+// Export writes BMP, PNG or PGM by the name's extension; it asks before replacing a file, but
+// refuses the opened file before any such question; a failure says why, in German.
+TEST_F(TeachingTest, ExportWritesEachFormatAsksBeforeReplacingAndSaysWhyItFails) {
+    OpenPicture();
+    Command(ID_INVERT);
+    std::string strAnswer;
+    AfxSetPromptFileNameHook([&](CString& name, BOOL) {
+        name = strAnswer;
+        return TRUE;
+    });
+    for (const char* name : {"export.png", "export.pgm"}) {
+        strAnswer = (Dir() + "/" + name).toStdString();
+        Command(ID_FILE_EXPORT);
+        vorlix::Dib written;
+        ASSERT_EQ(vorlix::image::ReadGrey(strAnswer, written).error, vorlix::image::ReadError::None) << name;
+        std::vector<BYTE> rows;
+        for (int r = 0; r < written.height; ++r)
+            rows.insert(rows.end(), &written.bits[static_cast<std::size_t>(r) * written.Stride()],
+                        &written.bits[static_cast<std::size_t>(r) * written.Stride()] + written.width);
+        EXPECT_EQ(rows, Shown()) << name;
+    }
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Replacing asks; "Nein" leaves the file.
+    strAnswer = (Dir() + "/export.png").toStdString();
+    Command(ID_INVERT);
+    m_nBoxAnswer = IDNO;
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("gibt es schon"), std::string::npos) << m_boxes[0];
+    vorlix::Dib kept;
+    ASSERT_EQ(vorlix::image::ReadGrey(strAnswer, kept).error, vorlix::image::ReadError::None);
+    EXPECT_NE(kept.bits[0], Shown()[0]) << "not replaced";
+    m_nBoxAnswer = IDOK;
+
+    // The opened file: refused before any question.
+    m_boxes.clear();
+    strAnswer = m_path.str();
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("nie überschrieben"), std::string::npos) << m_boxes[0];
+
+    // A name in no format, a folder that is not there: each said plainly.
+    for (const auto& [pszName, pszWhy] : {std::pair{"/export.jpg", ".bmp, .png oder .pgm"},
+                                          std::pair{"/fehlt/export.png", "Den Ordner gibt es nicht."}}) {
+        m_boxes.clear();
+        strAnswer = (Dir() + pszName).toStdString();
+        Command(ID_FILE_EXPORT);
+        ASSERT_EQ(m_boxes.size(), 1u) << pszName;
+        EXPECT_NE(m_boxes[0].find(pszWhy), std::string::npos) << m_boxes[0];
+    }
 }
 
 TEST_F(TeachingTest, ExportOfAColourBitmapWritesItsGreyPicture) {

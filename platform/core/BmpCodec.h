@@ -61,18 +61,12 @@ BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit = {});
 // an empty table is written as the 256-entry grey ramp. Other depths give BmpError::Unsupported,
 // a bitmap whose fields disagree with its buffers BmpError::BadHeader.
 BmpError Encode(const Dib& dib, std::vector<BYTE>& out);
-// Writes through a temporary file in the same folder and a rename, so that a failed write, or a
-// process ended by a signal while writing, leaves no file behind and never a half-written one.
-// The temporary is unnamed until just before the rename where the file system allows; while it
-// has a name, a handler removes it before the process ends by SIGHUP, SIGINT, SIGQUIT, SIGTERM,
-// SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU or SIGXFSZ. The first write installs that handler
-// for each of them still at its default action, and it ends the process by the same signal.
-// A symbolic link at path is written through: its target gets the new file and the link stays.
-// Other hard links of a replaced file keep the old content (the rename gives path a new file).
-// Anything but a regular file at the target is left alone (BmpError::Io). On BmpError::Io,
-// *pErrno (when given) says why: the errno of the call that failed (ENOSPC, EDQUOT, EPERM, EFBIG,
-// ...), EISDIR for a folder at the target and EEXIST for anything else there that is not a
-// regular file; 0 after any other result.
+// Encodes the bitmap and writes it with vorlix::WriteBytesAtomic (platform/core/AtomicFile.h):
+// complete or not at all, an existing file kept until the new one is whole, nothing left behind
+// by a failure or a signal, a symbolic link written through, anything but a regular file at the
+// target left alone. On BmpError::Io, *pErrno (when given) says why: the errno of the call that
+// failed (ENOSPC, EDQUOT, EPERM, EFBIG, ...), EISDIR for a folder at the target and EEXIST for
+// anything else there that is not a regular file; 0 after any other result.
 BmpError WriteFileAtomic(const std::string& path, const Dib& dib, int* pErrno = nullptr);
 
 } // namespace vorlix::bmp

@@ -36,7 +36,7 @@ std::uint64_t LoadImageCost(std::int32_t nWidth, std::int32_t nHeight, std::uint
     if (nBitsPerPixel != 8)
         nCost += 4 * w * h;
     else if (nWidth <= g_nWorkingStride)
-        nCost += g_nWorkingPlanes * g_nWorkingStride * h + nScanLines + w * h;
+        nCost += g_nWorkingPlanes * g_nWorkingStride * h + nScanLines + w * h + nScanLines;
     return nCost;
 }
 

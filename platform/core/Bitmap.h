@@ -38,8 +38,9 @@ inline constexpr std::uint64_t g_nLoadMaxBytes = std::uint64_t{1} << 30;
 
 // The bytes the workbench takes for a bitmap: the bitmap itself; for a depth other than 8 the
 // 32-bit copy that is drawn on the screen (8-bit bitmaps are drawn from their own bits); for an
-// 8-bit bitmap at most 1200 pixels wide the working image (three planes of 1200 bytes a row) and
-// the two copies it is built from (the scan lines, the packed pixel rows).
+// 8-bit bitmap at most 1200 pixels wide the working image (three planes of 1200 bytes a row), the
+// two copies it is built from (the scan lines, the packed pixel rows), and the copy of the scan
+// lines as loaded that the first command keeps for "Vorher" and "Differenz".
 std::uint64_t LoadImageCost(std::int32_t nWidth, std::int32_t nHeight, std::uint16_t nBitsPerPixel);
 
 // BmpError::None when the workbench opens a bitmap with these headers, BmpError::TooLarge when

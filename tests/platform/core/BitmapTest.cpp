@@ -142,9 +142,10 @@ const LimitCase kLimits[] = {
     {"Rle8JustOverTheFloor", 2048, 32769, 8, true, 60, false},
     {"Rle8AtSixtyFourTimesItsFile", 2048, 65536, 8, true, 2 * kAlways / 64, true},
     {"Rle8JustBeyondSixtyFourTimes", 2048, 65536, 8, true, 2 * kAlways / 64 - 1, false},
-    // 7200 bytes a row: the scan lines, the working image's three planes, their two copies.
-    {"Pal8FullWidthAt1GiB", 1200, 149130, 8, false, 0, true},
-    {"Pal8FullWidthBeyond1GiB", 1200, 149131, 8, false, 0, false},
+    // 8400 bytes a row: the scan lines, the working image's three planes, their two copies and
+    // the scan lines as loaded.
+    {"Pal8FullWidthAt1GiB", 1200, 127826, 8, false, 0, true},
+    {"Pal8FullWidthBeyond1GiB", 1200, 127827, 8, false, 0, false},
     {"LargestHeaderDoesNotWrapAround", 0x7FFFFFFF, 0x7FFFFFFF, 32, true, 60, false},
 };
 

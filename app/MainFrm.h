@@ -11,6 +11,8 @@ class CPropDlg;
 class CArithmeticDlg;
 class CCommandLogDlg;
 class CHistogramWnd;
+class CNeighbourhoodDlg;
+class CVorlixView;
 
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -37,6 +39,8 @@ public:
     CArithmeticDlg* m_pArithmeticDlg = nullptr;
     CHistogramWnd* m_pHistogramWnd = nullptr;
     CCommandLogDlg* m_pCommandLogDlg = nullptr;
+    // "Pixelumgebung" (MainFrm_View.cpp), made, shown and destroyed as the windows above.
+    CNeighbourhoodDlg* m_pNeighbourhoodDlg = nullptr;
 
 protected:
     CStatusBar m_wndStatusBar;
@@ -66,6 +70,25 @@ protected:
     void OnArithmetic();
     void OnHistogram();
     void OnCommandLog();
+
+    // MainFrm_View.cpp: looking at pixels. The zoom and what the view shows are the view's; the
+    // frame turns the commands into its calls and shows its state in the status bar.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActualSize();
+    void OnZoomToFit();
+    void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateZoom(CCmdUI* pCmdUI);
+    void OnViewBefore();
+    void OnViewDifference();
+    void OnUpdateViewBefore(CCmdUI* pCmdUI);
+    void OnUpdateViewDifference(CCmdUI* pCmdUI);
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
+    void OnUpdateShowingPane(CCmdUI* pCmdUI);
+    void OnNeighbourhood();
+    // The one view, or null.
+    CVorlixView* PictureView() const;
 
     DECLARE_MESSAGE_MAP()
 

@@ -378,7 +378,7 @@ bool CVorlixView::PixelAt(CPoint point, int& r, int& c) const {
 CPoint CVorlixView::ClientPointOf(int r, int c) const {
     const CPoint scroll = GetScrollPosition();
     const CZoomMapping mapping = Mapping();
-    return CPoint(mapping.EdgeOf(c) - scroll.x, mapping.EdgeOf(r) - scroll.y);
+    return CPoint(mapping.PointOf(c) - scroll.x, mapping.PointOf(r) - scroll.y);
 }
 
 CString CVorlixView::Readout(int r, int c) const {
@@ -463,8 +463,9 @@ void CVorlixView::ScrollToPixel(int r, int c) {
             return std::min(nFirst, nEnd - nExtent);
         return nScroll;
     };
-    scroll.x = follow(scroll.x, mapping.EdgeOf(c), mapping.EdgeOf(c + 1), rcClient.Width());
-    scroll.y = follow(scroll.y, mapping.EdgeOf(r), mapping.EdgeOf(r + 1), rcClient.Height());
+    const auto end = [&mapping](int i) { return std::max(mapping.PointOf(i) + 1, mapping.EdgeOf(i + 1)); };
+    scroll.x = follow(scroll.x, mapping.PointOf(c), end(c), rcClient.Width());
+    scroll.y = follow(scroll.y, mapping.PointOf(r), end(r), rcClient.Height());
     if (scroll != GetScrollPosition())
         ScrollToPosition(scroll);
 }

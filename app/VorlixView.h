@@ -61,8 +61,8 @@ public:
     // The picture's pixel under a point of the client area (which counts from what shows, so the
     // scroll position is added); false off the picture.
     bool PixelAt(CPoint point, int& r, int& c) const;
-    // The client point of the top left corner of pixel (r, c)'s square (beyond the client area
-    // when it is scrolled out of sight).
+    // The client point of the top left corner of pixel (r, c)'s square, or below 100 % of the
+    // screen pixel that shows its block (beyond the client area when it is out of sight).
     CPoint ClientPointOf(int r, int c) const;
     // What the status bar's message pane says about pixel (r, c).
     CString Readout(int r, int c) const;

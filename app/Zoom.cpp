@@ -65,6 +65,14 @@ int CZoomMapping::EdgeOf(int i) const {
     return static_cast<int>(CeilDiv(std::int64_t{i} * z.nNum * g_nViewDpi, std::int64_t{z.nDen} * m_nDpi));
 }
 
+int CZoomMapping::PointOf(int i) const {
+    const int nEdge = EdgeOf(i);
+    if (PixelAt(nEdge) == i)
+        return nEdge;
+    const ZoomLevel& z = Factor();
+    return static_cast<int>(FloorDiv(std::int64_t{i} * z.nNum * g_nViewDpi, std::int64_t{z.nDen} * m_nDpi));
+}
+
 std::int64_t CZoomMapping::ScreenEdgeOf(int i) const {
     const ZoomLevel& z = Factor();
     return CeilDiv(std::int64_t{i} * z.nNum, z.nDen);

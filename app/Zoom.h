@@ -60,6 +60,9 @@ public:
     // its square. Below 100 % several pixels share one view unit, and the view unit shows the
     // first of them.
     int EdgeOf(int i) const;
+    // The view coordinate that shows pixel i: the first of its square, or, where a view unit
+    // holds several pixels, the unit that holds i (and shows the first of them).
+    int PointOf(int i) const;
     // A picture of nPixels in view units (the scroll size).
     int ExtentOf(int nPixels) const { return EdgeOf(nPixels); }
 

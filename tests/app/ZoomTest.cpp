@@ -51,6 +51,13 @@ TEST(ZoomMapping, EveryPixelOwnsItsSquareAtEveryLevel) {
             for (int v = 0; v < mapping.ExtentOf(kPixels); ++v) {
                 const int i = mapping.PixelAt(v);
                 ASSERT_TRUE(mapping.EdgeOf(i) <= v && v < mapping.EdgeOf(i + 1)) << "unit " << v;
+                ASSERT_LE(mapping.PointOf(i), v) << "unit " << v;
+            }
+            // Every pixel has a unit that shows it or the first pixel of its block.
+            for (int i = 0; i < kPixels; ++i) {
+                const int v = mapping.PointOf(i);
+                ASSERT_LE(mapping.PixelAt(v), i);
+                ASSERT_GT(mapping.EdgeOf(i + 1), v) << i;
             }
             EXPECT_LE(mapping.PixelAt(mapping.ExtentOf(kPixels) - 1), kPixels - 1);
             EXPECT_GE(mapping.PixelAt(mapping.ExtentOf(kPixels)), kPixels);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -27,10 +28,20 @@ PictureOnPage PlacePicture(int nWidth, int nHeight, int cxArea, int cyArea, int 
     const double dMax = g_dMaxMillimetresPerPixel / g_dMillimetresPerInch * nDpi;
     placed.dScale = std::min(dFits, dMax);
     placed.bWhole = placed.dScale >= g_dWholeFromDevicePixels;
-    if (placed.bWhole)
+    const auto w = static_cast<std::int64_t>(nWidth);
+    const auto h = static_cast<std::int64_t>(nHeight);
+    if (placed.bWhole) {
         placed.dScale = std::floor(placed.dScale);
-    placed.cx = std::max(1, static_cast<int>(std::floor(nWidth * placed.dScale)));
-    placed.cy = std::max(1, static_cast<int>(std::floor(nHeight * placed.dScale)));
+        placed.cx = static_cast<int>(w * static_cast<std::int64_t>(placed.dScale));
+        placed.cy = static_cast<int>(h * static_cast<std::int64_t>(placed.dScale));
+    } else if (w * cyArea <= h * cxArea) {
+        // The height limits: the picture takes it all, its width follows in whole dots.
+        placed.cy = cyArea;
+        placed.cx = static_cast<int>(std::max<std::int64_t>(1, w * cyArea / h));
+    } else {
+        placed.cx = cxArea;
+        placed.cy = static_cast<int>(std::max<std::int64_t>(1, h * cxArea / w));
+    }
     placed.x = (cxArea - placed.cx) / 2;
     placed.y = 0;
     return placed;

@@ -81,6 +81,9 @@ QTransform CDCImpl::Mapping() const {
 
 namespace {
 
+// The most pixels StretchBlt hands a device in one image.
+constexpr int g_nMaxBandPixels = 1 << 22;
+
 QColor ColorOf(COLORREF clr) { return QColor(GetRValue(clr), GetGValue(clr), GetBValue(clr)); }
 
 // The mapping takes effect: for a DC of GetDC when it draws next, for any other at once.
@@ -202,16 +205,27 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     }
     if (source.isEmpty())
         return TRUE;
-    const QImage image = ImageFromDib(*hDib, source);
-    if (image.isNull())
-        return FALSE;
-    const QRectF at(x + (source.left() - xSrc) * dScaleX, y + (source.top() - ySrc) * dScaleY,
-                    source.width() * dScaleX, source.height() * dScaleY);
+    // A printer gets a large bitmap in bands of rows, each an image of its own (sharing its edges
+    // with the next): a device converts what it is given to 32 bits and more before it stores it,
+    // and a band costs a bounded part of that.
+    const int nBandRows = std::max(1, g_nMaxBandPixels / std::max(1, source.width()));
     if (m_pImpl->m_pWnd)
-        painter = PrepareWindowPainter(m_pImpl.get(), at);
+        painter = PrepareWindowPainter(m_pImpl.get(), QRectF(x + (source.left() - xSrc) * dScaleX,
+                                                             y + (source.top() - ySrc) * dScaleY,
+                                                             source.width() * dScaleX, source.height() * dScaleY));
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter->drawImage(at, image);
+    for (int r0 = source.top(); r0 <= source.bottom(); r0 += nBandRows) {
+        const QRect band(source.left(), r0, source.width(), std::min(nBandRows, source.bottom() + 1 - r0));
+        const QImage image = ImageFromDib(*hDib, band);
+        if (image.isNull()) {
+            painter->restore();
+            return FALSE;
+        }
+        const QRectF at(x + (band.left() - xSrc) * dScaleX, y + (band.top() - ySrc) * dScaleY,
+                        band.width() * dScaleX, band.height() * dScaleY);
+        painter->drawImage(at, image);
+    }
     painter->restore();
     return TRUE;
 }

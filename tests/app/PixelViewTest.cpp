@@ -176,6 +176,23 @@ TEST_F(PixelViewTest, PointsAndPixelsAgreeAtEveryLevelAndScrollPosition) {
     }
 }
 
+// The Rechenweg takes the chosen pixel also when it opens after the click, or is shown again.
+TEST_F(PixelViewTest, TheRechenwegStartsOnThePixelChosenWhileItWasNotShown) {
+    OpenPicture();
+    Mouse(QEvent::MouseButtonPress, g_pView->ClientPointOf(5, 7));
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pArithmetic = Frame()->m_pArithmeticDlg;
+    ASSERT_NE(pArithmetic, nullptr);
+    EXPECT_EQ(ControlOf<QLineEdit>(*pArithmetic, IDC_ARITH_ROW)->text(), "5");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pArithmetic, IDC_ARITH_COLUMN)->text(), "7");
+    pArithmetic->ShowWindow(SW_HIDE);
+    Mouse(QEvent::MouseButtonPress, g_pView->ClientPointOf(9, 11));
+    Command(ID_EXTRAS_ARITHMETIC);
+    EXPECT_EQ(ControlOf<QLineEdit>(*pArithmetic, IDC_ARITH_ROW)->text(), "9");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pArithmetic, IDC_ARITH_COLUMN)->text(), "11");
+    EXPECT_NE(pArithmetic->GetText().Find("Zeile 9, Spalte 11"), -1) << pArithmetic->GetText().str();
+}
+
 // ---- what each level draws --------------------------------------------------------------------
 
 QRgb Grey(int v) { return qRgb(v, v, v); }

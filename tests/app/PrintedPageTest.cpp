@@ -163,14 +163,14 @@ GreyImage ReadPnm(const std::string& path) {
     in >> magic >> image.nWidth >> image.nHeight >> nMax;
     in.get();
     const std::size_t nOffset = static_cast<std::size_t>(in.tellg());
-    const int nChannels = magic == "P6" ? 3 : 1;
+    const std::size_t nChannels = magic == "P6" ? 3 : 1;
     const std::size_t nCount = static_cast<std::size_t>(image.nWidth) * static_cast<std::size_t>(image.nHeight);
     if ((magic != "P5" && magic != "P6") || nMax != 255 || data.size() < nOffset + nCount * nChannels)
         return GreyImage{};
     image.pixels.resize(nCount);
     for (std::size_t i = 0; i < nCount; ++i) {
         // Stored as grey or as equal red, green and blue: either way the first channel.
-        image.pixels[i] = static_cast<BYTE>(data[nOffset + i * static_cast<std::size_t>(nChannels)]);
+        image.pixels[i] = static_cast<BYTE>(data[nOffset + i * nChannels]);
     }
     return image;
 }

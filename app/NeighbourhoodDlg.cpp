@@ -210,8 +210,14 @@ void CNeighbourhoodDlg::OnPictureChanged(CVorlixDoc&) {
 
 void CNeighbourhoodDlg::OnPixelSelected(CVorlixDoc&, int r, int c) {
     m_bFollowing = false;
-    if (IsWindowVisible())
+    if (IsWindowVisible()) {
         Show(r, c);
+        return;
+    }
+    // Hidden, it keeps the pixel and shows it when it is shown again.
+    m_bHasPixel = true;
+    m_nRow = r;
+    m_nColumn = c;
 }
 
 void CNeighbourhoodDlg::OnPixelHovered(CVorlixDoc&, int r, int c) {

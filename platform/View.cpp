@@ -257,14 +257,14 @@ void CView::OnFilePrint() {
     CPrintInfo info;
     const UINT nCommand = CurrentCommandID();
     info.m_bDirect = nCommand == ID_FILE_PRINT_DIRECT;
-    // A print to a target named without a dialog (the command line) has nobody to ask: what goes
-    // wrong is kept for the caller (TakePrintError) instead of being shown in a box.
-    const bool bUnattended = !PrintTargetPdf().isEmpty() || !PrintTargetPrinter().isEmpty();
+    // A print to a target named without a dialog, or a direct one (the command line), has nobody
+    // to ask: what goes wrong is kept for the caller (TakePrintError) instead of shown in a box.
+    const bool bUnattended = !PrintTargetPdf().isEmpty() || !PrintTargetPrinter().isEmpty() || info.m_bDirect;
     const auto pPrinter = NewPrinter();
     info.m_pPrinter = pPrinter.get();
     if (!OnPreparePrinting(&info)) {
         if (bUnattended)
-            g_printError = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar").arg(PrintTargetPrinter());
+            g_printError = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar").arg(pPrinter->printerName());
         return;
     }
     QString error;

@@ -487,6 +487,18 @@ TEST_F(PixelViewTest, PixelumgebungFollowsThePointerUntilAClickThenKeysAndComman
     Mouse(QEvent::MouseMove, g_pView->ClientPointOf(3, 4));
     ASSERT_TRUE(pDlg->GetTable(table));
     EXPECT_EQ(std::pair(table.nRow, table.nColumn), std::pair(3, 4));
+
+    // Closed, it still takes the pixel chosen meanwhile, and the values of the commands since.
+    ControlOf<QAbstractButton>(*pDlg, IDCANCEL)->click();
+    EXPECT_FALSE(pDlg->IsWindowVisible());
+    Mouse(QEvent::MouseButtonPress, g_pView->ClientPointOf(20, 30));
+    Command(ID_INVERT);
+    ProcessPosted();
+    Command(ID_EXTRAS_NEIGHBOURHOOD);
+    EXPECT_EQ(Frame()->m_pNeighbourhoodDlg, pDlg);
+    ASSERT_TRUE(pDlg->GetTable(table));
+    EXPECT_EQ(std::pair(table.nRow, table.nColumn), std::pair(20, 30));
+    EXPECT_EQ(table.values, WorkingTable(20, 30, 15));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ void CMainFrame::OnZoomToFit() {
 void CMainFrame::OnUpdateZoomIn(CCmdUI* pCmdUI) {
     CVorlixView* pView = PictureView();
     CVorlixDoc* pDoc = Document();
-    pCmdUI->Enable(pView && pDoc && pDoc->GetBitmapHandle() && pView->GetZoomLevel() < g_nZoomLevels - 1);
+    pCmdUI->Enable(pView && pDoc && pDoc->GetBitmapHandle() && pView->GetZoomLevel() < pView->MaxZoomLevel());
 }
 
 void CMainFrame::OnUpdateZoomOut(CCmdUI* pCmdUI) {

@@ -20,6 +20,8 @@ constexpr COLORREF g_clrSelection = RGB(230, 20, 20);
 constexpr int g_nSelectionWidth = 2;
 // Away from the default steps (100 %), a page step of a tenth of the picture, at most this.
 constexpr int g_nMaxPageStep = 512;
+// The most view units a window scrolls over (Qt's largest widget).
+constexpr int g_nMaxViewExtent = 16777215;
 // A grey value is written in black on pixels at least this light, else in white.
 constexpr int g_nLightFrom = 128;
 // The widest grey value, to see whether the values fit their squares.
@@ -105,6 +107,7 @@ void CVorlixView::OnUpdate(CView*, LPARAM lHint, CObject*) {
         m_strShownPath = pDoc->m_strImagePath;
         if (bOtherFile)
             m_nZoomLevel = DefaultZoomLevel(Mapping().Dpi());
+        m_nZoomLevel = std::min(m_nZoomLevel, MaxZoomLevel());
         UpdateScrollSizes();
         if (bOtherFile)
             ScrollToPosition(CPoint(0, 0));
@@ -324,6 +327,14 @@ int CVorlixView::FitZoomLevel() const {
     return ::FitZoomLevel(dib.width, dib.height, rcClient.Width(), rcClient.Height(), Mapping().Dpi());
 }
 
+int CVorlixView::MaxZoomLevel() const {
+    CVorlixDoc* pDoc = GetDocument();
+    if (!pDoc || !pDoc->GetBitmapHandle())
+        return g_nZoomLevels - 1;
+    const vorlix::Dib& dib = *pDoc->GetBitmapHandle();
+    return LargestZoomLevel(std::max(dib.width, dib.height), g_nMaxViewExtent, Mapping().Dpi());
+}
+
 void CVorlixView::SetZoomLevel(int nLevel) {
     CRect rcClient;
     GetClientRect(&rcClient);
@@ -331,7 +342,7 @@ void CVorlixView::SetZoomLevel(int nLevel) {
 }
 
 void CVorlixView::SetZoomLevel(int nLevel, CPoint ptAnchor) {
-    nLevel = std::clamp(nLevel, 0, g_nZoomLevels - 1);
+    nLevel = std::clamp(nLevel, 0, MaxZoomLevel());
     if (nLevel == m_nZoomLevel)
         return;
     // Where the anchor lies in the picture, in image pixels with their fraction.

@@ -48,6 +48,9 @@ public:
     void SetZoomLevel(int nLevel, CPoint ptAnchor);
     // The largest level at which the whole picture fits the client area.
     int FitZoomLevel() const;
+    // The largest level at which the picture's extent stays within what a window can scroll over
+    // (below 6400 % only for pictures of hundreds of thousands of rows).
+    int MaxZoomLevel() const;
     // Where pixels lie at the level on this screen.
     CZoomMapping Mapping() const;
 

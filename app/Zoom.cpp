@@ -50,6 +50,18 @@ int FitZoomLevel(int nWidth, int nHeight, int cx, int cy, unsigned nDpi) {
     return 0;
 }
 
+int LargestZoomLevel(int nPixels, int nMaxExtent, unsigned nDpi) {
+    // In 64 bits: the extent at a high level need not fit an int.
+    const auto extentAt = [nPixels, nDpi](int nLevel) {
+        const ZoomLevel& z = g_zoomLevels[nLevel];
+        return CeilDiv(std::int64_t{nPixels} * z.nNum * g_nViewDpi, std::int64_t{z.nDen} * nDpi);
+    };
+    int nLevel = g_nZoomLevels - 1;
+    while (nLevel > g_nZoomActualSize && extentAt(nLevel) > nMaxExtent)
+        --nLevel;
+    return nLevel;
+}
+
 CZoomMapping::CZoomMapping(int nLevel, unsigned nDpi) : m_nLevel(nLevel), m_nDpi(nDpi) {
     assert(nLevel >= 0 && nLevel < g_nZoomLevels && nDpi > 0);
 }

@@ -43,6 +43,9 @@ int DefaultZoomLevel(unsigned nDpi);
 // the smallest level when none does.
 int FitZoomLevel(int nWidth, int nHeight, int cx, int cy, unsigned nDpi);
 
+// The largest level at which nPixels take at most nMaxExtent view units (never below 100 %).
+int LargestZoomLevel(int nPixels, int nMaxExtent, unsigned nDpi);
+
 // Pixels and view units at one level on one screen. Both axes follow the same rule, so each
 // function takes one coordinate: a column and x, or a row and y, counted from the picture's top
 // left corner (a client point plus the scroll position).

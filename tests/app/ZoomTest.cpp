@@ -112,6 +112,12 @@ TEST(ZoomLevels, TextsDefaultsAndFit) {
     EXPECT_EQ(FitZoomLevel(4032, 3024, 1000, 700, 192), 3);
     EXPECT_EQ(FitZoomLevel(1, 1, 2000, 2000, 96), g_nZoomLevels - 1);
     EXPECT_EQ(FitZoomLevel(100000, 10, 100, 100, 96), 0);
+    // What a window can scroll over caps the levels of very tall pictures, never below 100 %.
+    constexpr int kMaxExtent = 16777215;
+    EXPECT_EQ(LargestZoomLevel(127826, kMaxExtent, 96), g_nZoomLevels - 1); // 8.2 million units
+    EXPECT_EQ(LargestZoomLevel(300000, kMaxExtent, 96), g_nZoomLevels - 2); // 4800 %: 14.4 million
+    EXPECT_EQ(LargestZoomLevel(300000, kMaxExtent, 192), g_nZoomLevels - 1);
+    EXPECT_EQ(LargestZoomLevel(100000000, kMaxExtent, 96), g_nZoomActualSize);
 }
 
 vorlix::Dib Picture8(int w, int h, const std::vector<BYTE>& pixels, std::vector<RGBQUAD> palette = {}) {

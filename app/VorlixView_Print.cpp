@@ -7,6 +7,7 @@
 #include "app/PrintLayout.h"
 #include "app/VorlixDoc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>

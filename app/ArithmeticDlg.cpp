@@ -64,8 +64,12 @@ BOOL CArithmeticDlg::OnInitDialog() {
         m_comboOperation.AddString(row.pszName);
     }
     m_comboOperation.SetCurSel(0);
-    SetInt(this, IDC_ARITH_ROW, 0);
-    SetInt(this, IDC_ARITH_COLUMN, 0);
+    // The pixel chosen on the picture before the window opened, if any.
+    int r = 0;
+    int c = 0;
+    m_doc.SelectedPixel(r, c);
+    SetInt(this, IDC_ARITH_ROW, r);
+    SetInt(this, IDC_ARITH_COLUMN, c);
     SetInt(this, IDC_ARITH_THRESHOLD, g_nDefaultThreshold);
     PresetBrightnessContrast(g_nBrightnessStart, g_nContrastStart);
     m_doc.AddListener(this);
@@ -85,8 +89,13 @@ void CArithmeticDlg::OnPictureChanged(CVorlixDoc&) {
 }
 
 void CArithmeticDlg::OnPixelSelected(CVorlixDoc&, int r, int c) {
-    if (IsWindowVisible())
+    if (IsWindowVisible()) {
         SetPixel(r, c);
+        return;
+    }
+    // Hidden, it takes the pixel and explains it when it is shown again.
+    SetInt(this, IDC_ARITH_ROW, r);
+    SetInt(this, IDC_ARITH_COLUMN, c);
 }
 
 void CArithmeticDlg::PresetBrightnessContrast(int nBrightness, int nContrast) {

@@ -4,6 +4,7 @@
 #include "app/CommandLogDlg.h"
 #include "app/HistogramWnd.h"
 #include "app/OperationHelpDlg.h"
+#include "app/NeighbourhoodDlg.h"
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
@@ -18,6 +19,9 @@ constexpr UINT g_nIndicators[] = {
     ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL,
+    // Looking at pixels: the zoom, and "VORHER" or "DIFFERENZ" while the view shows either.
+    ID_INDICATOR_ZOOM,
+    ID_INDICATOR_SHOWING,
 };
 
 // The slider's positions 1..1000 are the multipliers 0.01..10.00.
@@ -57,6 +61,22 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_EXTRAS_COMMAND_LOG, &CMainFrame::OnCommandLog)
     ON_COMMAND(ID_HELP_OPERATION, &CMainFrame::OnHelpOperation)
     ON_MESSAGE(WM_COMMANDHELP, &CMainFrame::OnCommandHelp)
+    // Looking at pixels (MainFrm_View.cpp).
+    ON_COMMAND(ID_VIEW_ZOOM_IN, &CMainFrame::OnZoomIn)
+    ON_COMMAND(ID_VIEW_ZOOM_OUT, &CMainFrame::OnZoomOut)
+    ON_COMMAND(ID_VIEW_ZOOM_ACTUAL, &CMainFrame::OnZoomActualSize)
+    ON_COMMAND(ID_VIEW_ZOOM_FIT, &CMainFrame::OnZoomToFit)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_IN, &CMainFrame::OnUpdateZoomIn)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_OUT, &CMainFrame::OnUpdateZoomOut)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_ACTUAL, &CMainFrame::OnUpdateZoom)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_ZOOM_FIT, &CMainFrame::OnUpdateZoom)
+    ON_COMMAND(ID_VIEW_BEFORE, &CMainFrame::OnViewBefore)
+    ON_COMMAND(ID_VIEW_DIFFERENCE, &CMainFrame::OnViewDifference)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_BEFORE, &CMainFrame::OnUpdateViewBefore)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_DIFFERENCE, &CMainFrame::OnUpdateViewDifference)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_ZOOM, &CMainFrame::OnUpdateZoomPane)
+    ON_UPDATE_COMMAND_UI(ID_INDICATOR_SHOWING, &CMainFrame::OnUpdateShowingPane)
+    ON_COMMAND(ID_EXTRAS_NEIGHBOURHOOD, &CMainFrame::OnNeighbourhood)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -224,6 +244,11 @@ void CMainFrame::OnDestroy() {
     if (m_pHistogramWnd) {
         m_pHistogramWnd->DestroyWindow();
         m_pHistogramWnd = nullptr;
+    }
+    if (m_pNeighbourhoodDlg) {
+        m_pNeighbourhoodDlg->DestroyWindow();
+        delete m_pNeighbourhoodDlg;
+        m_pNeighbourhoodDlg = nullptr;
     }
     CFrameWnd::OnDestroy();
 }

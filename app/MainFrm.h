@@ -12,6 +12,8 @@ class CArithmeticDlg;
 class CCommandLogDlg;
 class CHistogramWnd;
 class COperationHelpDlg;
+class CNeighbourhoodDlg;
+class CVorlixView;
 
 class CMainFrame : public CFrameWnd, public CPictureListener {
     DECLARE_DYNCREATE(CMainFrame)
@@ -42,6 +44,8 @@ public:
     CHistogramWnd* m_pHistogramWnd = nullptr;
     CCommandLogDlg* m_pCommandLogDlg = nullptr;
     COperationHelpDlg* m_pHelpDlg = nullptr;
+    // "Pixelumgebung" (MainFrm_View.cpp), made, shown and destroyed as the windows above.
+    CNeighbourhoodDlg* m_pNeighbourhoodDlg = nullptr;
 
 protected:
     CStatusBar m_wndStatusBar;
@@ -83,6 +87,25 @@ protected:
     // button: the page of its operation.
     void OnHelpOperation();
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+
+    // MainFrm_View.cpp: looking at pixels. The zoom and what the view shows are the view's; the
+    // frame turns the commands into its calls and shows its state in the status bar.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActualSize();
+    void OnZoomToFit();
+    void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateZoom(CCmdUI* pCmdUI);
+    void OnViewBefore();
+    void OnViewDifference();
+    void OnUpdateViewBefore(CCmdUI* pCmdUI);
+    void OnUpdateViewDifference(CCmdUI* pCmdUI);
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
+    void OnUpdateShowingPane(CCmdUI* pCmdUI);
+    void OnNeighbourhood();
+    // The one view, or null.
+    CVorlixView* PictureView() const;
 
     DECLARE_MESSAGE_MAP()
 

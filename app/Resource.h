@@ -113,6 +113,26 @@ inline constexpr int IDC_LOG_LIST = 1221;
 inline constexpr int IDC_LOG_COMMAND = 1222;
 inline constexpr int IDC_LOG_COPY = 1223;
 
+// Looking at pixels: the zoom, "Vorher" and "Differenz" in "&Ansicht", "Pixelumgebung" in
+// "&Extras", and the status bar's panes for the zoom and for what the view shows.
+inline constexpr UINT ID_VIEW_ZOOM_IN = 33040;
+inline constexpr UINT ID_VIEW_ZOOM_OUT = 33041;
+inline constexpr UINT ID_VIEW_ZOOM_ACTUAL = 33042;
+inline constexpr UINT ID_VIEW_ZOOM_FIT = 33043;
+inline constexpr UINT ID_VIEW_BEFORE = 33044;
+inline constexpr UINT ID_VIEW_DIFFERENCE = 33045;
+inline constexpr UINT ID_EXTRAS_NEIGHBOURHOOD = 33046;
+inline constexpr UINT ID_INDICATOR_ZOOM = 33047;
+inline constexpr UINT ID_INDICATOR_SHOWING = 33048;
+// The template of "Pixelumgebung", its controls, and the place its table takes (dialog units).
+inline constexpr UINT IDD_NEIGHBOURHOOD = 160;
+inline constexpr int IDC_NEIGH_SIZE = 1241;
+inline constexpr int IDC_NEIGH_PIXEL = 1242;
+inline constexpr int IDC_NEIGH_TABLE = 1243;
+inline constexpr int IDC_NEIGH_FOLLOW = 1244;
+inline constexpr int IDC_NEIGH_COPY = 1245;
+inline constexpr RECT g_rcNeighbourhoodTable = {7, 24, 373, 282};
+
 // The frame's multiplier timer.
 inline constexpr UINT_PTR ID_TIMER_FACTOR = 1;
 inline constexpr UINT g_nFactorTimerMs = 200;

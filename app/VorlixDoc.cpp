@@ -5,6 +5,7 @@
 #include <algorithm>
 
 void CPictureListener::OnPixelSelected(CVorlixDoc&, int, int) {}
+void CPictureListener::OnPixelHovered(CVorlixDoc&, int, int) {}
 
 IMPLEMENT_DYNCREATE(CVorlixDoc, CDocument)
 
@@ -54,12 +55,37 @@ void CVorlixDoc::RemoveListener(CPictureListener* pListener) {
     std::erase(m_listeners, pListener);
 }
 
-void CVorlixDoc::SelectPixel(int r, int c) {
+template <typename Fn>
+void CVorlixDoc::TellListeners(Fn fn) {
     // A copy: a listener may go while it is told.
     const std::vector<CPictureListener*> listeners = m_listeners;
     for (CPictureListener* pListener : listeners)
         if (std::find(m_listeners.begin(), m_listeners.end(), pListener) != m_listeners.end())
-            pListener->OnPixelSelected(*this, r, c);
+            fn(*pListener);
+}
+
+void CVorlixDoc::SelectPixel(int r, int c) {
+    m_bSelected = true;
+    m_nSelectedRow = r;
+    m_nSelectedColumn = c;
+    UpdateAllViews(nullptr, g_nHintSelection);
+    TellListeners([&](CPictureListener& listener) { listener.OnPixelSelected(*this, r, c); });
+}
+
+bool CVorlixDoc::SelectedPixel(int& r, int& c) const {
+    if (!m_bSelected)
+        return false;
+    r = m_nSelectedRow;
+    c = m_nSelectedColumn;
+    return true;
+}
+
+void CVorlixDoc::HoverPixel(int r, int c) {
+    TellListeners([&](CPictureListener& listener) { listener.OnPixelHovered(*this, r, c); });
+}
+
+const vorlix::Dib* CVorlixDoc::PictureAsLoaded() const {
+    return m_pLoaded ? m_pLoaded.get() : m_bitmap.GetSafeHandle();
 }
 
 // When windows catch up. The view at once, so that the new pixels are on the screen when the
@@ -76,9 +102,6 @@ void CVorlixDoc::Announce(LPARAM lHint) {
         if (alive.expired())
             return;
         m_bListenersBehind = false;
-        const std::vector<CPictureListener*> listeners = m_listeners;
-        for (CPictureListener* pListener : listeners)
-            if (std::find(m_listeners.begin(), m_listeners.end(), pListener) != m_listeners.end())
-                pListener->OnPictureChanged(*this);
+        TellListeners([this](CPictureListener& listener) { listener.OnPictureChanged(*this); });
     });
 }

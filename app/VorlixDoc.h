@@ -23,8 +23,10 @@ public:
     // The picture, the working image or the Protokoll changed. Called once after the command
     // that changed them has returned (see CVorlixDoc::Announce).
     virtual void OnPictureChanged(CVorlixDoc& doc) = 0;
-    // A pixel of the picture was chosen (a click); at once, since it changes nothing.
+    // A pixel of the picture was chosen (a click, an arrow key); at once, since it changes nothing.
     virtual void OnPixelSelected(CVorlixDoc& doc, int r, int c);
+    // The pointer is over pixel (r, c) of the picture; at once, as it moves.
+    virtual void OnPixelHovered(CVorlixDoc& doc, int r, int c);
 
 protected:
     ~CPictureListener() = default;
@@ -77,8 +79,18 @@ public:
     // image under it.
     bool IsBusy() const { return m_nBusy > 0; }
 
-    // The pixel chosen on the picture, for the windows that explain one pixel.
+    // The pixel chosen on the picture, for the windows that explain one pixel and the view's mark.
+    // It stays chosen while it lies in the picture (a reload keeps it).
     void SelectPixel(int r, int c);
+    // False while none is chosen.
+    bool SelectedPixel(int& r, int& c) const;
+    // The pointer over pixel (r, c), for the windows that follow it.
+    void HoverPixel(int r, int c);
+
+    // The picture as it was loaded from the file, before every command since: a copy kept from
+    // the first command that changes pixels (until then the bitmap itself). Null without a
+    // picture. The view shows it, and the difference to it, in place of the bitmap.
+    const vorlix::Dib* PictureAsLoaded() const;
 
     // What was done since the last load.
     const CCommandLog& Log() const { return m_log; }
@@ -111,6 +123,7 @@ public:
     // Hints of UpdateAllViews: what changed.
     static constexpr LPARAM g_nHintNewPicture = 1; // loaded, or gone: the size may differ
     static constexpr LPARAM g_nHintPixels = 2;     // the same picture, other pixels
+    static constexpr LPARAM g_nHintSelection = 3;  // another pixel chosen (SelectedPixel)
 
 protected:
     // The file is never written: saving stays disabled whatever the base class offers.
@@ -143,6 +156,14 @@ private:
     int m_nBusy = 0;
     std::vector<CPictureListener*> m_listeners;
     bool m_bListenersBehind = false;
+    bool m_bSelected = false;
+    int m_nSelectedRow = 0;
+    int m_nSelectedColumn = 0;
+    // The loaded pixels, once a command is about to change them.
+    std::unique_ptr<vorlix::Dib> m_pLoaded;
+    // Calls fn for every listener, also when one goes (or comes) while they are told.
+    template <typename Fn>
+    void TellListeners(Fn fn);
     // Lives as long as the document: a call posted to the listeners runs only while it does.
     std::shared_ptr<int> m_pAlive = std::make_shared<int>(0);
 };

@@ -71,6 +71,7 @@ void CVorlixDoc::DeleteContents() {
 void CVorlixDoc::ClearContents() {
     if (m_bitmap.GetSafeHandle())
         m_bitmap.DeleteObject();
+    m_pLoaded.reset();
     SetWorkingImage(nullptr);
     TRACE0("Dokument: Bild und Arbeitsbild gelöscht\n");
 }
@@ -101,6 +102,10 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
     ClearContents();
     m_bitmap.Attach(bitmap.Detach());
     m_strImagePath = strPath;
+    // A chosen pixel stays chosen in a picture that still has it (a reload).
+    if (const vorlix::Dib& dib = *m_bitmap.GetSafeHandle();
+        m_nSelectedRow >= dib.height || m_nSelectedColumn >= dib.width)
+        m_bSelected = false;
     SetWorkingImage(BuildWorkingImage());
     if (g_pFilter) {
         g_pFilter->m_dFactor = m_dFactor;
@@ -151,6 +156,10 @@ void CVorlixDoc::Apply(const Operation& op) {
     // when its box is closed.
     m_log.Record(op, g_pFilter->m_dFactor);
     if (row.bChangesPixels) {
+        // The loaded pixels stay for "Vorher" and "Differenz" (counted in vorlix::LoadImageCost).
+        // Only an 8-bit bitmap takes the working image's pixels back; others never change.
+        if (!m_pLoaded && m_bitmap.GetSafeHandle() && m_bitmap.GetSafeHandle()->bitsPerPixel == 8)
+            m_pLoaded = std::make_unique<vorlix::Dib>(*m_bitmap.GetSafeHandle());
         WriteBack();
         Announce(g_nHintPixels);
     } else {

@@ -1,11 +1,21 @@
 #pragma once
 // The view: shows and prints the document's bitmap, follows it when the document announces a
-// change, shows the grey value under the pointer and reports clicks on the picture to the
-// document.
+// change, shows the grey value under the pointer and reports the pointer and clicks on the
+// picture to the document. It zooms in whole steps (app/Zoom.h): from 100 % up every image pixel
+// is a square of screen pixels, from 800 % with a grid on the pixels' edges, from 3200 % with
+// each pixel's grey value in its square; below 100 % the picture is reduced by averaging. Around
+// the picture lies a canvas of the style's neutral grey, so that its edges show whatever its
+// colours. In place of the picture it can show the picture as loaded, or the difference.
 
+#include "app/Zoom.h"
 #include "platform/Afx.h"
 
+#include <memory>
+
 class CVorlixDoc;
+namespace vorlix {
+struct Dib;
+}
 
 class CVorlixView : public CScrollView {
     DECLARE_DYNCREATE(CVorlixView)
@@ -21,9 +31,44 @@ public:
     void Dump(CDumpContext& dc) const override;
 
     void OnDraw(CDC* pDC) override;
-    // A new picture: its size becomes the scroll size. Then, as after new pixels, the frame is laid
-    // out and repainted before this returns, so the change is on the screen when the command ends.
+    // A new picture: its size at the zoom level becomes the scroll size. Then, as after new
+    // pixels, the frame is laid out and repainted before this returns, so the change is on the
+    // screen when the command ends. Another chosen pixel repaints the view.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    // The printed page: the picture as large as the printable area allows, its file and its
+    // Protokoll under it (VorlixView_Print.cpp).
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // ---- the zoom: the commands of "&Ansicht" ----
+    int GetZoomLevel() const { return m_nZoomLevel; }
+    // Sets the level (limited to the levels there are). The pixel under ptAnchor (client
+    // coordinates) stays under it where the scroll range allows; without an anchor, the centre
+    // of the client area.
+    void SetZoomLevel(int nLevel);
+    void SetZoomLevel(int nLevel, CPoint ptAnchor);
+    // The largest level at which the whole picture fits the client area.
+    int FitZoomLevel() const;
+    // The largest level at which the picture's extent stays within what a window can scroll over
+    // (below 6400 % only for pictures of hundreds of thousands of rows).
+    int MaxZoomLevel() const;
+    // Where pixels lie at the level on this screen.
+    CZoomMapping Mapping() const;
+
+    // What the view shows: the picture, the picture as loaded from the file ("Vorher"), or
+    // |picture - loaded| stretched to 0..255 ("Differenz"). Neither of the last two changes the
+    // working image or the Protokoll; zoom, scroll position and readout stay.
+    enum class Showing { Picture, Loaded, Difference };
+    Showing GetShowing() const { return m_showing; }
+    void SetShowing(Showing showing);
+
+    // The picture's pixel under a point of the client area (which counts from what shows, so the
+    // scroll position is added); false off the picture.
+    bool PixelAt(CPoint point, int& r, int& c) const;
+    // The client point of the top left corner of pixel (r, c)'s square, or below 100 % of the
+    // screen pixel that shows its block (beyond the client area when it is out of sight).
+    CPoint ClientPointOf(int r, int c) const;
+    // What the status bar's message pane says about pixel (r, c).
+    CString Readout(int r, int c) const;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -31,18 +76,44 @@ protected:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
-    // The grey value under the pointer in the status bar's message pane; a click chooses the
-    // pixel in the document.
+    // The grey value under the pointer in the status bar's message pane, and the pointer's pixel
+    // to the document; a click chooses the pixel in the document.
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMouseLeave();
+    // The arrow keys move the chosen pixel by one (the view scrolls to keep it in sight); without
+    // a chosen pixel they scroll.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Ctrl with the wheel zooms about the pixel under the pointer; the wheel alone scrolls.
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The picture's pixel under a point of the client area (which counts from what shows, so the
-    // scroll position is added); false off the picture.
-    bool PixelAt(CPoint point, int& r, int& c) const;
+    // The picture the view shows now (null without one): the bitmap, the loaded copy or the
+    // difference.
+    const vorlix::Dib* ShownDib();
+    // The scroll size at the level, and the steps: those of the platform at 100 %.
+    void UpdateScrollSizes();
+    // Forgets what was made from the picture for the screen (the reduction, the difference).
+    void ForgetShownCopies();
+    // Scrolls as little as needed to show pixel (r, c).
+    void ScrollToPixel(int r, int c);
+    // The grid, the grey values and the chosen pixel's mark over the picture.
+    void DrawGrid(CDC* pDC, const CRect& rcClip, int nWidth, int nHeight) const;
+    void DrawValues(CDC* pDC, const vorlix::Dib& shown, const CRect& rcClip);
+    void DrawSelection(CDC* pDC) const;
+
+    int m_nZoomLevel = g_nZoomActualSize;
+    // The file of the picture shown last: a new file opens at the screen's own level.
+    CString m_strShownPath;
+    Showing m_showing = Showing::Picture;
+    // Made for the screen from the picture, kept until it changes.
+    std::unique_ptr<CBitmap> m_pDifference;
+    std::unique_ptr<CBitmap> m_pReduced;
+    int m_nReducedLevel = -1;
+    // Wheel turns not yet a whole notch (touchpads send small steps).
+    int m_nWheelRest = 0;
     // The message pane shows a pixel's value (and "Bereit" must come back when the pointer leaves).
     bool m_bShowingPixel = false;
 };

@@ -136,6 +136,23 @@ protected:                                                                      
          AFX_THIS_->OnLButtonDown(static_cast<UINT>(wThunkParam_),                                \
                                   CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_))); \
          return 0; }},
+// void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags): nChar a virtual key (VK_LEFT, 'A', ...).
+// A handler that leaves a key to the window's default calls CWnd::OnKeyDown with it.
+#define ON_WM_KEYDOWN()                                                                           \
+    {WM_KEYDOWN, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                        \
+         AFX_THIS_->OnKeyDown(static_cast<UINT>(wThunkParam_),                                    \
+                              static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(lThunkParam_))), \
+                              static_cast<UINT>(HIWORD(static_cast<std::uintptr_t>(lThunkParam_)))); \
+         return 0; }},
+// BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt), pt in client coordinates as for the
+// other pointer messages. A handler that leaves the wheel to the window's default (a scroll view
+// scrolls) returns CWnd::OnMouseWheel's answer.
+#define ON_WM_MOUSEWHEEL()                                                                        \
+    {WM_MOUSEWHEEL, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                     \
+         return AFX_THIS_->OnMouseWheel(                                                          \
+             static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(wThunkParam_))),                \
+             static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wThunkParam_))),               \
+             CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_))); }},
 // void OnMouseLeave()
 #define ON_WM_MOUSELEAVE()                                                                        \
     {WM_MOUSELEAVE, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT { AFX_THIS_->OnMouseLeave(); return 0; }},

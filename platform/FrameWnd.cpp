@@ -75,6 +75,20 @@ Qt::Key KeyOf(WORD vk) {
     }
 }
 
+// Whether a key press is an accelerator's virtual key. The keypad's + and - are VK_ADD and
+// VK_SUBTRACT; VK_OEM_PLUS is the key that types + or = (which one needs Shift depends on the
+// layout, so Shift is not asked for on it).
+bool KeyMatches(WORD vk, const QKeyEvent* key) {
+    const bool bKeypad = (key->modifiers() & Qt::KeypadModifier) != 0;
+    switch (vk) {
+    case VK_OEM_PLUS: return !bKeypad && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal);
+    case VK_OEM_MINUS: return !bKeypad && key->key() == Qt::Key_Minus;
+    case VK_ADD: return bKeypad && key->key() == Qt::Key_Plus;
+    case VK_SUBTRACT: return bKeypad && key->key() == Qt::Key_Minus;
+    default: return KeyOf(vk) == key->key();
+    }
+}
+
 // Translates key presses in the frame's window into its accelerators' commands, before the
 // focused widget sees them, as the message loop does with an accelerator table.
 class AcceleratorFilter : public QObject {
@@ -104,7 +118,9 @@ protected:
                 want |= Qt::ShiftModifier;
             if (a.fVirt & FALT)
                 want |= Qt::AltModifier;
-            if (KeyOf(a.key) == key->key() && want == mods) {
+            // The layout decides whether + or = needs Shift.
+            const Qt::KeyboardModifiers ignored = a.key == VK_OEM_PLUS ? Qt::ShiftModifier : Qt::NoModifier;
+            if (KeyMatches(a.key, key) && (want & ~ignored) == (mods & ~ignored)) {
                 m_pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(a.cmd, 0), 0);
                 return true;
             }

@@ -331,10 +331,18 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         SetPrintTarget(ToQt(rCmdInfo.m_strPdfName), ToQt(rCmdInfo.m_strPrinterName));
-        // Printed without ever showing the window.
+        // Printed without ever showing the window, and without a box: nobody may be there to
+        // close it. What a box would say is a line on stderr.
+        const CString strFile = rCmdInfo.m_strFileName;
+        const MessageBoxHandler previous = AfxSetMessageBoxHandler([strFile](const std::string& text, UINT) {
+            std::fprintf(stderr, "%s: %s: %s\n", AfxGetAppName(), strFile.GetString(), text.c_str());
+            return IDOK;
+        });
+        TakePrintError();
         if (m_templates.empty() || !m_templates.front()->OpenDocumentFile(rCmdInfo.m_strFileName, FALSE)) {
             m_nExitCode = 1;
             SetPrintTarget(QString(), QString());
+            AfxSetMessageBoxHandler(previous);
             return FALSE;
         }
         // Printing ends the application: the answer is FALSE either way.
@@ -342,8 +350,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         if (m_pMainWnd)
             m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
         SetPrintTarget(QString(), QString());
+        if (const QString error = TakePrintError(); !error.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), error.toUtf8().constData());
+            m_nExitCode = 1;
+        }
         if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
             m_pMainWnd->DestroyWindow();
+        AfxSetMessageBoxHandler(previous);
         return FALSE;
     }
     default:
@@ -447,11 +460,9 @@ void CWinApp::OnFileOpen() {
 }
 
 void CWinApp::OnFilePrintSetup() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() == QDialog::Accepted)
-        SetSetupPrinter(printer.printerName());
+    // The page (paper, orientation, margins) that printing and the preview use from now on; the
+    // printer itself is chosen in the print dialog.
+    RunPageSetup(m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr);
 }
 
 void CWinApp::OnAppExit() {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those that are missing.
-# Usage: scripts/deps.sh [build|run|look|bench|fuzz|measure|package|debcheck|locale] ...
+# Usage: scripts/deps.sh [build|run|look|pdf|bench|fuzz|measure|package|debcheck|locale] ...
 # "locale" also generates the German locale de_DE.UTF-8 that the tests run under once more.
 set -euo pipefail
 
@@ -15,6 +15,7 @@ for what in "$@"; do
         build) ;;
         run) packages+=(xvfb xauth) ;;
         look) packages+=(xvfb xauth imagemagick xdotool poppler-utils openbox) ;;  # screenshots with a window manager, printouts as PNG
+        pdf) packages+=(poppler-utils) ;;  # the printed-page tests read the PDF back
         bench) packages+=(libopencv-dev) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;
         measure) packages+=(time) ;;

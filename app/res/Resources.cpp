@@ -65,6 +65,20 @@ void RegisterStrings() {
         const OpRow& row = RowOf(command.kind);
         AfxRegisterString(command.nID, std::string(row.pszPrompt) + "\n" + row.pszName);
     }
+    // Looking at pixels.
+    AfxRegisterStrings({
+        {ID_VIEW_ZOOM_IN, "Vergrößert die Ansicht um eine Stufe.\nVergrößern"},
+        {ID_VIEW_ZOOM_OUT, "Verkleinert die Ansicht um eine Stufe.\nVerkleinern"},
+        {ID_VIEW_ZOOM_ACTUAL, "Zeigt jedes Bildpixel auf einem Bildschirmpixel (100 %).\nOriginalgröße"},
+        {ID_VIEW_ZOOM_FIT, "Wählt die größte Stufe, in der das ganze Bild ins Fenster passt.\nEinpassen"},
+        {ID_VIEW_BEFORE, "Zeigt das Bild, wie es aus der Datei geladen wurde, statt des bearbeiteten.\nVorher"},
+        {ID_VIEW_DIFFERENCE,
+         "Zeigt den Betrag der Differenz zwischen bearbeitetem und geladenem Bild, auf 0 bis 255 gestreckt.\nDifferenz"},
+        {ID_EXTRAS_NEIGHBOURHOOD, "Zeigt die Grauwerte um ein Pixel als Tabelle.\nPixelumgebung"},
+        // The panes' widest texts.
+        {ID_INDICATOR_ZOOM, "6400 %"},
+        {ID_INDICATOR_SHOWING, "DIFFERENZ"},
+    });
     // The six entries of the recent-file list share one prompt.
     for (UINT nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + 6; ++nID)
         AfxRegisterString(nID, "Öffnet dieses Dokument.");
@@ -149,11 +163,22 @@ void RegisterMenu() {
         M{MF_POPUP, 0, "&Ansicht", {
             M{MF_STRING, ID_VIEW_TOOLBAR, "&Symbolleiste", {}},
             M{MF_STRING, ID_VIEW_STATUS_BAR, "S&tatusleiste", {}},
+            // Looking at pixels.
+            separator,
+            M{MF_STRING, ID_VIEW_ZOOM_IN, "Ver&größern\tStrg++", {}},
+            M{MF_STRING, ID_VIEW_ZOOM_OUT, "Ver&kleinern\tStrg+-", {}},
+            M{MF_STRING, ID_VIEW_ZOOM_ACTUAL, "&Originalgröße\tStrg+0", {}},
+            M{MF_STRING, ID_VIEW_ZOOM_FIT, "&Einpassen", {}},
+            separator,
+            M{MF_STRING, ID_VIEW_BEFORE, "&Vorher\tF8", {}},
+            M{MF_STRING, ID_VIEW_DIFFERENCE, "&Differenz\tUmschalt+F8", {}},
         }},
         M{MF_POPUP, 0, "&Extras", {
             M{MF_STRING, ID_EXTRAS_ARITHMETIC, "&Rechenweg...\tStrg+R", {}},
             M{MF_STRING, ID_EXTRAS_HISTOGRAM, "&Histogramm\tStrg+H", {}},
             M{MF_STRING, ID_EXTRAS_COMMAND_LOG, "&Protokoll\tStrg+L", {}},
+            // Looking at pixels.
+            M{MF_STRING, ID_EXTRAS_NEIGHBOURHOOD, "Pixel&umgebung...\tStrg+U", {}},
         }},
         M{MF_POPUP, 0, "&?", {
             M{MF_STRING, ID_HELP_OPERATION, "&Hilfe zur Operation\tF1", {}},
@@ -168,6 +193,7 @@ void RegisterAccelerators() {
     constexpr BYTE kAlt = FVIRTKEY | FALT | FNOINVERT;
     constexpr BYTE kPlain = FVIRTKEY | FNOINVERT;
     constexpr WORD kF6 = VK_F1 + 5;
+    constexpr WORD kF8 = VK_F1 + 7;
     auto cmd = [](UINT nID) { return static_cast<WORD>(nID); };
     AfxRegisterAccelerators(IDR_MAINFRAME, {
         {kCtrl, 'C', cmd(ID_EDIT_COPY)},
@@ -194,6 +220,15 @@ void RegisterAccelerators() {
         {kCtrl, VK_BACK, cmd(ID_EDIT_STEP_BACK)},
         {kCtrl, 'Y', cmd(ID_EDIT_REDO)},
         {kPlain, VK_F1, cmd(ID_HELP_OPERATION)},
+        // Looking at pixels. F8 switches "Vorher" on and off (a key held down is no command).
+        {kCtrl, VK_OEM_PLUS, cmd(ID_VIEW_ZOOM_IN)},
+        {kCtrl, VK_ADD, cmd(ID_VIEW_ZOOM_IN)},
+        {kCtrl, VK_OEM_MINUS, cmd(ID_VIEW_ZOOM_OUT)},
+        {kCtrl, VK_SUBTRACT, cmd(ID_VIEW_ZOOM_OUT)},
+        {kCtrl, '0', cmd(ID_VIEW_ZOOM_ACTUAL)},
+        {kPlain, kF8, cmd(ID_VIEW_BEFORE)},
+        {kShift, kF8, cmd(ID_VIEW_DIFFERENCE)},
+        {kCtrl, 'U', cmd(ID_EXTRAS_NEIGHBOURHOOD)},
     });
 }
 
@@ -281,6 +316,19 @@ void RegisterShapeDialogs() {
                         DlgPushButton("Abbrechen", IDCANCEL, 113, 44, 50, 14)}});
 }
 
+void RegisterPixelDialogs() {
+    const RECT& t = g_rcNeighbourhoodTable;
+    AfxRegisterDialog(IDD_NEIGHBOURHOOD,
+                      {"Pixelumgebung", 380, 306, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("Größe:", IDC_STATIC, 7, 9, 24, 8),
+                        DlgComboBox(IDC_NEIGH_SIZE, 33, 7, 50, 13),
+                        DlgText("", IDC_NEIGH_PIXEL, 92, 9, 281, 8, SS_NOPREFIX),
+                        // The table lies in t, below these; a window of the dialog's own.
+                        DlgPushButton("Dem Zeiger folgen", IDC_NEIGH_FOLLOW, t.left, t.bottom + 5, 80, 14),
+                        DlgPushButton("Kopieren", IDC_NEIGH_COPY, t.right - 104, t.bottom + 5, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, t.right - 50, t.bottom + 5, 50, 14)}});
+}
+
 void RegisterTeachingDialogs() {
     constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
     AfxRegisterDialog(IDD_ARITHMETIC,
@@ -332,4 +380,5 @@ void RegisterVorlixResources() {
     RegisterDialogs();
     RegisterShapeDialogs();
     RegisterTeachingDialogs();
+    RegisterPixelDialogs();
 }

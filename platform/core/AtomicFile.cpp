@@ -152,13 +152,14 @@ std::string TemporaryName(const std::string& folder) {
            ".tmp";
 }
 
-// Gives fd the permission bits nMode (unless it is 0), writes data and flushes it to the disk.
-bool FillFile(int fd, const std::vector<BYTE>& data, mode_t nMode) {
+// Gives fd the permission bits nMode (unless it is 0), writes the nSize bytes and flushes them to
+// the disk.
+bool FillFile(int fd, const BYTE* pData, std::size_t nSize, mode_t nMode) {
     if (nMode != 0 && ::fchmod(fd, nMode) != 0)
         return false;
     std::size_t nWritten = 0;
-    while (nWritten < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + nWritten, data.size() - nWritten);
+    while (nWritten < nSize) {
+        const ssize_t n = ::write(fd, pData + nWritten, nSize - nWritten);
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -192,7 +193,7 @@ bool NameUnnamedFile(int fd, const std::string& folder, std::string& tmp, Pendin
 
 } // namespace
 
-int WriteFileAtomically(const std::string& strPath, const std::vector<BYTE>& data) {
+int WriteFileAtomically(const std::string& strPath, const BYTE* pData, std::size_t nSize) {
     // Each failure keeps its errno before any cleanup can change it; a failure whose call left
     // errno at 0 still reads as one.
     const auto fail = [](int nError) { return nError != 0 ? nError : EIO; };
@@ -219,7 +220,7 @@ int WriteFileAtomically(const std::string& strPath, const std::vector<BYTE>& dat
     std::string tmp;
     const int fdUnnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fdUnnamed >= 0) {
-        const bool bFilled = FillFile(fdUnnamed, data, nMode);
+        const bool bFilled = FillFile(fdUnnamed, pData, nSize, nMode);
         const int nFillError = errno;
         const bool bNamed = bFilled && NameUnnamedFile(fdUnnamed, folder, tmp, pending);
         const bool bClosed = ::close(fdUnnamed) == 0;
@@ -241,7 +242,7 @@ int WriteFileAtomically(const std::string& strPath, const std::vector<BYTE>& dat
         }
         if (fd < 0)
             return fail(EEXIST);
-        const bool bFilled = FillFile(fd, data, nMode);
+        const bool bFilled = FillFile(fd, pData, nSize, nMode);
         const int nFillError = errno;
         const bool bClosed = ::close(fd) == 0;
         if (!bClosed || !bFilled) {

@@ -1,9 +1,10 @@
 #pragma once
 // Writing a whole file so that it appears complete or not at all: what every writer of pictures
-// (BMP, PNG, PGM) goes through.
+// (BMP, PNG, PGM) and the printout written as PDF go through.
 
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace vorlix {
 // Returns 0, or why the write failed: the errno of the call that failed (ENOSPC, EDQUOT, EPERM,
 // EFBIG, ...), EISDIR for a folder at the target and EEXIST for anything else there that is not a
 // regular file.
-int WriteFileAtomically(const std::string& path, const std::vector<BYTE>& data);
+int WriteFileAtomically(const std::string& path, const BYTE* pData, std::size_t nSize);
+inline int WriteFileAtomically(const std::string& path, const std::vector<BYTE>& data) {
+    return WriteFileAtomically(path, data.data(), data.size());
+}
 
 } // namespace vorlix

@@ -36,7 +36,9 @@ std::uint64_t LoadImageCost(const image::Header& header) {
         return std::numeric_limits<std::uint64_t>::max();
     const std::uint64_t nScanLines = static_cast<std::uint64_t>(Dib::StrideFor(header.width, 8)) * h;
     const auto nPlanes = static_cast<std::uint64_t>(g_nPlaneCount * RowStrideFor(header.width)) * h;
-    return nScanLines + header.nDecoderBytes + nPlanes + nScanLines + w * h;
+    // The last nScanLines: the copy of the picture as loaded that the first command keeps for
+    // "Vorher" and "Differenz".
+    return nScanLines + header.nDecoderBytes + nPlanes + nScanLines + w * h + nScanLines;
 }
 
 image::ReadError LoadImageAdmits(const image::Header& header) {

@@ -45,8 +45,9 @@ inline constexpr std::uint64_t g_nLoadMaxBytes = std::uint64_t{1} << 30;
 // The bytes the workbench takes for a picture with these headers: the 8-bit picture's scan
 // lines, what the reader takes besides while it decodes (header.nDecoderBytes: the file's pixels
 // at their own depth, the library's rows and buffers, a JPEG's whole file), the working image
-// (three planes of RowStrideFor(width) bytes a row, PlaneLayout.h) and the two copies it is built
-// from (the scan lines, the packed pixel rows).
+// (three planes of RowStrideFor(width) bytes a row, PlaneLayout.h), the two copies it is built
+// from (the scan lines, the packed pixel rows), and the copy of the picture as loaded that the
+// first command keeps for "Vorher" and "Differenz".
 std::uint64_t LoadImageCost(const image::Header& header);
 
 // ReadError::None when the workbench opens a picture with these headers, ReadError::TooLarge

@@ -35,7 +35,8 @@ TEST_F(WorkbenchTest, WithoutArgumentsAnEmptyUntitledWindow) {
     EXPECT_EQ(m_nFactorTimerMs, 200);
     CStatusBar* pStatus = static_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
     ASSERT_NE(pStatus, nullptr);
-    EXPECT_EQ(pStatus->GetCount(), 4);
+    // The message pane and the three lock keys, then the zoom and what the view shows.
+    EXPECT_EQ(pStatus->GetCount(), 6);
     EXPECT_EQ(pStatus->GetMessageText(), "Bereit");
 }
 

@@ -164,7 +164,7 @@ constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 // Costs per pixel: the 8-bit picture 1 (rows padded to 4 bytes), the working image 3 (rows of at
 // least 1200 bytes), the two copies it is built from 2, and what the reader takes besides.
 const LimitCase kLimits[] = {
-    // 9504 x 6336 at 24 bits: 60 M pixels of 6 bytes and 181 MB of the file's own pixels.
+    // 9504 x 6336 at 24 bits: 60 M pixels of 7 bytes and 181 MB of the file's own pixels.
     {"Bmp61MegapixelsRgb24", 9504, 6336, 9504ull * 3 * 6336, 9504ull * 3 * 6336 + 54, true},
     // A 12-megapixel JPEG of 3 MB: the file held, 4:2:0 rows, a pointer per row.
     {"Jpeg12MegapixelsOf3MB", 4032, 3024, kMiB + 3 * kMiB + 4 * 3 * 4032 * 16 + 8 * 3024, 3 * kMiB, true},
@@ -173,14 +173,14 @@ const LimitCase kLimits[] = {
     {"Pal8FullWidth10000Rows", 1200, 10000, 0, 54 + 1024 + 1200ull * 10000, true},
     {"Pal8StripUnderTheFloor", 1, 18000, 0, 54 + 4 * 18000, true},
     {"Pal8StripOverTheFloor", 1, 19000, 0, 54 + 4 * 19000, false},
-    // 2048 x 5461 x 6 bytes is just under 64 MiB whatever the file.
-    {"PngAtTheFloor", 2048, 5461, 0, 100, true},
-    {"PngJustOverTheFloor", 2048, 5462, 0, 100, false},
-    // 64 MiB of file backs 4 GiB, so the 1 GiB cap decides: 1200 x 149130 x 6 bytes.
-    {"Pgm1200WideAt1GiB", 1200, 149130, 0, 64 * kMiB, true},
-    {"Pgm1200WideBeyond1GiB", 1200, 149131, 0, 64 * kMiB, false},
-    {"AtSixtyFourTimesItsFile", 2048, 8192, 0, 2048ull * 8192 * 6 / 64, true},
-    {"JustBeyondSixtyFourTimes", 2048, 8192, 0, 2048ull * 8192 * 6 / 64 - 1, false},
+    // 2048 x 4681 x 7 bytes is just under 64 MiB whatever the file.
+    {"PngAtTheFloor", 2048, 4681, 0, 100, true},
+    {"PngJustOverTheFloor", 2048, 4682, 0, 100, false},
+    // 64 MiB of file backs 4 GiB, so the 1 GiB cap decides: 1200 x 127826 x 7 bytes.
+    {"Pgm1200WideAt1GiB", 1200, 127826, 0, 64 * kMiB, true},
+    {"Pgm1200WideBeyond1GiB", 1200, 127827, 0, 64 * kMiB, false},
+    {"AtSixtyFourTimesItsFile", 2048, 8192, 0, 2048ull * 8192 * 7 / 64, true},
+    {"JustBeyondSixtyFourTimes", 2048, 8192, 0, 2048ull * 8192 * 7 / 64 - 1, false},
     {"DecoderBytesCount", 1024, 1024, 1020 * kMiB, 1020 * kMiB, false},
     {"LargestHeaderDoesNotWrapAround", 0x7FFFFFFF, 0x7FFFFFFF, ~std::uint64_t{0}, 60, false},
 };

@@ -86,6 +86,7 @@ void CFilterClass::PrepareResult() {
 }
 
 void CFilterClass::Commit() {
+    DropSegments();
     if (m_nWidth == 0)
         return;
     for (int r = 0; r < m_nHeight; ++r) {
@@ -114,6 +115,7 @@ void CFilterClass::CopyOut(BYTE* pDst) const {
 }
 
 void CFilterClass::MapCurrent(const BYTE* pTable) {
+    DropSegments();
     for (int r = 0; r < m_nHeight; ++r) {
         BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
         for (int c = 0; c < m_nWidth; ++c)

@@ -136,6 +136,19 @@ public:
     // Every non-zero result-plane byte p becomes trunc(127.0 / p + 128.0).
     void LabelsToGray();
 
+    // Segment numbers of the last LabelComponents: its segments numbered 1..K in raster order
+    // of their first pixel (the topmost row first, in it the leftmost pixel). They are kept,
+    // as the labelling's runs, until a member writes the current plane; every one does that
+    // drops them (Commit included), whether or not a byte changes. Code that writes m_pCurrent
+    // itself must call DropSegments().
+    bool HasSegments() const;
+    // K; 0 without segments.
+    int SegmentCount() const;
+    // The number of the segment at (r, c), inside the image; 0 for background, row 0, column 0,
+    // and for every pixel when there are no segments.
+    int SegmentAt(int r, int c) const;
+    void DropSegments();
+
     // Shape operations. Foreground is a non-zero pixel, and a position outside the image is
     // background. Each reads current, writes only 0 and 255 into the result plane and commits.
 

@@ -31,6 +31,11 @@ struct CFilterClass::Scratch {
     std::vector<Contact> contacts;
     std::vector<int> parent;
     std::vector<int> number;
+
+    // After a labelling, until an operation drops them: each run's nLabel is the number of its
+    // segment (1..nSegments in raster order of the segments' first pixels).
+    bool bSegments = false;
+    int nSegments = 0;
 };
 
 // True when no byte of the row is set.

@@ -822,6 +822,7 @@ double CFilterClass::KernelSum(int r, int c, const double* pWeights, double dDef
 }
 
 void CFilterClass::Convolve(int nKernel) {
+    DropSegments();
     const Kernel& kernel = kKernels[nKernel];
     const double f = m_dFactor > 0.0 ? m_dFactor : kernel.dDefaultFactor;
     const bool bFast = std::isfinite(f) && f >= DBL_MIN;

@@ -253,6 +253,7 @@ void ApplyRows(CFilterClass& filter, RowOperation operation, RowDone rowDone) {
 } // namespace
 
 void CFilterClass::HitOrMiss(const HitMissElement& element) {
+    DropSegments();
     const ElementMasks masks = Masks(element);
     ApplyRows(
         *this,
@@ -263,10 +264,12 @@ void CFilterClass::HitOrMiss(const HitMissElement& element) {
 }
 
 void CFilterClass::InnerBoundary() {
+    DropSegments();
     ApplyRows(*this, InnerBoundaryRow, [this](int r) { ClearMarkRow(r); });
 }
 
 int CFilterClass::Skeletonize() {
+    DropSegments();
     BitPlane plane(m_pCurrent, m_nHeight, m_nWidth, false);
     const int nPasses = Thin(plane, m_nHeight);
     for (int r = 0; r < m_nHeight; ++r) {
@@ -277,6 +280,7 @@ int CFilterClass::Skeletonize() {
 }
 
 int CFilterClass::Thicken() {
+    DropSegments();
     BitPlane plane(m_pCurrent, m_nHeight, m_nWidth, true);
     const int nPasses = Thin(plane, m_nHeight);
     for (int r = 0; r < m_nHeight; ++r) {

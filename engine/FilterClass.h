@@ -4,6 +4,7 @@
 // the BITMAP record it is built from and the message box through which labelling and the
 // measurements report.
 
+#include "engine/CustomKernel.h"
 #include "engine/HitMissElement.h"
 #include "platform/core/Types.h"
 
@@ -113,6 +114,14 @@ public:
     void SobelHorizontal();
     void VerticalEdges();
     void HorizontalEdges();
+
+    // The ten filters' arithmetic with weights of one's own. Reads current, writes every pixel of
+    // the result plane, commits. On the kernel.nSize x kernel.nSize window a position outside
+    // the image contributes the centre pixel; s = s + ((p * w) * f) in double, positions in
+    // row-major order, with f = kernel.dFactor whatever its sign (no default stands in); then
+    // the filters' output rule, clamp or magnitude as kernel.bMagnitude says, truncated toward
+    // zero (NaN 0, +inf 255, -inf 0 or under the magnitude rule 255).
+    void ApplyKernel(const CustomKernel& kernel);
 
     // Binary morphology with the 3x3 square; both read the current plane, write only 0 and 255
     // into the result plane and commit.

@@ -83,6 +83,7 @@ const Operation kWriters[] = {
     {"ApplyBrightnessContrast", [](CFilterClass& f) { f.ApplyBrightnessContrast(0, 127); }},
     {"LowPassMean", [](CFilterClass& f) { f.LowPassMean(); }},
     {"HorizontalEdges", [](CFilterClass& f) { f.HorizontalEdges(); }},
+    {"ApplyKernel", [](CFilterClass& f) { f.ApplyKernel(KernelPresets()[10].kernel); }},
     {"Dilate", [](CFilterClass& f) { f.Dilate(); }},
     {"Erode", [](CFilterClass& f) { f.Erode(); }},
     {"HitOrMiss", [](CFilterClass& f) { f.HitOrMiss(g_hmeIsolatedPoint); }},

@@ -123,6 +123,12 @@ public:
     // zero (NaN 0, +inf 255, -inf 0 or under the magnitude rule 255).
     void ApplyKernel(const CustomKernel& kernel);
 
+    // Median filter. Reads current, writes every pixel of the result plane, commits. A pixel
+    // becomes the median of its nSize x nSize window (nSize 3 or 5): the 5th or the 13th of its
+    // values in ascending order. A position outside the image holds the centre pixel's value,
+    // as in the filters.
+    void Median(int nSize);
+
     // Binary morphology with the 3x3 square; both read the current plane, write only 0 and 255
     // into the result plane and commit.
     // A pixel becomes 255 when a pixel of its window inside the image is non-zero (the origin

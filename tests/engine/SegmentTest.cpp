@@ -84,6 +84,7 @@ const Operation kWriters[] = {
     {"LowPassMean", [](CFilterClass& f) { f.LowPassMean(); }},
     {"HorizontalEdges", [](CFilterClass& f) { f.HorizontalEdges(); }},
     {"ApplyKernel", [](CFilterClass& f) { f.ApplyKernel(KernelPresets()[10].kernel); }},
+    {"Median", [](CFilterClass& f) { f.Median(3); }},
     {"Dilate", [](CFilterClass& f) { f.Dilate(); }},
     {"Erode", [](CFilterClass& f) { f.Erode(); }},
     {"HitOrMiss", [](CFilterClass& f) { f.HitOrMiss(g_hmeIsolatedPoint); }},

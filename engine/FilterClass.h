@@ -8,6 +8,7 @@
 #include "engine/HitMissElement.h"
 #include "platform/core/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +56,20 @@ struct CentroidPos {
     double dCol = 0.0;
 };
 
+// The number of pixels at each of the 256 grey levels.
+using GrayCounts = std::array<std::int64_t, 256>;
+
+// Otsu's threshold of a histogram: the t in 1..255 whose split into the levels below t and the
+// levels at or above t (Binarize's classes) has the largest between-class variance
+// w0 * w1 * (m0 - m1)^2, with w the pixel counts and m the mean levels of the classes; of equal
+// ones the smallest t. Exact: the variances are compared as fractions of integers. None when
+// fewer than two levels occur (every split then has the variance 0). At most 2^33 - 1 pixels.
+std::optional<int> OtsuThreshold(const GrayCounts& counts);
+// The equalisation's map: level g goes to (510 * cdf(g) + N) div (2 * N), cdf(g) the number of
+// pixels at or below g, N all of them; that is 255 * cdf(g) / N rounded, halves up. Exact
+// integers. With no pixels every level maps to itself.
+std::array<BYTE, 256> EqualizationTable(const GrayCounts& counts);
+
 class CFilterClass {
 public:
     // Builds the planes from nRows rows of exactly nColumns bytes (no padding). Reads
@@ -93,6 +108,17 @@ public:
     // contrast position 1..256 gives the gain ContrastGain(c). Position 255 has no finite gain:
     // every pixel above 0 becomes 255, a pixel of 0 becomes the offset limited to 0..255.
     void ApplyBrightnessContrast(int nBrightnessPos, int nContrastPos);
+    // Histogram equalisation: every pixel through EqualizationTable(GrayHistogram()), so the
+    // highest level present becomes 255.
+    void EqualizeHistogram();
+    // Binarize(t) with t = OtsuThreshold(), which it returns; without a threshold (one level or
+    // none) the pixels stay as they are.
+    std::optional<int> BinarizeOtsu();
+
+    // The number of pixels of each grey level in the current plane.
+    GrayCounts GrayHistogram() const;
+    // OtsuThreshold(GrayHistogram()).
+    std::optional<int> OtsuThreshold() const;
 
     // 3x3 convolution. Reads the current plane, writes every pixel of the result plane, commits.
     // The multiplier is m_dFactor when it is above 0 (NaN is not), else the kernel's default.

@@ -81,6 +81,8 @@ const Operation kWriters[] = {
     {"StretchGray", [](CFilterClass& f) { f.StretchGray(); }},
     {"ApplyGainOffset", [](CFilterClass& f) { f.ApplyGainOffset(1.0, 0); }},
     {"ApplyBrightnessContrast", [](CFilterClass& f) { f.ApplyBrightnessContrast(0, 127); }},
+    {"EqualizeHistogram", [](CFilterClass& f) { f.EqualizeHistogram(); }},
+    {"BinarizeOtsu", [](CFilterClass& f) { f.BinarizeOtsu(); }},
     {"LowPassMean", [](CFilterClass& f) { f.LowPassMean(); }},
     {"HorizontalEdges", [](CFilterClass& f) { f.HorizontalEdges(); }},
     {"ApplyKernel", [](CFilterClass& f) { f.ApplyKernel(KernelPresets()[10].kernel); }},
@@ -106,6 +108,8 @@ const Operation kReaders[] = {
          f.ShowCentroid();
          f.ShowCentralMoment(2, 1);
          f.ShowNormalizedCentralMoment(1, 1);
+         static_cast<void>(f.OtsuThreshold());
+         static_cast<void>(f.GrayHistogram());
          std::vector<BYTE> out(static_cast<std::size_t>(f.m_nWidth * f.m_nHeight));
          f.CopyOut(out.data());
      }},

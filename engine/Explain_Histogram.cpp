@@ -1,0 +1,36 @@
+// The Rechenweg of the histogram equalisation: the histogram of the whole picture, as the
+// operation counts it (GrayHistogram), then its formula for the pixel's level.
+
+#include "engine/ExplainExtra.h"
+
+#include "engine/ExplainText.h"
+#include "engine/FilterClass.h"
+
+#include <cstdint>
+
+using namespace explaintext;
+
+PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c) {
+    Writer out;
+    const int g = Pixel(filter, r, c);
+    out.Line("Histogrammausgleich an " + Position(r, c) + ", Grauwert g = " + Num(g));
+    const GrayCounts counts = filter.GrayHistogram();
+    std::int64_t n = 0;
+    std::int64_t nCdf = 0;
+    for (int level = 0; level < 256; ++level) {
+        n += counts[static_cast<std::size_t>(level)];
+        if (level <= g)
+            nCdf += counts[static_cast<std::size_t>(level)];
+    }
+    out.Line("Pixel im ganzen Bild: N = " + Num(n));
+    out.Line("Pixel mit einem Grauwert bis " + Num(g) + ": cdf(" + Num(g) + ") = " + Num(nCdf));
+    const std::int64_t nNumerator = 510 * nCdf + n;
+    const std::int64_t nDenominator = 2 * n;
+    const std::int64_t nValue = nNumerator / nDenominator;
+    out.Line("(510 × cdf(g) + N) div (2 × N) = (510 × " + Num(nCdf) + " + " + Num(n) + ") div (2 × " + Num(n) +
+             ") = " + Num(nNumerator) + " div " + Num(nDenominator) + " = " + Num(nValue));
+    out.Line("Das ist 255 × cdf(g) / N, gerundet (die Hälfte aufwärts).");
+    const BYTE nResult = static_cast<BYTE>(nValue);
+    out.Line("Ergebnis: " + Num(static_cast<int>(nResult)));
+    return {out.Take(), nResult};
+}

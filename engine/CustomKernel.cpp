@@ -99,18 +99,18 @@ std::optional<CustomKernel> ParseKernelArgument(std::string_view text, bool bMag
     return kernel;
 }
 
-std::optional<CustomKernel> ParseKernelSpec(std::string_view text) {
+std::optional<CustomKernel> ParseKernelWord(std::string_view text) {
     for (bool bMagnitude : {false, true}) {
-        const std::string_view word = bMagnitude ? g_strKernelMagnitudeWord : g_strKernelWord;
+        const std::string_view word = bMagnitude ? g_strKernelMagnitudeName : g_strKernelName;
         if (text.size() > word.size() && text.starts_with(word) && text[word.size()] == '=')
             return ParseKernelArgument(text.substr(word.size() + 1), bMagnitude);
     }
     return std::nullopt;
 }
 
-std::string FormatKernelSpec(const CustomKernel& kernel) {
+std::string FormatKernelWord(const CustomKernel& kernel) {
     assert(kernel.nSize == 3 || kernel.nSize == 5);
-    std::string text(kernel.bMagnitude ? g_strKernelMagnitudeWord : g_strKernelWord);
+    std::string text(kernel.bMagnitude ? g_strKernelMagnitudeName : g_strKernelName);
     text += '=';
     text += RoundTripNumber(kernel.dFactor);
     text += ':';

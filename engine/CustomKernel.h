@@ -26,16 +26,17 @@ struct CustomKernel {
     int Count() const { return nSize * nSize; }
 };
 
-inline constexpr std::string_view g_strKernelWord = "kernel";
-inline constexpr std::string_view g_strKernelMagnitudeWord = "kernel-magnitude";
+// The two names before the '='.
+inline constexpr std::string_view g_strKernelName = "kernel";
+inline constexpr std::string_view g_strKernelMagnitudeName = "kernel-magnitude";
 
 // The argument after the '=' of either word: "F:W1,...,Wn". Anything else gives no kernel.
 std::optional<CustomKernel> ParseKernelArgument(std::string_view text, bool bMagnitude);
 // A whole word, "kernel=..." or "kernel-magnitude=..."; the word sets the output rule.
-std::optional<CustomKernel> ParseKernelSpec(std::string_view text);
-// The word ParseKernelSpec reads back to the same kernel, bit for bit (numbers as
+std::optional<CustomKernel> ParseKernelWord(std::string_view text);
+// The word ParseKernelWord reads back to the same kernel, bit for bit (numbers as
 // RoundTripNumber writes them).
-std::string FormatKernelSpec(const CustomKernel& kernel);
+std::string FormatKernelWord(const CustomKernel& kernel);
 
 struct KernelPreset {
     const char* pszName; // German, as a dialog lists it

@@ -77,7 +77,7 @@ TEST(ExplainExtra, KernelGivesTheOperationOwnByte) {
             ExpectAgrees(
                 image, [&](CFilterClass& f) { f.ApplyKernel(kernel); },
                 [&](const CFilterClass& f, int r, int c) { return ExplainKernel(f, kernel, r, c); },
-                FormatKernelSpec(kernel), rng);
+                FormatKernelWord(kernel), rng);
 }
 
 TEST(ExplainExtra, MedianGivesTheOperationOwnByte) {

@@ -78,7 +78,7 @@ bool SameBits(const CustomKernel& a, const CustomKernel& b) {
            std::memcmp(a.weights.data(), b.weights.data(), sizeof a.weights) == 0;
 }
 
-std::string Describe(const CustomKernel& kernel) { return FormatKernelSpec(kernel); }
+std::string Describe(const CustomKernel& kernel) { return FormatKernelWord(kernel); }
 
 const KernelPreset& Preset(const char* name) {
     for (const KernelPreset& preset : KernelPresets())
@@ -89,17 +89,17 @@ const KernelPreset& Preset(const char* name) {
 
 } // namespace
 
-TEST(KernelSpec, ReadsBothWords) {
-    const auto mean = ParseKernelSpec("kernel=0.11111111111111:1,1,1,1,1,1,1,1,1");
+TEST(KernelWord, ReadsBothWords) {
+    const auto mean = ParseKernelWord("kernel=0.11111111111111:1,1,1,1,1,1,1,1,1");
     ASSERT_TRUE(mean);
     EXPECT_TRUE(SameBits(*mean, Make(3, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 0.11111111111111)));
 
-    const auto edges = ParseKernelSpec("kernel-magnitude=-2:0,0,0,0,-1,0,0,1e-3,0");
+    const auto edges = ParseKernelWord("kernel-magnitude=-2:0,0,0,0,-1,0,0,1e-3,0");
     ASSERT_TRUE(edges);
     EXPECT_TRUE(SameBits(*edges, Make(3, {0, 0, 0, 0, -1, 0, 0, 0.001, 0}, -2, true)));
 
     // As strtod reads them: signs, exponents, hexadecimal, infinities, NaN, overflow.
-    const auto odd = ParseKernelSpec("kernel=1e999:+1,-0,0x1p-4,inf,-INFINITY,nan,.5,5.,1E+2");
+    const auto odd = ParseKernelWord("kernel=1e999:+1,-0,0x1p-4,inf,-INFINITY,nan,.5,5.,1E+2");
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->dFactor, kInf);
     EXPECT_TRUE(std::signbit(odd->weights[1]));
@@ -112,14 +112,14 @@ TEST(KernelSpec, ReadsBothWords) {
     std::string word = "kernel=0.00390625:";
     for (int i = 0; i < 25; ++i)
         word += (i ? "," : "") + std::to_string(i - 12);
-    const auto five = ParseKernelSpec(word);
+    const auto five = ParseKernelWord(word);
     ASSERT_TRUE(five);
     EXPECT_EQ(five->nSize, 5);
     EXPECT_EQ(five->weights[0], -12.0);
     EXPECT_EQ(five->weights[24], 12.0);
 }
 
-TEST(KernelSpec, RefusesEverythingElse) {
+TEST(KernelWord, RefusesEverythingElse) {
     const std::string nine = "1,1,1,1,1,1,1,1,1";
     const std::string kBad[] = {
         "",
@@ -151,10 +151,10 @@ TEST(KernelSpec, RefusesEverythingElse) {
         "1:" + nine,
     };
     for (const std::string& text : kBad)
-        EXPECT_FALSE(ParseKernelSpec(text)) << "'" << text << "'";
+        EXPECT_FALSE(ParseKernelWord(text)) << "'" << text << "'";
 }
 
-TEST(KernelSpec, FormatReadsBackBitForBit) {
+TEST(KernelWord, FormatReadsBackBitForBit) {
     std::mt19937_64 rng(8);
     const double kSpecial[] = {0.0, -0.0, kInf, -kInf, std::nan(""), DBL_MAX, DBL_MIN, 5e-324, -1e-310,
                                0.1, 1.0 / 3.0, 0.11111111111111};
@@ -173,8 +173,8 @@ TEST(KernelSpec, FormatReadsBackBitForBit) {
         kernel.dFactor = draw();
         for (int i = 0; i < kernel.Count(); ++i)
             kernel.weights[static_cast<std::size_t>(i)] = draw();
-        const std::string text = FormatKernelSpec(kernel);
-        const auto back = ParseKernelSpec(text);
+        const std::string text = FormatKernelWord(kernel);
+        const auto back = ParseKernelWord(text);
         ASSERT_TRUE(back) << text;
         // A NaN's payload need not survive; everything else must, bit for bit.
         for (int i = 0; i < kernel.Count(); ++i)
@@ -184,17 +184,17 @@ TEST(KernelSpec, FormatReadsBackBitForBit) {
             kernel.dFactor = back->dFactor;
         EXPECT_TRUE(SameBits(*back, kernel)) << text;
     }
-    EXPECT_EQ(FormatKernelSpec(Make(3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 0.0625, true)),
+    EXPECT_EQ(FormatKernelWord(Make(3, {1, 2, 1, 2, 4, 2, 1, 2, 1}, 0.0625, true)),
               "kernel-magnitude=0.0625:1,2,1,2,4,2,1,2,1");
 }
 
 // A German desktop sets LC_NUMERIC to a decimal comma; the word keeps its decimal point.
-TEST(KernelSpec, DecimalPointWhateverTheLocale) {
+TEST(KernelWord, DecimalPointWhateverTheLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "no German locale installed";
-    const auto kernel = ParseKernelSpec("kernel=0.5:0.25,1,1,1,1,1,1,1,1");
-    const std::string text = kernel ? FormatKernelSpec(*kernel) : "";
+    const auto kernel = ParseKernelWord("kernel=0.5:0.25,1,1,1,1,1,1,1,1");
+    const std::string text = kernel ? FormatKernelWord(*kernel) : "";
     std::setlocale(LC_NUMERIC, previous.c_str());
     ASSERT_TRUE(kernel);
     EXPECT_EQ(kernel->dFactor, 0.5);
@@ -215,7 +215,7 @@ TEST(KernelPresets, TheTenFiltersThenFourMore) {
                               1.0 / 256)));
     // Each preset reads back from its own word.
     for (const KernelPreset& preset : presets) {
-        const auto back = ParseKernelSpec(FormatKernelSpec(preset.kernel));
+        const auto back = ParseKernelWord(FormatKernelWord(preset.kernel));
         ASSERT_TRUE(back) << preset.pszName;
         EXPECT_TRUE(SameBits(*back, preset.kernel)) << preset.pszName;
     }
@@ -243,7 +243,7 @@ TEST(ApplyKernel, WorkedPictures) {
 
 // kernel=0.11111111111111:1,1,... is the mean low-pass with its own multiplier.
 TEST(ApplyKernel, MeanWordIsTheLowPass) {
-    const auto mean = ParseKernelSpec("kernel=0.11111111111111:1,1,1,1,1,1,1,1,1");
+    const auto mean = ParseKernelWord("kernel=0.11111111111111:1,1,1,1,1,1,1,1,1");
     ASSERT_TRUE(mean);
     std::mt19937 rng(31);
     for (auto [nRows, nCols] : {std::pair{1, 1}, {3, 3}, {17, 45}, {6, 1200}}) {
@@ -354,7 +354,7 @@ TEST(ApplyKernel, MatchesThePlainDefinitionBitForBit) {
 // The widest picture the planes take, and one past the old width limit, with a dense kernel.
 TEST(ApplyKernel, LongRows) {
     std::mt19937 rng(12);
-    const auto five = ParseKernelSpec("kernel=0.731:0.3,-1.7,2.2,0.01,-0.5,1,1,1,1,1,0.25,3,7,-2,0.6,1,-1,1,-1,1,"
+    const auto five = ParseKernelWord("kernel=0.731:0.3,-1.7,2.2,0.01,-0.5,1,1,1,1,1,0.25,3,7,-2,0.6,1,-1,1,-1,1,"
                                       "0.1,0.2,0.3,0.4,0.5");
     ASSERT_TRUE(five);
     const Image image = Random(7, g_nMaxWidth, rng, 0.9);

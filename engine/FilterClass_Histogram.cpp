@@ -14,8 +14,6 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr std::int64_t kMaxPixels = (std::int64_t{1} << 33) - 1;
-
 // Counts into four interleaved histograms, so that a run of equal pixels does not wait on its
 // own increments; 32 bits each, emptied into the total before they could overflow.
 void CountRow(const BYTE* pRow, int nWidth, std::uint32_t (*pCounts)[256]) {
@@ -74,7 +72,7 @@ std::optional<int> OtsuThreshold(const GrayCounts& counts) {
         n += counts[g];
         nSum += static_cast<std::int64_t>(g) * counts[g];
     }
-    assert(n <= kMaxPixels);
+    assert(n < std::int64_t{1} << 33);
     std::int64_t w0 = 0;
     std::int64_t s0 = 0;
     Variance best;

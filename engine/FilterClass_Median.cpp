@@ -105,7 +105,7 @@ inline void Columns(int n, Step step, ScalarStep scalarStep) {
             step(n - L::kWidth);
         return;
     }
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n; k += ScalarLanes::kWidth)
         scalarStep(k);
 }
 

@@ -34,9 +34,6 @@ GrayCounts CountsOf(const Image& image) {
 // w0 * w1 * (s0 / w0 - s1 / w1)^2 = (s0 * w1 - s1 * w0)^2 / (w0 * w1) as a fraction, compared
 // crosswise in 128 bits, which holds for the small pictures it is used on (below 2^16 pixels).
 std::optional<int> ReferenceOtsu(const GrayCounts& counts) {
-    std::int64_t n = 0;
-    for (std::int64_t k : counts)
-        n += k;
     Wide bestNum = 0, bestDen = 1;
     std::optional<int> best;
     for (int t = 1; t <= 255; ++t) {

@@ -1,6 +1,7 @@
 #include "app/CommandLog.h"
 
-#include "engine/Explain.h"
+#include <algorithm>
+
 
 namespace {
 
@@ -13,7 +14,7 @@ double EffectiveFactor(double dFactor) {
 } // namespace
 
 void CCommandLog::BeginSection(const std::string& strPath, const std::string& strReason) {
-    m_sections.push_back(Section{strPath, strReason, {}, 0.0, false});
+    m_sections.push_back(Section{strPath, strReason, {}, {}, 0.0, false});
 }
 
 void CCommandLog::NoteClose() {
@@ -21,22 +22,25 @@ void CCommandLog::NoteClose() {
         m_sections.back().bClosed = true;
 }
 
-void CCommandLog::Record(const std::string& strOperation) {
-    if (m_sections.empty() || m_sections.back().bClosed)
-        return;
-    m_sections.back().operations.push_back(strOperation);
-}
-
-void CCommandLog::RecordFilter(const std::string& strOperation, double dFactor) {
+void CCommandLog::Record(const Operation& op, double dFactor) {
     if (m_sections.empty() || m_sections.back().bClosed)
         return;
     Section& section = m_sections.back();
+    const auto add = [&section](const Operation& step) {
+        section.steps.push_back(step);
+        section.operations.push_back(FormatOperation(step));
+    };
     const double dEffective = EffectiveFactor(dFactor);
-    if (dEffective != section.dReplayFactor) {
-        section.operations.push_back("factor=" + Number(dEffective));
+    if (RowOf(op.kind).bUsesFactor && dEffective != section.dReplayFactor) {
+        Operation factor;
+        factor.kind = OpKind::Factor;
+        factor.dValue = dEffective;
+        add(factor);
         section.dReplayFactor = dEffective;
     }
-    section.operations.push_back(strOperation);
+    if (op.kind == OpKind::Factor)
+        section.dReplayFactor = EffectiveFactor(op.dValue);
+    add(op);
 }
 
 std::string CCommandLog::Listing() const {
@@ -54,6 +58,17 @@ std::string CCommandLog::Listing() const {
 const std::vector<std::string>& CCommandLog::Operations() const {
     static const std::vector<std::string> none;
     return m_sections.empty() ? none : m_sections.back().operations;
+}
+
+const std::vector<Operation>& CCommandLog::Steps() const {
+    static const std::vector<Operation> none;
+    return m_sections.empty() ? none : m_sections.back().steps;
+}
+
+std::size_t CCommandLog::CommandCount() const {
+    const std::vector<Operation>& steps = Steps();
+    return static_cast<std::size_t>(
+        std::count_if(steps.begin(), steps.end(), [](const Operation& op) { return op.kind != OpKind::Factor; }));
 }
 
 std::string CCommandLog::CommandLine() const {

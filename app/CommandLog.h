@@ -3,6 +3,8 @@
 // vorlix-cli operation that does the same, so that one command line replays them on the file.
 // The multiplier is written where a filter's result depends on it.
 
+#include "engine/Operations.h"
+
 #include <string>
 #include <vector>
 
@@ -14,18 +16,20 @@ public:
     // The working image went ("&Schliessen", or a file that cannot be processed or read): the
     // section ends; nothing more is replayed in it.
     void NoteClose();
-    // An operation that does not depend on the multiplier.
-    void Record(const std::string& strOperation);
-    // A filter: factor=X goes first whenever the multiplier it uses differs from the one the
-    // replay has in force (a new working image starts with 0).
-    void RecordFilter(const std::string& strOperation, double dFactor);
+    // A step applied with the working image's multiplier dFactor. Before a step whose result
+    // depends on the multiplier, factor=X goes first whenever the multiplier it uses differs
+    // from the one the replay has in force (a new working image starts with 0).
+    void Record(const Operation& op, double dFactor);
 
     // The last section: how the file was loaded, then its operations, one per line.
     std::string Listing() const;
     // The vorlix-cli line that replays the last section on its file; empty before any load.
     std::string CommandLine() const;
-    // The last section's operations as vorlix-cli words.
+    // The last section's operations as vorlix-cli words, and as steps.
     const std::vector<std::string>& Operations() const;
+    const std::vector<Operation>& Steps() const;
+    // How many commands the last section holds (its steps but the multipliers written for them).
+    std::size_t CommandCount() const;
     // How many loads there were, and whether the last one was closed: a window that shows the
     // log adds only what is new while both stay as they were.
     std::size_t SectionCount() const { return m_sections.size(); }
@@ -47,6 +51,7 @@ private:
         std::string strPath;
         std::string strReason;
         std::vector<std::string> operations;
+        std::vector<Operation> steps;
         double dReplayFactor = 0.0;
         bool bClosed = false;
     };

@@ -32,7 +32,7 @@ void CFilterClass::ShowMatrix() {
         for (int c = 0; c < m_nWidth; ++c) {
             const int x = g_nMatrixMargin + g_nMatrixColumnStep * c;
             CString strValue;
-            strValue.Format("%d", m_pCurrent[r * g_nRowStride + c]);
+            strValue.Format("%d", m_pCurrent[RowOffset(r) + static_cast<std::size_t>(c)]);
             pDC->TabbedTextOut(x, y, strValue, 0, nullptr, 0);
             if (x > g_nMatrixLimitX)
                 break;

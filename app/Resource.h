@@ -16,8 +16,8 @@ inline constexpr UINT IDD_MORPHBAR = 131;
 inline constexpr UINT IDD_HITMISS = 140;
 inline constexpr UINT IDD_MOMENT_ORDER = 141;
 // The teaching windows' templates.
-inline constexpr UINT IDD_RECHENWEG = 150;
-inline constexpr UINT IDD_PROTOKOLL = 151;
+inline constexpr UINT IDD_ARITHMETIC = 150;
+inline constexpr UINT IDD_COMMAND_LOG = 151;
 
 // Image commands: filters (menu "&Faltkernfilter" and the filter bar).
 inline constexpr UINT ID_HIGHPASS = 1001;
@@ -34,6 +34,8 @@ inline constexpr UINT ID_HORIZONTAL_EDGES = 1011;
 // The filter bar's multiplier slider and its label.
 inline constexpr UINT IDC_FACTOR_SLIDER = 1013;
 inline constexpr UINT IDC_FACTOR_LABEL = 1014;
+// The number box beside the slider, for the exact multiplier.
+inline constexpr UINT IDC_FACTOR_SPIN = 1016;
 // "Erosion" on the morphology bar; the menu's "Erosion" is ID_ERODE.
 inline constexpr UINT ID_ERODE_BAR = 1015;
 
@@ -59,11 +61,12 @@ inline constexpr UINT ID_EULER_NUMBER = 32801;
 inline constexpr UINT ID_LABEL_COMPONENTS = 32802;
 inline constexpr UINT ID_BINARIZE = 32804;
 
-// Beyond the original menu: "Bild exportieren..." in "&Datei", the teaching windows in "&Extras".
+// The additions: "Bild exportieren..." in "&Datei", the teaching windows in "&Extras", with ids
+// above the range of the workbench's own commands.
 inline constexpr UINT ID_FILE_EXPORT = 33000;
-inline constexpr UINT ID_EXTRAS_RECHENWEG = 33001;
+inline constexpr UINT ID_EXTRAS_ARITHMETIC = 33001;
 inline constexpr UINT ID_EXTRAS_HISTOGRAM = 33002;
-inline constexpr UINT ID_EXTRAS_PROTOKOLL = 33003;
+inline constexpr UINT ID_EXTRAS_COMMAND_LOG = 33003;
 // The title of the export's save dialog.
 inline constexpr UINT IDS_EXPORT_TITLE = 33100;
 
@@ -74,6 +77,12 @@ inline constexpr int IDC_UPDATE_THRESHOLD = 1012;
 inline constexpr int IDC_BRIGHTNESS = 1013;
 inline constexpr int IDC_CONTRAST = 1014;
 inline constexpr int IDC_UPDATE_GAIN_OFFSET = 1015;
+// What the multiplier field needs (or what is wrong with it), and the sliders' captions with
+// their values.
+inline constexpr int IDC_MULTIPLIER_NOTE = 1016;
+inline constexpr int IDC_THRESHOLD_CAPTION = 1017;
+inline constexpr int IDC_BRIGHTNESS_CAPTION = 1018;
+inline constexpr int IDC_CONTRAST_CAPTION = 1019;
 
 // Controls of the hit-or-miss dialog: the cells of the element, row by row.
 inline constexpr UINT IDC_HITMISS_CELL_FIRST = 1101;
@@ -82,21 +91,18 @@ inline constexpr int IDC_MOMENT_P = 1111;
 inline constexpr int IDC_MOMENT_Q = 1112;
 
 // Controls of the Rechenweg (template 150).
-inline constexpr int IDC_RW_OPERATION = 1201;
-inline constexpr int IDC_RW_ROW = 1202;
-inline constexpr int IDC_RW_COLUMN = 1203;
-inline constexpr int IDC_RW_THRESHOLD = 1204;
-inline constexpr int IDC_RW_BRIGHTNESS = 1205;
-inline constexpr int IDC_RW_CONTRAST = 1206;
-inline constexpr int IDC_RW_TEXT = 1207;
-inline constexpr int IDC_RW_COPY = 1208;
+inline constexpr int IDC_ARITH_OPERATION = 1201;
+inline constexpr int IDC_ARITH_ROW = 1202;
+inline constexpr int IDC_ARITH_COLUMN = 1203;
+inline constexpr int IDC_ARITH_THRESHOLD = 1204;
+inline constexpr int IDC_ARITH_BRIGHTNESS = 1205;
+inline constexpr int IDC_ARITH_CONTRAST = 1206;
+inline constexpr int IDC_ARITH_TEXT = 1207;
+inline constexpr int IDC_ARITH_COPY = 1208;
 // Controls of the Protokoll (template 151).
 inline constexpr int IDC_LOG_LIST = 1221;
 inline constexpr int IDC_LOG_COMMAND = 1222;
 inline constexpr int IDC_LOG_COPY = 1223;
-
-// Posted to the frame when the working image changed; the teaching windows catch up then.
-inline constexpr UINT WM_VORLIX_IMAGECHANGED = WM_USER + 1;
 
 // The frame's multiplier timer.
 inline constexpr UINT_PTR ID_TIMER_FACTOR = 1;

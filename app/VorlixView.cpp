@@ -1,35 +1,14 @@
 #include "app/VorlixView.h"
 
-#include "app/MainFrm.h"
 #include "app/VorlixDoc.h"
-#include "engine/FilterClass.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <new>
 
 CVorlixView* g_pView = nullptr;
 
 namespace {
 
-constexpr UINT kRedrawNow = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
-
-// Byte buffers for one call, left uninitialised: every byte is written before it is read.
-using Buffer = std::unique_ptr<BYTE[]>;
-Buffer MakeBuffer(std::size_t nBytes) { return std::make_unique_for_overwrite<BYTE[]>(nBytes); }
-
-std::size_t ScanLineBytes(const BITMAP& bm) {
-    return static_cast<std::size_t>(bm.bmWidthBytes) * static_cast<std::size_t>(bm.bmHeight);
-}
-
-// The bitmap's scan lines, top line first, each bmWidthBytes long.
-Buffer ReadScanLines(const CBitmap& bitmap, const BITMAP& bm) {
-    Buffer lines = MakeBuffer(ScanLineBytes(bm));
-    const DWORD nCopied = bitmap.GetBitmapBits(static_cast<DWORD>(ScanLineBytes(bm)), lines.get());
-    std::fill(lines.get() + nCopied, lines.get() + ScanLineBytes(bm), BYTE{0});
-    return lines;
-}
+constexpr UINT g_nRedrawNow = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
 
 } // namespace
 
@@ -49,7 +28,10 @@ CVorlixView::CVorlixView() {
     SetScrollSizes(MM_TEXT, CSize(0, 0), sizeDefault, sizeDefault);
 }
 
-CVorlixView::~CVorlixView() = default;
+CVorlixView::~CVorlixView() {
+    if (g_pView == this)
+        g_pView = nullptr;
+}
 
 CVorlixDoc* CVorlixView::GetDocument() const {
     ASSERT(m_pDocument == nullptr || m_pDocument->IsKindOf(RUNTIME_CLASS(CVorlixDoc)));
@@ -62,87 +44,19 @@ void CVorlixView::AssertValid() const { CScrollView::AssertValid(); }
 
 void CVorlixView::Dump(CDumpContext& dc) const { CScrollView::Dump(dc); }
 
-CFilterClass* CVorlixView::CreateFilter() {
-    if (g_pFilter)
-        return g_pFilter;
+void CVorlixView::OnUpdate(CView*, LPARAM lHint, CObject*) {
     CVorlixDoc* pDoc = GetDocument();
-    if (!pDoc || !pDoc->GetBitmapHandle())
-        return nullptr;
-
-    BITMAP bm;
-    pDoc->GetBitmapInfo(&bm);
-    if (bm.bmWidth > g_nMaxWidth) {
-        // The planes hold 1200 columns: the picture is shown, but nothing can work on it.
-        AfxMessageBox("Bilder, die breiter als 1200 Pixel sind, können angezeigt, aber nicht "
-                      "bearbeitet werden.",
-                      MB_OK | MB_ICONINFORMATION);
-        return nullptr;
-    }
-    try {
-        const std::size_t nWidth = static_cast<std::size_t>(bm.bmWidth);
-        const std::size_t nStride = static_cast<std::size_t>(bm.bmWidthBytes);
-        const Buffer lines = ReadScanLines(pDoc->m_bitmap, bm);
-        Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(bm.bmHeight));
-        if (bm.bmBitsPixel == 8) {
-            for (std::size_t r = 0; r < static_cast<std::size_t>(bm.bmHeight); ++r)
-                std::copy_n(&lines[r * nStride], nWidth, &rows[r * nWidth]);
-        }
-        CMainFrame::SetWorkingImage(new CFilterClass(bm.bmHeight, bm.bmWidth, rows.get(), &bm));
-        return g_pFilter;
-    } catch (const std::bad_alloc&) {
-        // The planes take 3600 bytes per row whatever the width: a very tall bitmap may not fit.
-        AfxMessageBox("Für dieses Bild reicht der Arbeitsspeicher nicht: es wird nur angezeigt.",
-                      MB_OK | MB_ICONINFORMATION);
-        return nullptr;
-    }
-}
-
-void CVorlixView::UpdateBitmap(CFilterClass* pFilter) {
-    if (!pFilter)
+    if (!pDoc || (lHint != CVorlixDoc::g_nHintNewPicture && lHint != CVorlixDoc::g_nHintPixels))
         return;
-    CVorlixDoc* pDoc = GetDocument();
-    CFrameWnd* pFrame = GetParentFrame();
-    if (!pDoc || !pDoc->GetBitmapHandle())
-        return;
-
-    BITMAP bm;
-    pDoc->GetBitmapInfo(&bm);
-    const std::size_t nWidth = static_cast<std::size_t>(bm.bmWidth);
-    const std::size_t nStride = static_cast<std::size_t>(bm.bmWidthBytes);
-    Buffer lines;
-    if (bm.bmBitsPixel == 8 && nStride == nWidth) {
-        // No padding to keep: the pixel rows are the scan lines, whatever they held before.
-        lines = MakeBuffer(ScanLineBytes(bm));
-        pFilter->CopyOut(lines.get());
-    } else {
-        lines = ReadScanLines(pDoc->m_bitmap, bm);
-        Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(bm.bmHeight));
-        pFilter->CopyOut(rows.get());
-        if (bm.bmBitsPixel == 8) {
-            for (std::size_t r = 0; r < static_cast<std::size_t>(bm.bmHeight); ++r)
-                std::copy_n(&rows[r * nWidth], nWidth, &lines[r * nStride]);
-        }
+    // A closed picture keeps the scroll size of the last one.
+    if (lHint == CVorlixDoc::g_nHintNewPicture && pDoc->GetBitmapHandle()) {
+        BITMAP bm;
+        pDoc->GetBitmapInfo(&bm);
+        SetScrollSizes(MM_TEXT, CSize(bm.bmWidth, bm.bmHeight), sizeDefault, sizeDefault);
     }
-    pDoc->m_bitmap.SetBitmapBits(static_cast<DWORD>(ScanLineBytes(bm)), lines.get());
-
-    if (pFrame) {
+    if (CFrameWnd* pFrame = GetParentFrame()) {
         pFrame->RecalcLayout(TRUE);
-        pFrame->RedrawWindow(nullptr, nullptr, kRedrawNow);
-    }
-    CMainFrame::NotifyImageChanged();
-}
-
-void CVorlixView::OnUpdate(CView*, LPARAM, CObject*) {
-    CVorlixDoc* pDoc = GetDocument();
-    CFrameWnd* pFrame = GetParentFrame();
-    if (!pDoc || !pDoc->GetBitmapHandle())
-        return;
-    BITMAP bm;
-    pDoc->GetBitmapInfo(&bm);
-    SetScrollSizes(MM_TEXT, CSize(bm.bmWidth, bm.bmHeight), sizeDefault, sizeDefault);
-    if (pFrame) {
-        pFrame->RecalcLayout(TRUE);
-        pFrame->RedrawWindow(nullptr, nullptr, kRedrawNow);
+        pFrame->RedrawWindow(nullptr, nullptr, g_nRedrawNow);
     }
 }
 
@@ -209,9 +123,8 @@ void CVorlixView::OnMouseMove(UINT, CPoint point) {
 void CVorlixView::OnLButtonDown(UINT, CPoint point) {
     int r = 0;
     int c = 0;
-    auto* pFrame = dynamic_cast<CMainFrame*>(GetParentFrame());
-    if (pFrame && PixelAt(point, r, c))
-        pFrame->OnPictureClicked(r, c);
+    if (PixelAt(point, r, c))
+        GetDocument()->SelectPixel(r, c);
 }
 
 void CVorlixView::OnMouseLeave() {

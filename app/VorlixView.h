@@ -1,10 +1,10 @@
 #pragma once
-// The view: shows and prints the document's bitmap, and is the bridge between the bitmap and
-// the working image (CreateFilter builds it from the pixels, UpdateBitmap writes it back).
+// The view: shows and prints the document's bitmap, follows it when the document announces a
+// change, shows the grey value under the pointer and reports clicks on the picture to the
+// document.
 
 #include "platform/Afx.h"
 
-class CFilterClass;
 class CVorlixDoc;
 
 class CVorlixView : public CScrollView {
@@ -17,18 +17,12 @@ public:
 
     CVorlixDoc* GetDocument() const;
 
-    // The working image of the document's bitmap: g_pFilter when there is one, else a new one
-    // built from the bitmap's pixel rows (null without a bitmap, or when the bitmap cannot be
-    // processed: wider than the working image holds, or too big for memory).
-    CFilterClass* CreateFilter();
-    // Writes the working image's current plane into the bitmap's scan lines (padding bytes
-    // kept) and repaints the frame before returning. Does nothing for null.
-    void UpdateBitmap(CFilterClass* pFilter);
-
     void AssertValid() const override;
     void Dump(CDumpContext& dc) const override;
 
     void OnDraw(CDC* pDC) override;
+    // A new picture: its size becomes the scroll size. Then, as after new pixels, the frame is laid
+    // out and repainted before this returns, so the change is on the screen when the command ends.
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
 protected:
@@ -37,8 +31,8 @@ protected:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
-    // The grey value under the pointer in the status bar's message pane; a click hands the
-    // pixel to the Rechenweg.
+    // The grey value under the pointer in the status bar's message pane; a click chooses the
+    // pixel in the document.
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnMouseLeave();
@@ -53,5 +47,5 @@ private:
     bool m_bShowingPixel = false;
 };
 
-// The one view.
+// The one view while it exists, else null.
 extern CVorlixView* g_pView;

@@ -2,6 +2,7 @@
 
 #include "engine/Explain.h"
 #include "engine/FilterClassInternal.h"
+#include "engine/Operations.h"
 
 #include <cassert>
 #include <cctype>
@@ -43,6 +44,7 @@ CustomKernel Kernel3(std::initializer_list<double> weights, double dFactor, bool
 
 std::vector<KernelPreset> MakePresets() {
     std::vector<KernelPreset> presets;
+    // The ten filters in the order of their kernel table, under the names the menus show.
     for (int k = 0; k < g_nFilterCount; ++k) {
         const ConvolutionKernel filter = FilterKernel(k);
         CustomKernel kernel;
@@ -50,7 +52,11 @@ std::vector<KernelPreset> MakePresets() {
             kernel.weights[i] = filter.pWeights[i];
         kernel.dFactor = filter.dDefaultFactor;
         kernel.bMagnitude = filter.bMagnitude;
-        presets.push_back({ExplainOpName(static_cast<ExplainOp>(k)), kernel});
+        const char* pszName = "";
+        for (const OpRow& row : OperationTable())
+            if (row.nKernel == k)
+                pszName = row.pszName;
+        presets.push_back({pszName, kernel});
     }
     presets.push_back({"Gauß 3x3", Kernel3({1, 2, 1, 2, 4, 2, 1, 2, 1}, 1.0 / 16.0)});
     // The binomial row 1 4 6 4 1 times itself.

@@ -41,21 +41,33 @@ inline std::string WindowPos(int i, int j) {
 }
 
 inline BYTE Pixel(const CFilterClass& filter, int r, int c) {
-    return filter.m_pCurrent[static_cast<std::size_t>(r) * static_cast<std::size_t>(filter.m_nRowStride) +
-                             static_cast<std::size_t>(c)];
+    return filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)];
 }
 
+// Appends lines to the caller's text.
 class Writer {
 public:
+    explicit Writer(std::string& strText) : m_str(strText) {}
     void Line(const std::string& text) {
         m_str += text;
         m_str += '\n';
     }
-    std::string Take() { return std::move(m_str); }
 
 private:
-    std::string m_str;
+    std::string& m_str;
 };
+
+// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the steps, and
+// "Ergebnis: N" with the byte the steps return, as Explain writes it for the table's rows.
+template <class Steps>
+PixelExplanation WholeText(const std::string& strName, const CFilterClass& filter, int r, int c, Steps steps) {
+    PixelExplanation explanation;
+    Writer out(explanation.strText);
+    out.Line(strName + " an " + Position(r, c) + ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
+    explanation.nResult = steps(explanation.strText);
+    out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
+    return explanation;
+}
 
 // The nSize x nSize window around (r, c), row by row, as the neighbourhood operations read it: a
 // position outside the image holds the centre's value.

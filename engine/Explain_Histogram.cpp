@@ -10,10 +10,9 @@
 
 using namespace explaintext;
 
-PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c) {
-    Writer out;
+BYTE ExplainEqualizeSteps(const CFilterClass& filter, int r, int c, std::string& strText) {
+    Writer out(strText);
     const int g = Pixel(filter, r, c);
-    out.Line("Histogrammausgleich an " + Position(r, c) + ", Grauwert g = " + Num(g));
     const GrayCounts counts = filter.GrayHistogram();
     std::int64_t n = 0;
     std::int64_t nCdf = 0;
@@ -23,14 +22,17 @@ PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c) {
             nCdf += counts[static_cast<std::size_t>(level)];
     }
     out.Line("Pixel im ganzen Bild: N = " + Num(n));
-    out.Line("Pixel mit einem Grauwert bis " + Num(g) + ": cdf(" + Num(g) + ") = " + Num(nCdf));
+    out.Line("Pixel mit einem Grauwert bis g = " + Num(g) + ": cdf(" + Num(g) + ") = " + Num(nCdf));
     const std::int64_t nNumerator = 510 * nCdf + n;
     const std::int64_t nDenominator = 2 * n;
     const std::int64_t nValue = nNumerator / nDenominator;
     out.Line("(510 × cdf(g) + N) div (2 × N) = (510 × " + Num(nCdf) + " + " + Num(n) + ") div (2 × " + Num(n) +
              ") = " + Num(nNumerator) + " div " + Num(nDenominator) + " = " + Num(nValue));
     out.Line("Das ist 255 × cdf(g) / N, gerundet (die Hälfte aufwärts).");
-    const BYTE nResult = static_cast<BYTE>(nValue);
-    out.Line("Ergebnis: " + Num(static_cast<int>(nResult)));
-    return {out.Take(), nResult};
+    return static_cast<BYTE>(nValue);
+}
+
+PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c) {
+    return WholeText("Histogrammausgleich", filter, r, c,
+                     [&](std::string& strText) { return ExplainEqualizeSteps(filter, r, c, strText); });
 }

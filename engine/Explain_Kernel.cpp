@@ -21,13 +21,11 @@ std::string SizeName(int nSize) { return nSize == 3 ? "3x3" : "5x5"; }
 
 } // namespace
 
-PixelExplanation ExplainKernel(const CFilterClass& filter, const CustomKernel& kernel, int r, int c) {
+BYTE ExplainKernelSteps(const CFilterClass& filter, const CustomKernel& kernel, int r, int c, std::string& strText) {
     assert(kernel.nSize == 3 || kernel.nSize == 5);
     const int N = kernel.nSize;
     const double f = kernel.dFactor;
-    Writer out;
-    out.Line("Eigene Faltmatrix " + SizeName(N) + " an " + Position(r, c) + ", Grauwert p = " +
-             Num(static_cast<int>(Pixel(filter, r, c))));
+    Writer out(strText);
     const Window window = ReadWindow(filter, N, r, c);
     WriteWindow(filter, window, r, c, out);
 
@@ -60,15 +58,17 @@ PixelExplanation ExplainKernel(const CFilterClass& filter, const CustomKernel& k
     else
         out.Line("Ausgaberegel Begrenzen: s unter 0 gibt 0, über 255 gibt 255, sonst zur Null hin abgeschnitten.");
     out.Line("s = " + Num(s) + "  →  " + Num(static_cast<int>(nResult)));
-    out.Line("Ergebnis: " + Num(static_cast<int>(nResult)));
-    return {out.Take(), nResult};
+    return nResult;
 }
 
-PixelExplanation ExplainMedian(const CFilterClass& filter, int nSize, int r, int c) {
+PixelExplanation ExplainKernel(const CFilterClass& filter, const CustomKernel& kernel, int r, int c) {
+    return WholeText("Eigene Faltmatrix " + SizeName(kernel.nSize), filter, r, c,
+                     [&](std::string& strText) { return ExplainKernelSteps(filter, kernel, r, c, strText); });
+}
+
+BYTE ExplainMedianSteps(const CFilterClass& filter, int nSize, int r, int c, std::string& strText) {
     assert(nSize == 3 || nSize == 5);
-    Writer out;
-    out.Line("Median " + SizeName(nSize) + " an " + Position(r, c) + ", Grauwert p = " +
-             Num(static_cast<int>(Pixel(filter, r, c))));
+    Writer out(strText);
     const Window window = ReadWindow(filter, nSize, r, c);
     WriteWindow(filter, window, r, c, out);
     std::vector<int> sorted = window.values;
@@ -83,6 +83,10 @@ PixelExplanation ExplainMedian(const CFilterClass& filter, int nSize, int r, int
     const BYTE nResult = static_cast<BYTE>(sorted[nMiddle]);
     out.Line("Der mittlere, der " + Num(static_cast<int>(nMiddle) + 1) + ". Wert, ist der Median  →  " +
              Num(static_cast<int>(nResult)));
-    out.Line("Ergebnis: " + Num(static_cast<int>(nResult)));
-    return {out.Take(), nResult};
+    return nResult;
+}
+
+PixelExplanation ExplainMedian(const CFilterClass& filter, int nSize, int r, int c) {
+    return WholeText("Median " + SizeName(nSize), filter, r, c,
+                     [&](std::string& strText) { return ExplainMedianSteps(filter, nSize, r, c, strText); });
 }

@@ -3,6 +3,7 @@
 #include "engine/FilterClassInternal.h"
 
 #include <cassert>
+#include <climits>
 #include <cstring>
 
 const int g_nOffset[3] = {-1, 0, +1};
@@ -42,15 +43,16 @@ bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearRow(pRow, nWidt
 CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
     assert(pDescription != nullptr);
     assert(nRows >= 0 && nColumns >= 0);
-    assert(nColumns <= g_nMaxWidth);
+    assert(vorlix::RowStrideFor(nColumns) <= INT_MAX);
 
     m_nWidthBytes = pDescription->bmWidthBytes;
     m_nPlanes = pDescription->bmPlanes;
     m_nBitsPixel = pDescription->bmBitsPixel;
+    m_nRowStride = static_cast<int>(vorlix::RowStrideFor(nColumns));
 
     // Value-initialised: a plane that no pixel fills (another depth than 8) still holds
     // defined bytes, and the mark plane starts clear either way.
-    const std::size_t nPlaneBytes = static_cast<std::size_t>(nRows) * g_nRowStride;
+    const std::size_t nPlaneBytes = RowOffset(nRows);
     m_current = std::make_unique<BYTE[]>(nPlaneBytes);
     m_result = std::make_unique<BYTE[]>(nPlaneBytes);
     m_mark = std::make_unique<BYTE[]>(nPlaneBytes);
@@ -58,8 +60,9 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
     m_pResult = m_result.get();
     m_pMark = m_mark.get();
     // Two extra entries on each side let the row loops read one column past either edge.
-    m_rowScaled = std::make_unique<double[]>(8 * (g_nRowStride + 4));
-    m_rowMask = std::make_unique<BYTE[]>(6 * (g_nRowStride + 4));
+    const std::size_t nRowEntries = static_cast<std::size_t>(m_nRowStride) + 4;
+    m_rowScaled = std::make_unique<double[]>(8 * nRowEntries);
+    m_rowMask = std::make_unique<BYTE[]>(6 * nRowEntries);
 
     m_nWidth = nColumns;
     m_nHeight = nRows;
@@ -70,7 +73,7 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
     assert(pPixels != nullptr || nRows == 0 || nColumns == 0);
     for (int r = 0; r < m_nHeight; ++r)
         if (m_nWidth > 0)
-            std::memcpy(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
+            std::memcpy(m_pCurrent + RowOffset(r),
                         pPixels + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nWidth),
                         static_cast<std::size_t>(m_nWidth));
 }
@@ -80,8 +83,7 @@ CFilterClass::~CFilterClass() = default;
 void CFilterClass::PrepareResult() {
     for (int r = 0; r < m_nHeight; ++r)
         if (m_nWidth > 0)
-            std::memcpy(m_pResult + static_cast<std::size_t>(r) * g_nRowStride,
-                        m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
+            std::memcpy(m_pResult + RowOffset(r), m_pCurrent + RowOffset(r),
                         static_cast<std::size_t>(m_nWidth));
 }
 
@@ -90,7 +92,7 @@ void CFilterClass::Commit() {
     if (m_nWidth == 0)
         return;
     for (int r = 0; r < m_nHeight; ++r) {
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        const std::size_t nRow = RowOffset(r);
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(m_nWidth));
         // The marks are nearly always clear already; reading is cheaper than writing.
         if (!RowIsClear(m_pMark + nRow, m_nWidth))
@@ -100,7 +102,7 @@ void CFilterClass::Commit() {
 
 bool CFilterClass::MarksClear() const {
     for (int r = 0; r < m_nHeight; ++r)
-        if (!RowIsClear(m_pMark + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth))
+        if (!RowIsClear(m_pMark + RowOffset(r), m_nWidth))
             return false;
     return true;
 }
@@ -110,14 +112,13 @@ void CFilterClass::CopyOut(BYTE* pDst) const {
         return;
     for (int r = 0; r < m_nHeight; ++r)
         std::memcpy(pDst + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nWidth),
-                    m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride,
-                    static_cast<std::size_t>(m_nWidth));
+                    m_pCurrent + RowOffset(r), static_cast<std::size_t>(m_nWidth));
 }
 
 void CFilterClass::MapCurrent(const BYTE* pTable) {
     DropSegments();
     for (int r = 0; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pRow = m_pCurrent + RowOffset(r);
         for (int c = 0; c < m_nWidth; ++c)
             pRow[c] = pTable[pRow[c]];
     }
@@ -125,7 +126,7 @@ void CFilterClass::MapCurrent(const BYTE* pTable) {
 
 void CFilterClass::MapResult(const BYTE* pTable) {
     for (int r = 0; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pRow = m_pResult + RowOffset(r);
         for (int c = 0; c < m_nWidth; ++c)
             pRow[c] = pTable[pRow[c]];
     }

@@ -1,11 +1,12 @@
 #pragma once
-// The working image: the engine's own copy of the pixels on screen, in three byte planes of a
-// fixed row stride, and every operation on them. Pure C++: the only platform things it uses are
+// The working image: the engine's own copy of the pixels on screen, in three byte planes, and
+// every operation on them. Pure C++: the only platform things it uses are
 // the BITMAP record it is built from and the message box through which labelling and the
 // measurements report.
 
 #include "engine/CustomKernel.h"
 #include "engine/HitMissElement.h"
+#include "platform/core/PlaneLayout.h"
 #include "platform/core/Types.h"
 
 #include <array>
@@ -14,9 +15,10 @@
 #include <optional>
 #include <vector>
 
-// Bytes per row of every plane, whatever the image's width: pixel (r, c) is byte r * 1200 + c.
-inline constexpr int g_nRowStride = 1200;
-// The widest image a working image can hold.
+// Bytes per row of every plane of an image up to g_nMaxWidth pixels wide: pixel (r, c) is byte
+// r * 1200 + c. Wider images have rows of vorlix::RowStrideFor(width) bytes (m_nRowStride).
+inline constexpr int g_nRowStride = static_cast<int>(vorlix::g_nNarrowRowStride);
+// The widest image whose planes keep rows of g_nRowStride bytes.
 inline constexpr int g_nMaxWidth = g_nRowStride;
 
 // Window offsets of the 3x3 operations: position (i, j) of pixel (r, c) is
@@ -72,9 +74,9 @@ std::array<BYTE, 256> EqualizationTable(const GrayCounts& counts);
 
 class CFilterClass {
 public:
-    // Builds the planes from nRows rows of exactly nColumns bytes (no padding). Reads
-    // bmWidthBytes, bmPlanes and bmBitsPixel of the description; pixels are taken over only when
-    // bmBitsPixel is 8. nColumns must not exceed g_nMaxWidth.
+    // Builds the planes from nRows rows of exactly nColumns bytes (no padding), each plane row
+    // vorlix::RowStrideFor(nColumns) bytes long. Reads bmWidthBytes, bmPlanes and bmBitsPixel of
+    // the description; pixels are taken over only when bmBitsPixel is 8.
     CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription);
     virtual ~CFilterClass();
     CFilterClass(const CFilterClass&) = delete;
@@ -97,6 +99,8 @@ public:
     void Invert();
     // Smallest and largest grey level from 1 to 254; 255.0 and 0.0 when there is none.
     void FindGrayRange(double& dMin, double& dMax) const;
+    // How many pixels of the current plane have each grey level.
+    std::array<std::uint64_t, 256> LevelCounts() const;
     // Maps [min, max] of FindGrayRange linearly onto 0..255 in double precision, limited to
     // 0..255 and truncated. One level m only: above m gives 255, the rest 0. No level from 1 to
     // 254: the factor is -1, so the image is inverted.
@@ -213,9 +217,9 @@ public:
     // no pixel. r is the row and c the column of a pixel, both from 0 at the top left. The Show
     // members report their text through AfxMessageBox; the others return the numbers.
 
-    // Segments as LabelComponents counts them (4-connected non-zero pixels in rows >= 1 and
-    // columns >= 1) and holes: 8-connected components of zero pixels, rows and columns from 0,
-    // that touch no edge of the image.
+    // Segments and holes of one picture, the picture as LabelComponents sees it (a pixel of row 0
+    // or column 0 counts as background): segments are its 4-connected non-zero pixels, holes the
+    // 8-connected components of its background that touch no edge of the image.
     EulerCount EulerNumber() const;
     // "Die Eulerzahl ist E (S Segmente, L Löcher)".
     void ShowEulerNumber() const;
@@ -256,8 +260,13 @@ public:
     WORD m_nBitsPixel = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
-    // Bytes per row of each plane: pixel (r, c) of a plane is byte r * m_nRowStride + c.
+    // Bytes per row of each plane, vorlix::RowStrideFor(m_nWidth): pixel (r, c) of a plane is
+    // byte r * m_nRowStride + c.
     int m_nRowStride = g_nRowStride;
+    // Where row r starts in each plane: r * m_nRowStride.
+    std::size_t RowOffset(int r) const {
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nRowStride);
+    }
     double m_dFactor = 0.0;
     BYTE* m_pCurrent = nullptr;
     BYTE* m_pResult = nullptr;
@@ -283,7 +292,8 @@ private:
     std::unique_ptr<BYTE[]> m_current;
     std::unique_ptr<BYTE[]> m_result;
     std::unique_ptr<BYTE[]> m_mark;
-    // Row buffers of the neighbourhood operations, allocated with the planes.
+    // Row buffers of the neighbourhood operations, allocated with the planes: a few rows of
+    // m_nRowStride + 4 entries each.
     std::unique_ptr<double[]> m_rowScaled;
     std::unique_ptr<BYTE[]> m_rowMask;
     // Run lists of the labelling; they grow on first use and are kept for the next call.

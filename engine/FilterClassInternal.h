@@ -9,11 +9,10 @@
 
 struct CFilterClass::Scratch {
     // A maximal horizontal run of non-zero pixels, columns [nStart, nEnd); the runs of row r
-    // are runs[rowBegin[r]] up to runs[rowBegin[r + 1]]. Small, because a noisy image has
-    // millions of them.
+    // are runs[rowBegin[r]] up to runs[rowBegin[r + 1]].
     struct Run {
-        std::uint16_t nStart;
-        std::uint16_t nEnd;
+        int nStart;
+        int nEnd;
         int nLabel;
     };
     // One place where the merge scan can join two provisional labels: at raster position

@@ -253,6 +253,7 @@ struct RowsJob {
     BYTE* pResult;                     // column 1 of row r in the result plane
     BYTE* pCurrent;                    // and in the current plane
     int w;
+    std::size_t nStride;               // bytes from one row of a plane to the next
 };
 
 template <int K, bool bBounded, int R, int I, int J, int WR>
@@ -335,6 +336,7 @@ template <int K, bool bBounded, int R>
         pRows[i] = job.pRows[i];
     BYTE* const pResult = job.pResult;
     BYTE* const pCurrent = job.pCurrent;
+    const std::size_t nStride = job.nStride;
     const int n = job.w - 2;
     auto step = [&](int k) __attribute__((always_inline, target("avx2,fma"))) {
         __m256d sums[R][2];
@@ -348,8 +350,10 @@ template <int K, bool bBounded, int R>
                 const __m128i words = _mm_packus_epi32(OutputAvx2<bMagnitude>(sums[o][0]), OutputAvx2<bMagnitude>(sums[o][1]));
                 bytes = _mm_packus_epi16(words, words);
             }
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + o * g_nRowStride + k), bytes);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + o * g_nRowStride + k), bytes);
+            const std::size_t nAt =
+                static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
         }
     };
     if (n >= 8) {
@@ -365,9 +369,11 @@ template <int K, bool bBounded, int R>
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 window[i * 3 + j] = pRows[o + i] + j;
+        const std::size_t nRow = static_cast<std::size_t>(o) * nStride;
         for (int k = 0; k < n; ++k)
-            pResult[o * g_nRowStride + k] = pCurrent[o * g_nRowStride + k] =
-                OutputValue<bMagnitude>(WindowSum<K>(window, k, Terms{}));
+            pResult[nRow + static_cast<std::size_t>(k)] =
+                pCurrent[nRow + static_cast<std::size_t>(k)] =
+                    OutputValue<bMagnitude>(WindowSum<K>(window, k, Terms{}));
     }
 }
 
@@ -666,7 +672,8 @@ constexpr std::array<BorderFunction, kKernelCount> kBorders = BorderFunctions(st
 // eight pixels of each row are scaled once, and the windows' columns shifted by one and two
 // come from the next eight with a lane shift, so no row of scaled values is stored. Each
 // pixel's sum is still its own chain in row-major order.
-using FusedRowsFunction = void (*)(const BYTE* const*, BYTE*, int, double, const double*);
+using FusedRowsFunction = void (*)(const BYTE* const*, BYTE*, std::size_t, int, double,
+                                   const double*);
 
 #if defined(__x86_64__)
 [[gnu::always_inline, gnu::target("avx512f,avx2")]] inline __m512d Scale8(const BYTE* p, __m512d vFactor) {
@@ -709,9 +716,10 @@ template <int K, int R, std::size_t... Ix>
 }
 
 // pRows are the R + 2 pixel rows; the interior columns 1..w-2 of the R output rows are written,
-// pOut[o * g_nRowStride + k] being column k + 1 of output row o.
+// pOut[o * nStride + k] being column k + 1 of output row o.
 template <int K, int R>
-[[gnu::target("avx512f,avx2")]] void FusedRows512(const BYTE* const* pRowsIn, BYTE* pOut, int w, double f,
+[[gnu::target("avx512f,avx2")]] void FusedRows512(const BYTE* const* pRowsIn, BYTE* pOut,
+                                                  std::size_t nStride, int w, double f,
                                                   const double* pScaled) {
     constexpr bool bMagnitude = kKernels[K].bMagnitude;
     using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
@@ -752,9 +760,11 @@ template <int K, int R>
                 const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(first[o], second[o]),
                                                           _mm256_packs_epi32(first[o + 1], second[o + 1]));
                 const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, order);
-                BYTE* pUpper = pOut + static_cast<std::size_t>(o) * g_nRowStride + k;
+                BYTE* pUpper =
+                    pOut + static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper), _mm256_castsi256_si128(ordered));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + g_nRowStride), _mm256_extracti128_si256(ordered, 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pUpper + nStride),
+                                 _mm256_extracti128_si256(ordered, 1));
             }
         }
         // Eight pixels: dwords upper 0..3, lower 0..3 | upper 4..7, lower 4..7.
@@ -765,9 +775,11 @@ template <int K, int R>
                 const __m256i words = _mm256_packs_epi32(out[o], out[o + 1]);
                 const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
                 const __m128i both = _mm256_castsi256_si128(bytes);
-                BYTE* pUpper = pOut + static_cast<std::size_t>(o) * g_nRowStride + k;
+                BYTE* pUpper =
+                    pOut + static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper), both);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper + g_nRowStride), _mm_unpackhi_epi64(both, both));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(pUpper + nStride),
+                                 _mm_unpackhi_epi64(both, both));
             }
         }
     }
@@ -776,7 +788,7 @@ template <int K, int R>
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
                 window[i * 3 + j] = pRows[o + i] + j;
-        BYTE* pRow = pOut + static_cast<std::size_t>(o) * g_nRowStride;
+        BYTE* pRow = pOut + static_cast<std::size_t>(o) * nStride;
         for (int c = k; c < w - 2; ++c)
             pRow[c] = OutputValue<bMagnitude>(TableSum<K>(window, c, pScaled, Terms{}));
     }
@@ -813,8 +825,8 @@ double CFilterClass::KernelSum(int r, int c, const double* pWeights, double dDef
             const int rr = r + g_nOffset[i];
             const int cc = c + g_nOffset[j];
             const bool bInside = rr >= 0 && rr < m_nHeight && cc >= 0 && cc < m_nWidth;
-            const BYTE p = bInside ? m_pCurrent[static_cast<std::size_t>(rr) * g_nRowStride + static_cast<std::size_t>(cc)]
-                                   : m_pCurrent[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)];
+            const BYTE p = bInside ? m_pCurrent[RowOffset(rr) + static_cast<std::size_t>(cc)]
+                                   : m_pCurrent[RowOffset(r) + static_cast<std::size_t>(c)];
             s = s + ((static_cast<double>(p) * pWeights[i * 3 + j]) * f);
         }
     }
@@ -830,8 +842,9 @@ void CFilterClass::Convolve(int nKernel) {
     if (!bFast || m_nHeight < 1 || m_nWidth < 3) {
         for (int r = 0; r < m_nHeight; ++r)
             for (int c = 0; c < m_nWidth; ++c)
-                m_pResult[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)] =
-                    OutputValue(KernelSum(r, c, kernel.weights.data(), kernel.dDefaultFactor), kernel.bMagnitude);
+                m_pResult[RowOffset(r) + static_cast<std::size_t>(c)] =
+                    OutputValue(KernelSum(r, c, kernel.weights.data(), kernel.dDefaultFactor),
+                                kernel.bMagnitude);
         Commit();
         return;
     }
@@ -844,7 +857,7 @@ void CFilterClass::Convolve(int nKernel) {
     // The mark plane is already 0 (see MarksClear), so that part of Commit() has nothing to do.
     assert(MarksClear());
     auto commitNow = [&](int r) {
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        const std::size_t nRow = RowOffset(r);
         std::memcpy(m_pCurrent + nRow, m_pResult + nRow, static_cast<std::size_t>(w));
     };
     auto commitRow = [&](int r) {
@@ -862,7 +875,7 @@ void CFilterClass::Convolve(int nKernel) {
             const auto* pHere = rowAt(r);
             const auto* pBelow = r + 1 < m_nHeight ? rowAt(r + 1) : nullptr;
             using T = std::remove_cv_t<std::remove_pointer_t<decltype(pHere)>>;
-            BYTE* pOut = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+            BYTE* pOut = m_pResult + RowOffset(r);
 
             // Interior columns 1..w-2: position (i, j) of output column c reads column
             // c - 1 + j. A row outside the image contributes the centre pixel, column c.
@@ -897,7 +910,7 @@ void CFilterClass::Convolve(int nKernel) {
         // Reads the current plane itself, so rows are committed only once the next row is done.
         const IntegerRowFunction integerRow = kIntegerRows[nKernel];
         auto integerRows = [&](const BYTE* const* pWindow, BYTE* pOut, int n) { integerRow(pWindow, pOut, n, nExponent); };
-        auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride; };
+        auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + RowOffset(r); };
         bDeferCommit = true;
         for (int r = 0; r < m_nHeight; ++r) {
             run([](int) {}, rowAt, integerRows, r, r + 1);
@@ -922,7 +935,7 @@ void CFilterClass::Convolve(int nKernel) {
             scaled[p] = static_cast<double>(p) * f;
         const TableRowFunction tableRow = kTableRows[static_cast<std::size_t>(nKernel)];
         auto tableRows = [&](const BYTE* const* pWindow, BYTE* pOut, int n) { tableRow(pWindow, pOut, n, scaled); };
-        auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride; };
+        auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + RowOffset(r); };
         bDeferCommit = true;
         int nCommitted = 0;
         auto commitThrough = [&](int r) {
@@ -937,7 +950,8 @@ void CFilterClass::Convolve(int nKernel) {
                 const BYTE* pRows[6];
                 for (int i = 0; i < nRows + 2; ++i)
                     pRows[i] = rowAt(r - 1 + i);
-                fused(pRows, m_pResult + static_cast<std::size_t>(r) * g_nRowStride + 1, w, f, scaled);
+                fused(pRows, m_pResult + RowOffset(r) + 1, static_cast<std::size_t>(m_nRowStride),
+                      w, f, scaled);
                 run([](int) {}, rowAt, tableRows, r, r + nRows, true);
                 commitThrough(r - 1);
             }
@@ -952,7 +966,7 @@ void CFilterClass::Convolve(int nKernel) {
 
     // Scaled rows: row r lives in slot r % 8. The current plane is read only when a row is
     // scaled, so a finished row can be committed at once.
-    const std::size_t nSlot = g_nRowStride + 4;
+    const std::size_t nSlot = static_cast<std::size_t>(m_nRowStride) + 4;
     auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 8) * nSlot; };
     auto rowAt = [&](int r) -> const double* { return slot(r); };
 #if defined(__x86_64__)
@@ -963,7 +977,7 @@ void CFilterClass::Convolve(int nKernel) {
     int nScaled = 0;
     auto scaleThrough = [&](int r) {
         for (; nScaled <= r && nScaled < m_nHeight; ++nScaled)
-            scaleRow(m_pCurrent + static_cast<std::size_t>(nScaled) * g_nRowStride, w, f, slot(nScaled));
+            scaleRow(m_pCurrent + RowOffset(nScaled), w, f, slot(nScaled));
     };
     const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
     const BorderFunction border = kBorders[static_cast<std::size_t>(nKernel)];
@@ -984,12 +998,13 @@ void CFilterClass::Convolve(int nKernel) {
                 RowsJob job{};
                 for (int i = 0; i < nRows + 2; ++i)
                     job.pRows[i] = slot(r - 1 + i);
-                job.pResult = m_pResult + static_cast<std::size_t>(r) * g_nRowStride + 1;
-                job.pCurrent = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride + 1;
+                job.pResult = m_pResult + RowOffset(r) + 1;
+                job.pCurrent = m_pCurrent + RowOffset(r) + 1;
                 job.w = w;
+                job.nStride = static_cast<std::size_t>(m_nRowStride);
                 rows(job);
                 for (int o = 0; o < nRows; ++o) {
-                    const std::size_t nRow = static_cast<std::size_t>(r + o) * g_nRowStride;
+                    const std::size_t nRow = RowOffset(r + o);
                     border(slot(r + o - 1), slot(r + o), slot(r + o + 1), w, m_pResult + nRow, m_pCurrent + nRow);
                 }
             }

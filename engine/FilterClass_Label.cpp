@@ -85,7 +85,7 @@ void CFilterClass::ReplaceLabel(int nFrom, int nTo) {
     const BYTE nFromByte = static_cast<BYTE>(nFrom);
     const BYTE nToByte = static_cast<BYTE>(nTo & 0xFF);
     for (int r = 0; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pRow = m_pResult + RowOffset(r);
         for (int c = 0; c < m_nWidth; ++c)
             if (pRow[c] == nFromByte)
                 pRow[c] = nToByte;
@@ -119,7 +119,7 @@ void CFilterClass::LabelComponents() {
     scratch.edges.resize(static_cast<std::size_t>(m_nWidth) + 2);
 
     for (int r = 0; r < m_nHeight; ++r)
-        std::memset(m_pResult + static_cast<std::size_t>(r) * g_nRowStride, 0, static_cast<std::size_t>(m_nWidth));
+        std::memset(m_pResult + RowOffset(r), 0, static_cast<std::size_t>(m_nWidth));
 
     // First pass over runs; rows 1..h-1, columns 1..w-1.
     int nCounter = 0;
@@ -128,8 +128,7 @@ void CFilterClass::LabelComponents() {
     const std::int64_t nWidth64 = m_nWidth;
     for (int r = 1; r < m_nHeight; ++r) {
         scratch.rowBegin[static_cast<std::size_t>(r)] = runs.size();
-        const int nEdges = RunEdges(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth,
-                                    scratch.edges.data());
+        const int nEdges = RunEdges(m_pCurrent + RowOffset(r), m_nWidth, scratch.edges.data());
         const std::size_t nRowBegin = runs.size();
         std::size_t u = nAboveBegin;
         for (int e = 0; e < nEdges; e += 2) {
@@ -157,7 +156,7 @@ void CFilterClass::LabelComponents() {
                 contacts.push_back({nPosAbove * 2 + 1, nAbove, nLabel});
                 contacts.push_back({nPosHere * 2 + 0, nLabel, nAbove});
             }
-            runs.push_back({static_cast<std::uint16_t>(nStart), static_cast<std::uint16_t>(nEnd), nLabel});
+            runs.push_back({nStart, nEnd, nLabel});
         }
         nAboveBegin = nRowBegin;
         nAboveEnd = runs.size();
@@ -225,7 +224,7 @@ void CFilterClass::LabelComponents() {
     }
 
     for (int r = 1; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pResult + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pRow = m_pResult + RowOffset(r);
         for (std::size_t i = scratch.rowBegin[static_cast<std::size_t>(r)];
              i < scratch.rowBegin[static_cast<std::size_t>(r) + 1]; ++i) {
             Scratch::Run& run = runs[i];
@@ -240,10 +239,13 @@ void CFilterClass::LabelComponents() {
         }
     }
 
-    // The picture still shows the old image while the box is open.
+    // The picture still shows the old image while the box is open. A result, not a warning.
     char text[96];
-    std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
-    AfxMessageBox(text, MB_OK);
+    if (nSegments == 1)
+        std::snprintf(text, sizeof text, "Es wurde insgesamt 1 Segment entdeckt");
+    else
+        std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     Commit();
     scratch.bSegments = true;
     scratch.nSegments = nSegments;

@@ -49,8 +49,8 @@ public:
           m_words(static_cast<std::size_t>(m_nWords)) {}
 
     const Word* Row(int r) {
-        PackRow(m_filter.m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_filter.m_nWidth,
-                false, m_words.data());
+        PackRow(m_filter.m_pCurrent + m_filter.RowOffset(r), m_filter.m_nWidth, false,
+                m_words.data());
         return m_words.data();
     }
     int Words() const { return m_nWords; }
@@ -160,39 +160,34 @@ std::optional<double> CFilterClass::NormalizedCentralMoment(int p, int q) const 
 
 void CFilterClass::ShowArea() const {
     AfxMessageBox(
-        "Fläche (Moment 0-ter Ordnung): m00 = " + std::to_string(Moments().m00) + " Pixel", MB_OK);
+        "Fläche (Moment 0-ter Ordnung): m00 = " + std::to_string(Moments().m00) + " Pixel", MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowRowMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10),
-                  MB_OK);
+    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowColumnMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01),
-                  MB_OK);
+    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowCentroid() const {
     const std::optional<CentroidPos> centroid = Centroid();
     AfxMessageBox(centroid ? "Objektschwerpunkt: Zeile " + FormatDouble(centroid->dRow) +
                                  ", Spalte " + FormatDouble(centroid->dCol)
-                           : kNoForeground,
-                  MB_OK);
+                           : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowCentralMoment(int p, int q) const {
     const std::optional<double> mu = CentralMoment(p, q);
     AfxMessageBox(mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) +
                            ") = " + FormatDouble(*mu)
-                     : kNoForeground,
-                  MB_OK);
+                     : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowNormalizedCentralMoment(int p, int q) const {
     const std::optional<double> eta = NormalizedCentralMoment(p, q);
     AfxMessageBox(eta ? "Normiertes zentriertes Moment eta(" + std::to_string(p) + "," +
                             std::to_string(q) + ") = " + FormatDouble(*eta)
-                      : kNoForeground,
-                  MB_OK);
+                      : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }

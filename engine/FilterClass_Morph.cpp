@@ -156,7 +156,7 @@ MorphRows ChooseRows() {
 
 // Sets row r of the mark plane to 0, as Commit() does.
 void CFilterClass::ClearMarkRow(int r) {
-    BYTE* pRow = m_pMark + static_cast<std::size_t>(r) * g_nRowStride;
+    BYTE* pRow = m_pMark + RowOffset(r);
     if (!RowIsClear(pRow, m_nWidth))
         std::memset(pRow, 0, static_cast<std::size_t>(m_nWidth));
 }
@@ -172,13 +172,13 @@ void CFilterClass::Dilate() {
         PrepareResult();
         for (int r = 0; r < m_nHeight; ++r)
             for (int c = 0; c < m_nWidth; ++c) {
-                const BYTE p = m_pCurrent[static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c)];
+                const BYTE p = m_pCurrent[RowOffset(r) + static_cast<std::size_t>(c)];
                 if (dOrigin != (p > 0 ? 1.0 : 0.0))
                     continue;
                 for (int rr = r - 1; rr <= r + 1; ++rr)
                     for (int cc = c - 1; cc <= c + 1; ++cc)
                         if (rr >= 0 && rr < m_nHeight && cc >= 0 && cc < m_nWidth)
-                            m_pResult[static_cast<std::size_t>(rr) * g_nRowStride + static_cast<std::size_t>(cc)] = 255;
+                            m_pResult[RowOffset(rr) + static_cast<std::size_t>(cc)] = 255;
             }
         Commit();
         return;
@@ -189,11 +189,11 @@ void CFilterClass::Dilate() {
     // r % 3; the clear slot 3 stands for the rows outside.
     const MorphRows rows = ChooseRows();
     const int w = m_nWidth;
-    const std::size_t nSlot = g_nRowStride + 4;
+    const std::size_t nSlot = static_cast<std::size_t>(m_nRowStride) + 4;
     auto slot = [&](int i) { return m_rowMask.get() + static_cast<std::size_t>(i) * nSlot; };
     std::memset(slot(3), 0, static_cast<std::size_t>(w));
     auto spread = [&](int r) {
-        const BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
+        const BYTE* pRow = m_pCurrent + RowOffset(r);
         BYTE* pOut = slot(r % 3);
         if (w == 1) {
             pOut[0] = pRow[0];
@@ -208,7 +208,7 @@ void CFilterClass::Dilate() {
     for (int r = 0; r < m_nHeight; ++r) {
         if (r + 1 < m_nHeight)
             spread(r + 1);
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        const std::size_t nRow = RowOffset(r);
         rows.anyOfThree(r > 0 ? slot((r - 1) % 3) : slot(3), slot(r % 3), r + 1 < m_nHeight ? slot((r + 1) % 3) : slot(3),
                         w, m_pResult + nRow, m_pCurrent + nRow);
     }
@@ -242,10 +242,12 @@ void CFilterClass::Erode() {
                             bSurvives = false;
                             continue;
                         }
-                        const double x = m_pCurrent[static_cast<std::size_t>(rr) * g_nRowStride + static_cast<std::size_t>(cc)] > 127 ? 1.0 : 0.0;
+                        const double x =
+                            m_pCurrent[RowOffset(rr) + static_cast<std::size_t>(cc)] > 127 ? 1.0
+                                                                                           : 0.0;
                         bSurvives = bSurvives && x == element(i, j);
                     }
-                const std::size_t n = static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c);
+                const std::size_t n = RowOffset(r) + static_cast<std::size_t>(c);
                 if (bSurvives)
                     m_pMark[n] = 255;
                 m_pResult[n] = 0;
@@ -253,7 +255,7 @@ void CFilterClass::Erode() {
         }
         for (int r = 0; r < m_nHeight; ++r)
             for (int c = 0; c < m_nWidth; ++c) {
-                const std::size_t n = static_cast<std::size_t>(r) * g_nRowStride + static_cast<std::size_t>(c);
+                const std::size_t n = RowOffset(r) + static_cast<std::size_t>(c);
                 if (m_pMark[n] > 1)
                     m_pResult[n] = m_pMark[n];
             }
@@ -265,7 +267,7 @@ void CFilterClass::Erode() {
     // and are above 127. Only interior pixels can.
     const std::size_t nWidth = static_cast<std::size_t>(m_nWidth);
     auto clearRow = [&](int r) {
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        const std::size_t nRow = RowOffset(r);
         std::memset(m_pResult + nRow, 0, nWidth);
         std::memset(m_pCurrent + nRow, 0, nWidth);
     };
@@ -277,19 +279,18 @@ void CFilterClass::Erode() {
     }
     // Spreads of row r in slot r % 3 (three-wide) and 3 + r % 3 (the two outer columns), taken
     // from the row before it is overwritten.
-    const std::size_t nSlot = g_nRowStride + 4;
+    const std::size_t nSlot = static_cast<std::size_t>(m_nRowStride) + 4;
     auto slot = [&](int i) { return m_rowMask.get() + static_cast<std::size_t>(i) * nSlot; };
     const MorphRows rows = ChooseRows();
     auto spread = [&](int r) {
-        rows.andSpread(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth - 2, slot(r % 3),
-                       slot(3 + r % 3));
+        rows.andSpread(m_pCurrent + RowOffset(r), m_nWidth - 2, slot(r % 3), slot(3 + r % 3));
     };
     spread(0);
     spread(1);
     clearRow(0);
     for (int r = 1; r < m_nHeight - 1; ++r) {
         spread(r + 1);
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        const std::size_t nRow = RowOffset(r);
         rows.allOfThree(slot((r - 1) % 3), slot(3 + r % 3), slot((r + 1) % 3), m_nWidth - 2, m_pResult + nRow + 1,
                         m_pCurrent + nRow + 1);
         for (std::size_t c : {std::size_t{0}, nWidth - 1}) {

@@ -218,7 +218,7 @@ void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset
     const LineRowFunction lineRow = LineRow();
     const Line16 line = lineRow ? FindLine(pTable, dSlope, nOffset, nSubtract) : Line16{};
     for (int r = 0; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride;
+        BYTE* pRow = m_pCurrent + RowOffset(r);
         if (line.bFound && lineRow)
             lineRow(pRow, m_nWidth, line);
         else
@@ -236,23 +236,54 @@ void CFilterClass::Binarize(int nThreshold) {
     }
     const BYTE nByteThreshold = static_cast<BYTE>(nThreshold < 0 ? 0 : nThreshold);
     for (int r = 0; r < m_nHeight; ++r)
-        BinarizeRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, nByteThreshold);
+        BinarizeRow(m_pCurrent + RowOffset(r), m_nWidth, nByteThreshold);
 }
 
 void CFilterClass::Invert() {
     DropSegments();
     for (int r = 0; r < m_nHeight; ++r)
-        InvertRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth);
+        InvertRow(m_pCurrent + RowOffset(r), m_nWidth);
 }
 
 void CFilterClass::FindGrayRange(double& dMin, double& dMax) const {
     BYTE nMinBelow = 255;
     BYTE nMaxAbove = 0;
     for (int r = 0; r < m_nHeight; ++r)
-        GrayRangeRow(m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, m_nWidth, nMinBelow, nMaxAbove);
+        GrayRangeRow(m_pCurrent + RowOffset(r), m_nWidth, nMinBelow, nMaxAbove);
     // p - 1 <= 253 and p + 1 >= 2 come from levels 1..254; anything else means there is none.
     dMin = nMinBelow <= 253 ? nMinBelow + 1 : 255;
     dMax = nMaxAbove >= 2 ? nMaxAbove - 1 : 0;
+}
+
+std::array<std::uint64_t, 256> CFilterClass::LevelCounts() const {
+    // Four tables of 32-bit counters side by side, so that runs of one level do not wait on the
+    // same counter; emptied into 64 bits once 2^30 pixels have been counted, so that no counter
+    // (a quarter of those and one row more) overflows.
+    std::array<std::array<std::uint32_t, 256>, 4> parts{};
+    std::array<std::uint64_t, 256> counts{};
+    std::uint64_t nSinceEmptied = 0;
+    for (int r = 0; r < m_nHeight; ++r) {
+        const BYTE* pRow = m_pCurrent + RowOffset(r);
+        int c = 0;
+        for (; c + 4 <= m_nWidth; c += 4) {
+            ++parts[0][pRow[c]];
+            ++parts[1][pRow[c + 1]];
+            ++parts[2][pRow[c + 2]];
+            ++parts[3][pRow[c + 3]];
+        }
+        for (; c < m_nWidth; ++c)
+            ++parts[0][pRow[c]];
+        nSinceEmptied += static_cast<std::uint64_t>(m_nWidth);
+        if (nSinceEmptied >= (std::uint64_t{1} << 30) || r == m_nHeight - 1) {
+            nSinceEmptied = 0;
+            for (auto& part : parts) {
+                for (std::size_t v = 0; v < 256; ++v)
+                    counts[v] += part[v];
+                part.fill(0);
+            }
+        }
+    }
+    return counts;
 }
 
 void CFilterClass::StretchGray() {

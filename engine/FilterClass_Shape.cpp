@@ -40,23 +40,23 @@ inline Word West(const Word* pRow, int k) {
 // clear, and so are rows -1 and height.
 class BitPlane {
 public:
-    BitPlane(const BYTE* pCurrent, int nHeight, int nWidth, bool bInvert)
-        : m_nWidth(nWidth),
+    BitPlane(const CFilterClass& filter, bool bInvert)
+        : m_nWidth(filter.m_nWidth),
           // A multiple of four words, so the row loops run in whole vectors.
-          m_nWords((WordsPerRow(nWidth) + 3) / 4 * 4),
+          m_nWords((WordsPerRow(m_nWidth) + 3) / 4 * 4),
           m_nStride(static_cast<std::size_t>(m_nWords) + 2),
-          m_words((static_cast<std::size_t>(nHeight) + 2) * m_nStride, 0) {
-        for (int r = 0; r < nHeight; ++r)
-            PackRow(pCurrent + static_cast<std::size_t>(r) * g_nRowStride, nWidth, bInvert, Row(r));
+          m_words((static_cast<std::size_t>(filter.m_nHeight) + 2) * m_nStride, 0) {
+        for (int r = 0; r < filter.m_nHeight; ++r)
+            PackRow(filter.m_pCurrent + filter.RowOffset(r), m_nWidth, bInvert, Row(r));
     }
 
     Word* Row(int r) { return m_words.data() + static_cast<std::size_t>(r + 1) * m_nStride + 1; }
     int Words() const { return m_nWords; }
 
-    // Row r as 0 and 255 (inverted: 255 and 0) into both planes.
-    void Unpack(int r, bool bInvert, BYTE* pResult, BYTE* pCurrent) {
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
-        UnpackRow(Row(r), m_nWidth, bInvert, pResult + nRow, pCurrent + nRow);
+    // Row r as 0 and 255 (inverted: 255 and 0) into the result and current planes.
+    void Unpack(int r, bool bInvert, CFilterClass& filter) {
+        const std::size_t nRow = filter.RowOffset(r);
+        UnpackRow(Row(r), m_nWidth, bInvert, filter.m_pResult + nRow, filter.m_pCurrent + nRow);
     }
 
 private:
@@ -232,8 +232,7 @@ void ApplyRows(CFilterClass& filter, RowOperation operation, RowDone rowDone) {
     std::vector<Word> slots(5 * nStride, 0);
     auto slot = [&](int i) { return slots.data() + static_cast<std::size_t>(i) * nStride + 1; };
     auto pack = [&](int r) {
-        PackRow(filter.m_pCurrent + static_cast<std::size_t>(r) * g_nRowStride, filter.m_nWidth,
-                false, slot(r % 3));
+        PackRow(filter.m_pCurrent + filter.RowOffset(r), filter.m_nWidth, false, slot(r % 3));
     };
     const int nHeight = filter.m_nHeight;
     if (nHeight > 0)
@@ -243,7 +242,7 @@ void ApplyRows(CFilterClass& filter, RowOperation operation, RowDone rowDone) {
             pack(r + 1);
         operation(r > 0 ? slot((r - 1) % 3) : slot(3), slot(r % 3),
                   r + 1 < nHeight ? slot((r + 1) % 3) : slot(3), nWords, slot(4));
-        const std::size_t nRow = static_cast<std::size_t>(r) * g_nRowStride;
+        const std::size_t nRow = filter.RowOffset(r);
         UnpackRow(slot(4), filter.m_nWidth, false, filter.m_pResult + nRow,
                   filter.m_pCurrent + nRow);
         rowDone(r);
@@ -270,10 +269,10 @@ void CFilterClass::InnerBoundary() {
 
 int CFilterClass::Skeletonize() {
     DropSegments();
-    BitPlane plane(m_pCurrent, m_nHeight, m_nWidth, false);
+    BitPlane plane(*this, false);
     const int nPasses = Thin(plane, m_nHeight);
     for (int r = 0; r < m_nHeight; ++r) {
-        plane.Unpack(r, false, m_pResult, m_pCurrent);
+        plane.Unpack(r, false, *this);
         ClearMarkRow(r);
     }
     return nPasses;
@@ -281,10 +280,10 @@ int CFilterClass::Skeletonize() {
 
 int CFilterClass::Thicken() {
     DropSegments();
-    BitPlane plane(m_pCurrent, m_nHeight, m_nWidth, true);
+    BitPlane plane(*this, true);
     const int nPasses = Thin(plane, m_nHeight);
     for (int r = 0; r < m_nHeight; ++r) {
-        plane.Unpack(r, true, m_pResult, m_pCurrent);
+        plane.Unpack(r, true, *this);
         ClearMarkRow(r);
     }
     return nPasses;

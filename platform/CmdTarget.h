@@ -111,6 +111,13 @@ protected:                                                                      
 #define ON_WM_TIMER()                                                                             \
     {WM_TIMER, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                          \
          AFX_THIS_->OnTimer(static_cast<UINT_PTR>(wThunkParam_)); return 0; }},
+// void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar): a trackbar the user moved (the
+// layer has no scroll bar controls, so pScrollBar is always the trackbar's window).
+#define ON_WM_HSCROLL()                                                                           \
+    {WM_HSCROLL, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                        \
+         AFX_THIS_->OnHScroll(LOWORD(wThunkParam_), HIWORD(wThunkParam_),                          \
+                              CWnd::FromHandle(reinterpret_cast<HWND>(lThunkParam_)));            \
+         return 0; }},
 // void OnPaint()
 #define ON_WM_PAINT()                                                                             \
     {WM_PAINT, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT { AFX_THIS_->OnPaint(); return 0; }},

@@ -112,6 +112,11 @@ void vorlix::internal::PrepareApplication() {
 
 CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+
+void AfxPostCall(std::function<void()> fn) {
+    if (QCoreApplication* pApp = QCoreApplication::instance())
+        QMetaObject::invokeMethod(pApp, std::move(fn), Qt::QueuedConnection);
+}
 LPCTSTR AfxGetAppName() { return g_pApp && g_pApp->m_pszAppName ? g_pApp->m_pszAppName : ""; }
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)

@@ -123,6 +123,10 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
 
+// Runs fn from the message loop once the message being handled (and any posted before) is done;
+// also inside a modal loop, as posted messages are. Without a running application it never runs.
+void AfxPostCall(std::function<void()> fn);
+
 // The program's entry: starts Qt (German translations, the modal message box), runs the
 // application object's InitInstance and event loop. Returns the process exit code.
 int AfxWinMain(int argc, char** argv);

@@ -48,14 +48,19 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+// A trackbar that the user moved tells the window that holds it: wParam is
+// MAKEWPARAM(TB_THUMBTRACK or TB_ENDTRACK, position), lParam the trackbar's HWND.
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT TB_THUMBTRACK = 5;
+inline constexpr UINT TB_ENDTRACK = 8;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
 
-// Command notification codes. BN_CLICKED shares 0 with a plain command, as on the original
-// platform, so ON_BN_CLICKED and ON_COMMAND of the same id are the same entry.
+// Command notification codes. BN_CLICKED shares 0 with a plain command, so ON_BN_CLICKED and
+// ON_COMMAND of the same id are the same entry.
 inline constexpr UINT CN_COMMAND = 0;
 inline constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 inline constexpr UINT BN_CLICKED = 0;

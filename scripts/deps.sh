@@ -12,7 +12,7 @@ for what in "$@"; do
     case "$what" in
         build) ;;
         run) packages+=(xvfb xauth) ;;
-        look) packages+=(xvfb xauth imagemagick xdotool poppler-utils) ;;  # screenshots, printouts as PNG
+        look) packages+=(xvfb xauth imagemagick xdotool poppler-utils openbox) ;;  # screenshots with a window manager, printouts as PNG
         bench) packages+=(libopencv-dev) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;
         measure) packages+=(time) ;;

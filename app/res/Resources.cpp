@@ -36,9 +36,9 @@ void RegisterStrings() {
         {ID_VIEW_TOOLBAR, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste ein-/ausschalten"},
         {ID_VIEW_STATUS_BAR, "Blendet die Statusleiste ein oder aus.\nStatusleiste ein-/ausschalten"},
         {ID_FILE_EXPORT, "Schreibt das angezeigte Bild in eine neue Datei.\nBild exportieren"},
-        {ID_EXTRAS_RECHENWEG, "Zeigt Schritt für Schritt, was eine Operation an einem Pixel rechnet.\nRechenweg"},
+        {ID_EXTRAS_ARITHMETIC, "Zeigt Schritt für Schritt, was eine Operation an einem Pixel rechnet.\nRechenweg"},
         {ID_EXTRAS_HISTOGRAM, "Zeigt das Histogramm des Arbeitsbilds.\nHistogramm"},
-        {ID_EXTRAS_PROTOKOLL, "Listet die Bildbefehle seit dem Laden als vorlix-cli-Aufruf.\nProtokoll"},
+        {ID_EXTRAS_COMMAND_LOG, "Listet die Bildbefehle seit dem Laden als vorlix-cli-Aufruf.\nProtokoll"},
         {IDS_EXPORT_TITLE, "Bild exportieren"},
     });
     // The six entries of the recent-file list share one prompt.
@@ -125,9 +125,9 @@ void RegisterMenu() {
             M{MF_STRING, ID_VIEW_STATUS_BAR, "S&tatusleiste", {}},
         }},
         M{MF_POPUP, 0, "&Extras", {
-            M{MF_STRING, ID_EXTRAS_RECHENWEG, "&Rechenweg...\tStrg+R", {}},
+            M{MF_STRING, ID_EXTRAS_ARITHMETIC, "&Rechenweg...\tStrg+R", {}},
             M{MF_STRING, ID_EXTRAS_HISTOGRAM, "&Histogramm\tStrg+H", {}},
-            M{MF_STRING, ID_EXTRAS_PROTOKOLL, "&Protokoll\tStrg+L", {}},
+            M{MF_STRING, ID_EXTRAS_COMMAND_LOG, "&Protokoll\tStrg+L", {}},
         }},
         M{MF_POPUP, 0, "&?", {
             M{MF_STRING, ID_APP_ABOUT, "Inf&o über Vorlix...", {}},
@@ -161,9 +161,9 @@ void RegisterAccelerators() {
         {kCtrl, 'Z', cmd(ID_EDIT_UNDO)},
         // The additions, on keys the table above leaves free.
         {kCtrl, 'E', cmd(ID_FILE_EXPORT)},
-        {kCtrl, 'R', cmd(ID_EXTRAS_RECHENWEG)},
+        {kCtrl, 'R', cmd(ID_EXTRAS_ARITHMETIC)},
         {kCtrl, 'H', cmd(ID_EXTRAS_HISTOGRAM)},
-        {kCtrl, 'L', cmd(ID_EXTRAS_PROTOKOLL)},
+        {kCtrl, 'L', cmd(ID_EXTRAS_COMMAND_LOG)},
     });
 }
 
@@ -182,7 +182,7 @@ void RegisterDialogs() {
                                       DlgDefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP)}});
 
     // The filter bar: listed in tab order, which is not the order on screen.
-    AfxRegisterDialog(IDR_MAINFRAME, {"", 480, 19, WS_CHILD, 0,
+    AfxRegisterDialog(IDR_MAINFRAME, {"", 590, 19, WS_CHILD, 0,
                                       {DlgPushButton("Hochpass", ID_HIGHPASS, 44, 3, 41, 13),
                                        DlgPushButton("Tiefpass", ID_LOWPASS, 5, 3, 38, 13),
                                        DlgPushButton("NO", ID_EDGE_NORTHEAST, 165, 3, 16, 13),
@@ -193,8 +193,9 @@ void RegisterDialogs() {
                                        DlgPushButton("Sobel H", ID_SOBEL_HORIZONTAL, 255, 3, 37, 13),
                                        DlgText("Faktor für\nFaltmatrix:", IDC_STATIC, 339, 2, 31, 16),
                                        DlgText("Relief durch Kantenanhebung:", IDC_STATIC, 90, 1, 58, 16),
-                                       DlgTrackbar(IDC_FACTOR_SLIDER, 376, 6, 50, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
-                                       DlgText("x 1/9", IDC_FACTOR_LABEL, 427, 5, 19, 11),
+                                       DlgTrackbar(IDC_FACTOR_SLIDER, 376, 6, 136, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
+                                       DlgNumberBox(IDC_FACTOR_SPIN, 515, 3, 40, 13),
+                                       DlgText("x 1/9", IDC_FACTOR_LABEL, 558, 5, 30, 11),
                                        DlgPushButton("---", ID_VERTICAL_EDGES, 302, 3, 16, 13),
                                        DlgPushButton("|", ID_HORIZONTAL_EDGES, 319, 3, 15, 13)}});
 
@@ -213,15 +214,16 @@ void RegisterDialogs() {
                        {DlgDefPushButton("OK", IDOK, 138, 36, 47, 13),
                         DlgText("Faltmatrix Multiplikator:", IDC_STATIC, 7, 8, 82, 11),
                         DlgEdit(IDC_MULTIPLIER, 103, 7, 83, 12, ES_AUTOHSCROLL),
-                        DlgText("(auf 0 setzen, falls Standartwerte benutzt werden sollen)", IDC_STATIC, 7, 25, 179, 11),
+                        DlgText("(auf 0 setzen, falls Standardwerte benutzt werden sollen)", IDC_MULTIPLIER_NOTE, 7,
+                                22, 179, 12),
                         DlgTrackbar(IDC_THRESHOLD, 7, 63, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgText("Schwellwert:", IDC_STATIC, 7, 52, 160, 8),
-                        DlgPushButton("Update", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
+                        DlgText("Schwellwert:", IDC_THRESHOLD_CAPTION, 7, 52, 179, 8),
+                        DlgPushButton("Anwenden", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
                         DlgTrackbar(IDC_BRIGHTNESS, 7, 114, 179, 12, TBS_BOTH | WS_TABSTOP),
                         DlgTrackbar(IDC_CONTRAST, 7, 142, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgPushButton("Update", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
-                        DlgText("Helligkeit:", IDC_STATIC, 7, 102, 160, 8),
-                        DlgText("Kontrast:", IDC_STATIC, 7, 131, 160, 8)}});
+                        DlgPushButton("Anwenden", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
+                        DlgText("Helligkeit:", IDC_BRIGHTNESS_CAPTION, 7, 102, 179, 8),
+                        DlgText("Kontrast:", IDC_CONTRAST_CAPTION, 7, 131, 179, 8)}});
 }
 
 void RegisterShapeDialogs() {
@@ -251,26 +253,26 @@ void RegisterShapeDialogs() {
 
 void RegisterTeachingDialogs() {
     constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
-    AfxRegisterDialog(IDD_RECHENWEG,
+    AfxRegisterDialog(IDD_ARITHMETIC,
                       {"Rechenweg", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
-                        DlgComboBox(IDC_RW_OPERATION, 50, 7, 150, 13),
+                        DlgComboBox(IDC_ARITH_OPERATION, 50, 7, 150, 13),
                         DlgText("Zeile:", IDC_STATIC, 7, 27, 24, 8),
-                        DlgEdit(IDC_RW_ROW, 32, 25, 34, 12),
+                        DlgEdit(IDC_ARITH_ROW, 32, 25, 34, 12),
                         DlgText("Spalte:", IDC_STATIC, 74, 27, 28, 8),
-                        DlgEdit(IDC_RW_COLUMN, 102, 25, 34, 12),
+                        DlgEdit(IDC_ARITH_COLUMN, 102, 25, 34, 12),
                         DlgText("Ein Klick auf das Bild wählt das Pixel.", IDC_STATIC, 146, 27, 200, 8),
                         DlgText("Schwellwert:", IDC_STATIC, 7, 45, 46, 8),
-                        DlgEdit(IDC_RW_THRESHOLD, 54, 43, 34, 12),
+                        DlgEdit(IDC_ARITH_THRESHOLD, 54, 43, 34, 12),
                         DlgText("Helligkeit:", IDC_STATIC, 98, 45, 40, 8),
-                        DlgEdit(IDC_RW_BRIGHTNESS, 139, 43, 34, 12),
+                        DlgEdit(IDC_ARITH_BRIGHTNESS, 139, 43, 34, 12),
                         DlgText("Kontrast:", IDC_STATIC, 183, 45, 36, 8),
-                        DlgEdit(IDC_RW_CONTRAST, 220, 43, 34, 12),
-                        DlgEdit(IDC_RW_TEXT, 7, 61, 386, 212, kOutput),
-                        DlgPushButton("Kopieren", IDC_RW_COPY, 289, 279, 50, 14),
+                        DlgEdit(IDC_ARITH_CONTRAST, 220, 43, 34, 12),
+                        DlgEdit(IDC_ARITH_TEXT, 7, 61, 386, 212, kOutput),
+                        DlgPushButton("Kopieren", IDC_ARITH_COPY, 289, 279, 50, 14),
                         DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
 
-    AfxRegisterDialog(IDD_PROTOKOLL,
+    AfxRegisterDialog(IDD_COMMAND_LOG,
                       {"Protokoll", 360, 222, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Bildbefehle seit dem Laden der Datei, als vorlix-cli-Operationen:", IDC_STATIC, 7, 7,
                                 346, 8),

@@ -123,7 +123,7 @@ TEST_F(WorkbenchTest, MenuKeyAndBarButtonRunTheirCommands) {
     QApplication::sendEvent(FrameWidget(), &press);
     ProcessPosted();
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].rfind("Es wurden insgesamt ", 0), 0u) << m_boxes[0];
+    EXPECT_NE(m_boxes[0].find(" insgesamt "), std::string::npos) << m_boxes[0];
 }
 
 // Both bars carry their buttons with their commands, in the order the user reads them.

@@ -37,14 +37,14 @@ TEST_F(WorkbenchTest, OpeningShowsThePictureAtItsOwnSizeWithAWorkingImage) {
     // Row r and column c of the working image are the bitmap's pixel there, for a padded width.
     for (int r = 0; r < 33; ++r)
         for (int c = 0; c < 101; ++c)
-            ASSERT_EQ(g_pFilter->m_pCurrent[r * g_nRowStride + c], image.pixels[static_cast<std::size_t>(r * 101 + c)]);
-    // Built and written straight back: not a byte moves, padding included.
+            ASSERT_EQ(g_pFilter->m_pCurrent[g_pFilter->RowOffset(r) + static_cast<std::size_t>(c)], image.pixels[static_cast<std::size_t>(r * 101 + c)]);
+    // Built and written straight back (a measurement changes no pixel; two inversions are the
+    // identity): not a byte moves, padding included.
     const std::vector<BYTE> lines = ShownScanLines();
-    g_pView->UpdateBitmap(g_pFilter);
+    Command(ID_EULER_NUMBER);
+    Command(ID_INVERT);
+    Command(ID_INVERT);
     EXPECT_EQ(ShownScanLines(), lines);
-    // CreateFilter while one exists hands that one back.
-    CFilterClass* const pFilter = g_pFilter;
-    EXPECT_EQ(g_pView->CreateFilter(), pFilter);
 
     // The view paints the grey levels through the bitmap's palette.
     const QImage painted = Painted();

@@ -141,7 +141,7 @@ public:
     ~CLoggingDoc() override { ShutdownLog().push_back("document deleted"); }
     void DeleteContents() override {
         CVorlixDoc::DeleteContents();
-        ShutdownLog().push_back("DeleteContents");
+        ShutdownLog().push_back(std::string("DeleteContents: working image ") + (g_pFilter ? "kept" : "gone"));
     }
 };
 IMPLEMENT_DYNCREATE(CLoggingDoc, CVorlixDoc)
@@ -179,8 +179,9 @@ TEST_F(WorkbenchTest, ShutdownDestroysFrameThenContentsThenDocumentThenWritesThe
 
     Exit();
 
-    EXPECT_EQ(ShutdownLog(), (std::vector<std::string>{"frame destroyed: working image gone, dialog gone",
-                                                        "DeleteContents", "document deleted"}));
+    // The working image is the document's: it goes with the document's contents.
+    EXPECT_EQ(ShutdownLog(), (std::vector<std::string>{"frame destroyed: working image kept, dialog gone",
+                                                        "DeleteContents: working image gone", "document deleted"}));
     EXPECT_TRUE(m_boxes.empty()) << "no question to save";
     QSettings profile(QSettings::IniFormat, QSettings::UserScope, "Local AppWizard-Generated Applications", "Vorlix");
     EXPECT_EQ(QFileInfo(profile.fileName()).fileName(), "Vorlix.ini");

@@ -4,7 +4,9 @@
 #include "WorkbenchTest.h"
 
 #include "app/CommandLog.h"
-#include "app/TeachingWnds.h"
+#include "app/ArithmeticDlg.h"
+#include "app/CommandLogDlg.h"
+#include "app/HistogramWnd.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
@@ -86,7 +88,7 @@ TEST_F(TeachingTest, ExtrasSitsBetweenAnsichtAndHelpAndExportAfterSaveAs) {
     EXPECT_EQ(datei[3], "Bild e&xportieren...\tStrg+E");
     // Each new command says what it does in the status bar.
     for (UINT nID :
-         {ID_FILE_EXPORT, ID_EXTRAS_RECHENWEG, ID_EXTRAS_HISTOGRAM, ID_EXTRAS_PROTOKOLL}) {
+         {ID_FILE_EXPORT, ID_EXTRAS_ARITHMETIC, ID_EXTRAS_HISTOGRAM, ID_EXTRAS_COMMAND_LOG}) {
         QAction* pAction = MenuAction(Frame(), nID);
         ASSERT_NE(pAction, nullptr) << nID;
         EXPECT_FALSE(pAction->statusTip().trimmed().isEmpty()) << nID;
@@ -94,7 +96,7 @@ TEST_F(TeachingTest, ExtrasSitsBetweenAnsichtAndHelpAndExportAfterSaveAs) {
     // Nothing to export yet; saving stays off.
     EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_EXPORT));
     EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_SAVE));
-    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EXTRAS_RECHENWEG));
+    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EXTRAS_ARITHMETIC));
     ASSERT_TRUE(Open(m_path));
     EXPECT_TRUE(MenuItemEnabled(Frame(), ID_FILE_EXPORT));
     EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_SAVE_AS));
@@ -168,7 +170,7 @@ struct RechenwegCase {
 
 // In the order of the Rechenweg's list; the settings' presets are threshold 127, brightness 0,
 // contrast 127.
-const RechenwegCase kExplained[g_nExplainOpCount] = {
+const RechenwegCase kExplained[] = {
     {"LowPassMean", [](CFilterClass& f) { f.LowPassMean(); }},
     {"HighPassLaplace", [](CFilterClass& f) { f.HighPassLaplace(); }},
     {"EdgeNorth", [](CFilterClass& f) { f.EdgeNorth(); }},
@@ -189,18 +191,18 @@ const RechenwegCase kExplained[g_nExplainOpCount] = {
 
 TEST_F(TeachingTest, RechenwegEndsWithEachOperationsOwnByte) {
     OpenPicture();
-    Command(ID_EXTRAS_RECHENWEG);
-    CRechenwegDlg* pDlg = Frame()->m_pRechenwegDlg;
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pDlg = Frame()->m_pArithmeticDlg;
     ASSERT_NE(pDlg, nullptr);
     EXPECT_TRUE(pDlg->IsWindowVisible());
-    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_RW_OPERATION);
+    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_ARITH_OPERATION);
     ASSERT_NE(pCombo, nullptr);
-    ASSERT_EQ(pCombo->count(), g_nExplainOpCount);
+    ASSERT_EQ(pCombo->count(), static_cast<int>(std::size(kExplained)));
     const int w = m_image.nWidth, h = m_image.nHeight;
     const std::pair<int, int> kPixels[] = {{0, 0},         {0, w - 1},  {h - 1, 0},
                                            {h - 1, w - 1}, {0, 17},     {h - 1, 30},
                                            {11, 0},        {12, w - 1}, {9, 33}};
-    for (int nOp = 0; nOp < g_nExplainOpCount; ++nOp) {
+    for (int nOp = 0; nOp < static_cast<int>(std::size(kExplained)); ++nOp) {
         // Picked in the list as the user picks it.
         pCombo->setCurrentIndex(nOp);
         emit pCombo->activated(nOp);
@@ -218,12 +220,12 @@ TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
     OpenPicture();
     FrameWidget()->resize(500, 400);
     FrameWidget()->show();
-    Command(ID_EXTRAS_RECHENWEG);
-    CRechenwegDlg* pDlg = Frame()->m_pRechenwegDlg;
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pDlg = Frame()->m_pArithmeticDlg;
     ASSERT_NE(pDlg, nullptr);
     Mouse(QEvent::MouseButtonPress, QPoint(14, 6));
-    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_RW_ROW)->text(), "6");
-    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_RW_COLUMN)->text(), "14");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_ARITH_ROW)->text(), "6");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_ARITH_COLUMN)->text(), "14");
     EXPECT_EQ(pDlg->m_nResult,
               EngineResult(m_path, 0.11, kExplained[0].op)[6 * m_image.nWidth + 14]);
 
@@ -247,7 +249,7 @@ TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
     EXPECT_NE(pDlg->GetText().Find("Kein Arbeitsbild"), -1);
 
     // "Kopieren" puts the text on the clipboard.
-    ControlOf<QAbstractButton>(*pDlg, IDC_RW_COPY)->click();
+    ControlOf<QAbstractButton>(*pDlg, IDC_ARITH_COPY)->click();
     EXPECT_EQ(AfxGetClipboardText(), pDlg->GetText());
 }
 
@@ -263,7 +265,7 @@ std::array<std::uint64_t, 256> CountBytes(const std::vector<BYTE>& bytes) {
 TEST_F(TeachingTest, HistogramCountsTheShownPixelsAndFollowsEveryChange) {
     OpenPicture();
     Command(ID_EXTRAS_HISTOGRAM);
-    CHistogramWnd* pWnd = CHistogramWnd::s_pOpen;
+    CHistogramWnd* pWnd = Frame()->m_pHistogramWnd;
     ASSERT_NE(pWnd, nullptr);
     EXPECT_TRUE(pWnd->IsWindowVisible());
     std::array<std::uint64_t, 256> counts{};
@@ -284,11 +286,16 @@ TEST_F(TeachingTest, HistogramCountsTheShownPixelsAndFollowsEveryChange) {
     ASSERT_TRUE(pWnd->Counts(counts));
     EXPECT_EQ(counts, CountBytes(m_image.pixels));
 
-    // A second command brings the same window up; closing it lets the next one start anew.
-    Command(ID_EXTRAS_HISTOGRAM);
-    EXPECT_EQ(CHistogramWnd::s_pOpen, pWnd);
+    // Closing hides it; the next command brings the same window up, counting what is there now.
     pWnd->SendMessage(WM_CLOSE);
-    EXPECT_EQ(CHistogramWnd::s_pOpen, nullptr);
+    EXPECT_FALSE(pWnd->IsWindowVisible());
+    Command(ID_INVERT);
+    ProcessPosted();
+    Command(ID_EXTRAS_HISTOGRAM);
+    EXPECT_EQ(Frame()->m_pHistogramWnd, pWnd);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    ASSERT_TRUE(pWnd->Counts(counts));
+    EXPECT_EQ(counts, CountBytes(Shown()));
 }
 
 TEST_F(TeachingTest, HistogramPaintsUnderAGermanLocale) {
@@ -296,7 +303,7 @@ TEST_F(TeachingTest, HistogramPaintsUnderAGermanLocale) {
     SKIP_WITHOUT_GERMAN(german);
     OpenPicture();
     Command(ID_EXTRAS_HISTOGRAM);
-    CHistogramWnd* pWnd = CHistogramWnd::s_pOpen;
+    CHistogramWnd* pWnd = Frame()->m_pHistogramWnd;
     ASSERT_NE(pWnd, nullptr);
     QWidget* pClient = vorlix::internal::ClientWidgetOf(pWnd);
     const QImage shot = pClient->grab().toImage();
@@ -365,10 +372,11 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
                 ControlOf<QAbstractButton>(*pProp, IDC_UPDATE_GAIN_OFFSET)->click();
                 break;
             case 2: {
-                // A multiplier typed into the dialog holds until the next tick.
-                const char* const kTyped[] = {"0", "0.5", "2.25", "-3", "1e-3", "7"};
+                // A multiplier typed into the dialog holds until the slider moves.
+                const char* const kTyped[] = {"0", "0.5", "2,25", "-3", "1e-3", "7"};
                 pMultiplier->selectAll();
                 dialogtest::Type(pMultiplier, kTyped[rng() % 6]);
+                ControlOf<QAbstractButton>(*pProp, IDOK)->click();
                 break;
             }
             default:
@@ -376,7 +384,7 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
                 break;
             }
         }
-        const CCommandLog& log = Frame()->m_commandLog;
+        const CCommandLog& log = Doc()->Log();
         EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
         // The next round starts from a reload: the slider moved, or Undo.
         if (nRound % 2 == 0) {
@@ -391,8 +399,8 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
 
 TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
     OpenPicture();
-    Command(ID_EXTRAS_PROTOKOLL);
-    CProtokollDlg* pDlg = Frame()->m_pProtokollDlg;
+    Command(ID_EXTRAS_COMMAND_LOG);
+    CCommandLogDlg* pDlg = Frame()->m_pCommandLogDlg;
     ASSERT_NE(pDlg, nullptr);
     const auto shown = [&](int nID) {
         ProcessPosted();
@@ -401,13 +409,13 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
         return text.str();
     };
     const std::string strPath = m_path.str();
-    // The first tick reloaded the file with the slider's multiplier.
-    EXPECT_EQ(shown(IDC_LOG_LIST), "Neu geladen (Multiplikator 0.11): " + strPath + "\n");
+    // The first tick took the slider's multiplier without reading the file again.
+    EXPECT_EQ(shown(IDC_LOG_LIST), "Geöffnet: " + strPath + "\n");
     Command(ID_INVERT);
     Command(ID_LOWPASS);
     Command(ID_LOWPASS);
     EXPECT_EQ(shown(IDC_LOG_LIST),
-              "Neu geladen (Multiplikator 0.11): " + strPath +
+              "Geöffnet: " + strPath +
                   "\n    invert\n    factor=0.11\n    low-pass-mean\n    low-pass-mean\n");
     EXPECT_EQ(shown(IDC_LOG_COMMAND),
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) +
@@ -423,6 +431,36 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
 }
 
+// A command that reports in a box (a measurement, the labelling) shows in the Protokoll when its
+// box is closed, like every other command: while the box is up, the event loop may run, but the
+// window has nothing new to show yet.
+TEST_F(TeachingTest, ProtokollShowsAReportingCommandOnceItsBoxIsClosed) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    Command(ID_EXTRAS_COMMAND_LOG);
+    CCommandLogDlg* pDlg = Frame()->m_pCommandLogDlg;
+    ASSERT_NE(pDlg, nullptr);
+    const auto listed = [&] {
+        CString text;
+        pDlg->GetDlgItem(IDC_LOG_LIST)->GetWindowText(text);
+        return text.str();
+    };
+    for (const auto& [nID, word] : {std::pair{ID_EULER_NUMBER, "euler-number"},
+                                    std::pair{ID_LABEL_COMPONENTS, "label-components"},
+                                    std::pair{ID_MOMENT_AREA, "area"}}) {
+        std::string strDuringBox;
+        m_onBox = [&](const std::string&) {
+            ProcessPosted();
+            strDuringBox = listed();
+        };
+        Command(nID);
+        m_onBox = nullptr;
+        EXPECT_EQ(strDuringBox.find(word), std::string::npos) << word << "\n" << strDuringBox;
+        ProcessPosted();
+        EXPECT_NE(listed().find(std::string("    ") + word + "\n"), std::string::npos) << word << "\n" << listed();
+    }
+}
+
 // A file that opens without a working image (too wide) ends the section: the command line no
 // longer claims to make the picture shown.
 TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
@@ -430,12 +468,42 @@ TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
     Command(ID_INVERT);
     ASSERT_TRUE(Open(WriteGray8(Dir(), "breit.bmp", NoiseImage(1300, 3, 1))));
     EXPECT_EQ(g_pFilter, nullptr);
-    const CCommandLog& log = Frame()->m_commandLog;
+    const CCommandLog& log = Doc()->Log();
     EXPECT_TRUE(log.Closed());
-    EXPECT_EQ(log.Listing(), "Neu geladen (Multiplikator 0.11): " + m_path.str() +
-                                 "\n    invert\n    (geschlossen)\n");
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + m_path.str() + "\n    invert\n    (geschlossen)\n");
     Command(ID_DILATE); // nothing to work on, nothing logged
     EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
+}
+
+// A row of the operation table reaches the Protokoll by itself when the document applies it (and
+// the built tool replays it), and the Rechenweg's list when it is explainable.
+TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    const CCommandLog& log = Doc()->Log();
+    std::vector<std::string> words;
+    for (const OpRow& row : OperationTable()) {
+        if (row.kind == OpKind::Factor)
+            continue;
+        const Operation op = DefaultStep(row.kind);
+        Doc()->Apply(op);
+        ASSERT_FALSE(log.Operations().empty());
+        EXPECT_EQ(log.Operations().back(), FormatOperation(op)) << row.pszWord;
+        words.push_back(FormatOperation(op));
+    }
+    EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+
+    Command(ID_EXTRAS_ARITHMETIC);
+    QComboBox* pCombo = ControlOf<QComboBox>(*Frame()->m_pArithmeticDlg, IDC_ARITH_OPERATION);
+    ASSERT_NE(pCombo, nullptr);
+    QStringList want;
+    for (const OpRow& row : OperationTable())
+        if (row.pfnExplain)
+            want << QString::fromUtf8(row.pszName);
+    QStringList have;
+    for (int i = 0; i < pCombo->count(); ++i)
+        have << pCombo->itemText(i);
+    EXPECT_EQ(have, want);
 }
 
 // ---- Bild exportieren ------------------------------------------------------------------------

@@ -254,6 +254,10 @@ CSliderCtrl* WorkbenchTest::Slider() const {
     return static_cast<CSliderCtrl*>(Frame()->GetDlgItem(IDC_FACTOR_SLIDER));
 }
 
+CString WorkbenchTest::StatusText() const {
+    return static_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR))->GetMessageText();
+}
+
 CString WorkbenchTest::FactorLabel() const {
     CString text;
     Frame()->GetDlgItem(IDC_FACTOR_LABEL)->GetWindowText(text);

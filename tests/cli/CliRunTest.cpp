@@ -339,7 +339,7 @@ const OpCase kOpCases[] = {
       0, 255, 0,   255, 0,
       0, 255, 255, 255, 0,
       0, 0,   0,   0,   0},
-     "Es wurden insgesamt 1 Segmente entdeckt\n"},
+     "Es wurde insgesamt 1 Segment entdeckt\n"},
     // Joined only behind the scan and in the last row and column: still one segment.
     {"LabelLateJoinIsOneSegment", {"label-components"}, 10, 5,
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -352,10 +352,10 @@ const OpCase kOpCases[] = {
       0, 0,   0,   0,   0,   255, 255, 255, 0,   255,
       0, 255, 0,   0,   255, 255, 0,   255, 255, 255,
       0, 255, 255, 255, 255, 0,   0,   0,   0,   0},
-     "Es wurden insgesamt 1 Segmente entdeckt\n"},
+     "Es wurde insgesamt 1 Segment entdeckt\n"},
     // Row 0 and column 0 end black, and do not keep the rest from being counted.
     {"LabelFrameIsBlack", {"label-components"}, 3, 3, std::vector<BYTE>(9, 200),
-     {0, 0, 0, 0, 255, 255, 0, 255, 255}, "Es wurden insgesamt 1 Segmente entdeckt\n"},
+     {0, 0, 0, 0, 255, 255, 0, 255, 255}, "Es wurde insgesamt 1 Segment entdeckt\n"},
     {"LabelEmpty", {"label-components"}, 3, 2, std::vector<BYTE>(6, 0), std::vector<int>(6, 0),
      "Es wurden insgesamt 0 Segmente entdeckt\n"},
     {"LabelQuiet", {"label-components"}, 3, 3, std::vector<BYTE>(9, 200),
@@ -384,9 +384,10 @@ const OpCase kOpCases[] = {
     {"ThickenFullImageStaysFull", {"thicken"}, 3, 2, std::vector<BYTE>(6, 1),
      std::vector<int>(6, 255)},
 
-    // Measurements print and leave the pixels as they were.
+    // Measurements print and leave the pixels as they were. The ring lies on row 0 and column 0,
+    // which count as background: open, as the labelling sees it, so no hole.
     {"EulerNumberOfRingAndDot", {"euler-number"}, 5, 5, kRingAndDot, Unchanged(kRingAndDot),
-     "Die Eulerzahl ist 1 (2 Segmente, 1 Löcher)\n"},
+     "Die Eulerzahl ist 2 (2 Segmente, 0 Löcher)\n"},
     // A ring around the centre of a 5 x 5 image: 8 pixels, m10 = 3 * 1 + 2 * 2 + 3 * 3.
     {"MomentsOfRing", {"moments"}, 5, 5, kCentredRing, Unchanged(kCentredRing),
      "Fläche (Moment 0-ter Ordnung): m00 = 8 Pixel\n"

@@ -136,7 +136,7 @@ TEST_P(FilterWindow, CentrePixel) {
     EXPECT_EQ(filter->m_pCurrent[1201], c.nCentre);
     // The reference agrees with the worked value, so the table checks the reference too.
     EXPECT_EQ(ReferenceFilter(image, k, c.dFactor).At(1, 1), c.nCentre);
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, 3, 3));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterWindow, testing::ValuesIn(kWindows),
@@ -201,7 +201,16 @@ TEST(Filters, MatchThePlainDefinitionBitForBit) {
                                0x1p-13, 0x1p900, 0x1p901, 0x1p1023};
     std::mt19937 rng(2024);
     std::vector<Image> images;
-    for (auto [nRows, nCols] : {std::pair{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 3}, {5, 9}, {23, 41}, {4, 1200}})
+    for (auto [nRows, nCols] : {std::pair{1, 1},
+                                {1, 7},
+                                {7, 1},
+                                {2, 2},
+                                {3, 3},
+                                {5, 9},
+                                {23, 41},
+                                {4, 1200},
+                                {3, 1201},
+                                {2, 4500}})
         images.push_back(Random(nRows, nCols, rng, 0.85));
     // Only black and white: the largest sums and the most cancellation.
     Image extremes = Random(9, 37, rng);
@@ -268,7 +277,8 @@ TEST(Filters, EveryShapeOfLeftoverRowsAndColumns) {
     std::mt19937 rng(314);
     ForEachKernelChoice([&](const char* kernels) {
         for (int nRows = 1; nRows <= 8; ++nRows)
-            for (int nCols : {2, 3, 15, 16, 17, 18, 19, 23, 24, 25, 31, 32, 33, 34, 35, 39, 40, 41, 47, 49, 1199, 1200}) {
+            for (int nCols : {2,  3,  15, 16, 17, 18, 19, 23, 24,   25,   31,   32,
+                              33, 34, 35, 39, 40, 41, 47, 49, 1199, 1200, 1201, 1300}) {
                 const Image image = Random(nRows, nCols, rng);
                 // 2^19 bounds the multipliers of the fused and truncating kernels; 1.0 and 2.0
                 // take the integer path.
@@ -320,7 +330,7 @@ TEST(Filters, EverySliderMultiplierOnARandomImage) {
 TEST(Filters, NarrowerKernelsMatchToo) {
     std::mt19937 rng(808);
     ForEachKernelChoice([&](const char* kernels) {
-        for (auto [nRows, nCols] : {std::pair{1, 40}, {2, 17}, {5, 33}, {6, 1200}}) {
+        for (auto [nRows, nCols] : {std::pair{1, 40}, {2, 17}, {5, 33}, {6, 1200}, {5, 4500}}) {
             Image image = Random(nRows, nCols, rng);
             ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 2.0, 10.0}, "random", kernels);
             for (BYTE& p : image.pixels)
@@ -329,4 +339,20 @@ TEST(Filters, NarrowerKernelsMatchToo) {
         }
         ExpectAllMatch(Uniform(4, 50, 200), {0.0}, "uniform", kernels);
     });
+}
+
+// A camera's picture, 4032 x 3024, through a few filters: rows far longer than 1200 bytes, on
+// the double path, the one of a power of two and the one of another multiplier.
+TEST(Filters, FullSizePhoto) {
+    std::mt19937 rng(4032);
+    const Image image = Random(3024, 4032, rng, 0.9);
+    for (auto [name, dFactor] :
+         {std::pair{"LowPassMean", 0.0}, {"VerticalEdges", 0.0}, {"SobelHorizontal", 0.37}}) {
+        const KernelRef& k = Kernel(name);
+        auto filter = Build(image);
+        filter->m_dFactor = dFactor;
+        (filter.get()->*k.filter)();
+        ASSERT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
+            << name << ", factor " << dFactor;
+    }
 }

@@ -86,14 +86,15 @@ inline Image Current(const CFilterClass& filter) {
                 std::vector<BYTE>(static_cast<std::size_t>(filter.m_nHeight * filter.m_nWidth))};
     for (int r = 0; r < image.nRows; ++r)
         for (int c = 0; c < image.nCols; ++c)
-            image.At(r, c) = filter.m_pCurrent[r * g_nRowStride + c];
+            image.At(r, c) = filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)];
     return image;
 }
 
-inline bool PlaneIsZero(const BYTE* pPlane, int nRows, int nCols) {
-    for (int r = 0; r < nRows; ++r)
-        for (int c = 0; c < nCols; ++c)
-            if (pPlane[r * g_nRowStride + c] != 0)
+// Whether the image pixels of one of the filter's planes are all 0.
+inline bool PlaneIsZero(const CFilterClass& filter, const BYTE* pPlane) {
+    for (int r = 0; r < filter.m_nHeight; ++r)
+        for (int c = 0; c < filter.m_nWidth; ++c)
+            if (pPlane[filter.RowOffset(r) + static_cast<std::size_t>(c)] != 0)
                 return false;
     return true;
 }
@@ -101,7 +102,8 @@ inline bool PlaneIsZero(const BYTE* pPlane, int nRows, int nCols) {
 // After a neighbourhood operation the result plane holds what it committed.
 inline bool ResultIsCurrent(const CFilterClass& filter) {
     for (int r = 0; r < filter.m_nHeight; ++r)
-        if (std::memcmp(filter.m_pResult + r * g_nRowStride, filter.m_pCurrent + r * g_nRowStride,
+        if (std::memcmp(filter.m_pResult + filter.RowOffset(r),
+                        filter.m_pCurrent + filter.RowOffset(r),
                         static_cast<std::size_t>(filter.m_nWidth)) != 0)
             return false;
     return true;

@@ -57,7 +57,7 @@ Image Applied(const Image& image, const CustomKernel& kernel) {
     auto filter = Build(image);
     filter->ApplyKernel(kernel);
     EXPECT_TRUE(ResultIsCurrent(*filter));
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, image.nRows, image.nCols));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
     return Current(*filter);
 }
 

@@ -98,7 +98,10 @@ Outcome FloodFill(const Image& in) {
     return out;
 }
 
-std::string Report(int n) { return "Es wurden insgesamt " + std::to_string(n) + " Segmente entdeckt"; }
+std::string Report(int n) {
+    return n == 1 ? "Es wurde insgesamt 1 Segment entdeckt"
+                  : "Es wurden insgesamt " + std::to_string(n) + " Segmente entdeckt";
+}
 
 // Runs LabelComponents and returns the picture and the reported count.
 Outcome Label(const Image& image) {
@@ -108,7 +111,10 @@ Outcome Label(const Image& image) {
     EXPECT_EQ(messages.texts.size(), 1u);
     Outcome out{Current(*filter), -1, 0};
     if (!messages.texts.empty()) {
-        std::sscanf(messages.texts[0].c_str(), "Es wurden insgesamt %d Segmente entdeckt", &out.nCount);
+        // "Es wurden insgesamt N Segmente entdeckt", or "Es wurde ... 1 Segment ...".
+        const std::size_t nAt = messages.texts[0].find("insgesamt ");
+        if (nAt != std::string::npos)
+            std::sscanf(messages.texts[0].c_str() + nAt, "insgesamt %d", &out.nCount);
         EXPECT_EQ(messages.texts[0], Report(out.nCount));
     }
     return out;
@@ -189,12 +195,12 @@ TEST(LabelComponents, ReportsBeforeCommitAndLeavesPlanesSettled) {
     messages.onBox = [&] { shownDuringBox = Current(*filter); };
     filter->LabelComponents();
     ASSERT_EQ(messages.texts, std::vector<std::string>{Report(2)});
-    EXPECT_EQ(messages.types[0], MB_OK);
+    EXPECT_EQ(messages.types[0], MB_OK | MB_ICONINFORMATION) << "a result, not a warning";
     EXPECT_TRUE(SameImage(shownDuringBox, image));
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(filter->m_pResult[r * 1200 + c], filter->m_pCurrent[r * 1200 + c]);
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, 5, 5));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
     EXPECT_TRUE(SameImage(Current(*filter), Grays({".....", ".AA..", ".....", "...B.", "....."})));
 }
 
@@ -242,9 +248,53 @@ TEST(LabelComponents, MatchesLiteralProcessNearTheLimit) {
 // are numbered in raster order of their first pixel.
 TEST(LabelComponents, ManyLabelsMatchFloodFill) {
     std::mt19937 rng(555);
-    for (auto [nRows, nCols, dDensity] : {std::tuple{60, 80, 0.5}, {100, 150, 0.6}, {25, 1200, 0.55}, {70, 70, 0.3}}) {
+    for (auto [nRows, nCols, dDensity] : {std::tuple{60, 80, 0.5},
+                                          {100, 150, 0.6},
+                                          {25, 1200, 0.55},
+                                          {70, 70, 0.3},
+                                          {9, 1201, 0.5},
+                                          {7, 1263, 0.6},
+                                          {12, 4500, 0.55}}) {
         const Image image = Random(nRows, nCols, rng, dDensity);
         ASSERT_GT(LiteralLabelling(image).nProvisional, 255);
+        const Outcome want = FloodFill(image);
+        const Outcome have = Label(image);
+        EXPECT_EQ(have.nCount, want.nCount);
+        EXPECT_TRUE(SameImage(have.image, want.image)) << nRows << "x" << nCols;
+    }
+}
+
+// Wide rows with few enough labels for the byte labels: the merge replay against the literal
+// process, around and beyond column 1200.
+TEST(LabelComponents, WideRowsMatchLiteralProcess) {
+    std::mt19937 rng(1300);
+    int nCompared = 0;
+    for (int nCols : {1201, 1263, 1300, 4500}) {
+        for (int n = 0; n < 6; ++n) {
+            // About 200 foreground pixels in rows 1..3: some touch, few enough stay below 256
+            // labels.
+            const Image image = Random(4, nCols, rng, 200.0 / (3.0 * nCols));
+            const Outcome want = LiteralLabelling(image);
+            if (want.nProvisional > 255)
+                continue;
+            ++nCompared;
+            const Outcome have = Label(image);
+            ASSERT_TRUE(SameImage(have.image, want.image)) << nCols << ", image " << n;
+            ASSERT_EQ(have.nCount, want.nCount);
+        }
+    }
+    EXPECT_GT(nCompared, 12);
+}
+
+// A camera's picture, 4032 x 3024, of noise (millions of labels), and a single row of pixels
+// far wider than 65535 columns: the count and the numbering of the flood fill.
+TEST(LabelComponents, FullSizePhotoAndVeryLongRowsMatchFloodFill) {
+    std::mt19937 rng(4032);
+    for (auto [nRows, nCols, dDensity] : {std::tuple{3024, 4032, 0.55}, {3, 70000, 0.7}}) {
+        Image image = Random(nRows, nCols, rng, dDensity);
+        // One segment across the whole of row 1, so that runs reach the last column.
+        for (int c = 1; c < nCols; ++c)
+            image.At(1, c) = 9;
         const Outcome want = FloodFill(image);
         const Outcome have = Label(image);
         EXPECT_EQ(have.nCount, want.nCount);

@@ -17,12 +17,14 @@ namespace {
 
 // ---- plain definitions ----------------------------------------------------------------------
 
-// Flood fills: segments are 4-connected non-zero pixels in rows >= 1 and columns >= 1; holes are
-// 8-connected zero pixels anywhere that reach no edge.
+// Flood fills on the picture as the labelling sees it (row 0 and column 0 are background):
+// segments are its 4-connected non-zero pixels, holes its 8-connected background that reaches no
+// edge.
 EulerCount EulerReference(const Image& in) {
     const int h = in.nRows, w = in.nCols;
     EulerCount count;
     std::vector<char> seen(static_cast<std::size_t>(h * w), 0);
+    const auto foreground = [&](int r, int c) { return r >= 1 && c >= 1 && in.At(r, c) != 0; };
     auto fill = [&](int r0, int c0, bool bForeground) {
         bool bEdge = false;
         std::deque<std::pair<int, int>> todo{{r0, c0}};
@@ -36,8 +38,7 @@ EulerCount EulerReference(const Image& in) {
                     if (bForeground && dr != 0 && dc != 0)
                         continue;
                     const int rr = r + dr, cc = c + dc;
-                    const int nLow = bForeground ? 1 : 0;
-                    if (rr < nLow || rr >= h || cc < nLow || cc >= w || (in.At(rr, cc) != 0) != bForeground)
+                    if (rr < 0 || rr >= h || cc < 0 || cc >= w || foreground(rr, cc) != bForeground)
                         continue;
                     char& bSeen = seen[static_cast<std::size_t>(rr * w + cc)];
                     if (!bSeen) {
@@ -52,9 +53,9 @@ EulerCount EulerReference(const Image& in) {
         for (int c = 0; c < w; ++c) {
             if (seen[static_cast<std::size_t>(r * w + c)])
                 continue;
-            if (in.At(r, c) == 0)
+            if (!foreground(r, c))
                 count.nHoles += fill(r, c, false) ? 0 : 1;
-            else if (r >= 1 && c >= 1)
+            else
                 count.nSegments += (fill(r, c, true), 1);
         }
     return count;
@@ -74,7 +75,8 @@ struct MomentsReference {
     double eta[10][10] = {};
 };
 
-MomentsReference Reference(const Image& in) {
+// Central moments up to order nMaxOrder in p and in q (the rest stay 0).
+MomentsReference Reference(const Image& in, int nMaxOrder = 9) {
     MomentsReference m;
     for (int r = 0; r < in.nRows; ++r)
         for (int c = 0; c < in.nCols; ++c)
@@ -88,8 +90,8 @@ MomentsReference Reference(const Image& in) {
     const double dArea = static_cast<double>(m.m00);
     m.dRow = static_cast<double>(m.m10) / dArea;
     m.dCol = static_cast<double>(m.m01) / dArea;
-    for (int p = 0; p <= 9; ++p)
-        for (int q = 0; q <= 9; ++q) {
+    for (int p = 0; p <= nMaxOrder; ++p)
+        for (int q = 0; q <= nMaxOrder; ++q) {
             double dSum = 0.0;
             for (int r = 0; r < in.nRows; ++r)
                 for (int c = 0; c < in.nCols; ++c)
@@ -126,13 +128,15 @@ std::vector<std::string> Messages(const Image& image, const std::function<void(c
     show(*filter);
     EXPECT_EQ(Current(*filter), image) << "a measurement changed the picture";
     for (UINT nType : messages.types)
-        EXPECT_EQ(nType, MB_OK);
+        EXPECT_EQ(nType, MB_OK | MB_ICONINFORMATION) << "a result, not a warning";
     return messages.texts;
 }
 
+// Singular for one, as German has it: "1 Segment", "1 Loch".
 std::string EulerText(const EulerCount& count) {
     return "Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" + std::to_string(count.nSegments) +
-           " Segmente, " + std::to_string(count.nHoles) + " Löcher)";
+           (count.nSegments == 1 ? " Segment, " : " Segmente, ") + std::to_string(count.nHoles) +
+           (count.nHoles == 1 ? " Loch)" : " Löcher)");
 }
 
 // ---- Euler number ---------------------------------------------------------------------------
@@ -156,16 +160,19 @@ const EulerCase kEulerCases[] = {
     // foreground still hangs together the other way round.
     {"RingOpenAtACorner", FromArt({"......", ".####.", ".#..#.", ".#..#.", ".###..", "......"}), 1, 0},
     {"DiagonalPixelsAreTwoSegments", FromArt({"....", ".#..", "..#.", "...."}), 2, 0},
-    {"ThreeHolesInALadder", FromArt({"#######", "#.#.#.#", "#######"}), 1, 3},
+    {"ThreeHolesInALadder", FromArt({"........", ".#######", ".#.#.#.#", ".#######"}), 1, 3},
     {"RingInARing",
      FromArt({".........", ".#######.", ".#.....#.", ".#.###.#.", ".#.#.#.#.", ".#.###.#.", ".#.....#.",
               ".#######.", "........."}),
      2, 2},
     // The image edge is no wall: a hole that reaches it is none.
     {"OpenToTheBottomEdge", FromArt({".....", ".###.", ".#.#.", ".#.#."}), 1, 0},
-    // Foreground on every edge: row 0 and column 0 hold the hole in without being counted.
-    {"WhiteFrameAroundAHole", FromArt({"#####", "#...#", "#...#", "#####"}), 1, 1},
-    {"FrameUsingRowZero", FromArt({"#####", "#...#", "#####"}), 1, 1},
+    // Row 0 and column 0 are background for both counts: a frame that needs them to close is
+    // open, one segment and no hole, as the labelled picture shows it.
+    {"FrameOnEveryEdgeIsOpen", FromArt({"#####", "#...#", "#...#", "#####"}), 1, 0},
+    {"FrameUsingRowZeroIsOpen", FromArt({"#####", "#...#", "#####"}), 1, 0},
+    {"RingWithItsTopInRowZero", FromArt({".###.", ".#.#.", ".###.", "....."}), 1, 0},
+    {"RingOneRowLowerHasItsHole", FromArt({".....", ".###.", ".#.#.", ".###."}), 1, 1},
     {"OnlyRowZeroAndColumnZero", FromArt({"####", "#...", "#..."}), 0, 0},
     {"Empty", Uniform(4, 6, 0), 0, 0},
     {"Full", Uniform(4, 6, 17), 1, 0},
@@ -192,14 +199,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Euler, testing::ValuesIn(kEulerCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Euler, MessageWithNegativeNumber) {
-    EXPECT_EQ(Messages(FromArt({"#######", "#.#.#.#", "#######"}), &CFilterClass::ShowEulerNumber),
-              std::vector<std::string>{"Die Eulerzahl ist -2 (1 Segmente, 3 Löcher)"});
+    EXPECT_EQ(Messages(FromArt({"........", ".#######", ".#.#.#.#", ".#######"}), &CFilterClass::ShowEulerNumber),
+              std::vector<std::string>{"Die Eulerzahl ist -2 (1 Segment, 3 Löcher)"});
 }
 
 // The segments are exactly the ones labelling counts, and the holes those of the flood fill.
 TEST(Euler, MatchesFloodFillAndLabellingOnRandomImages) {
     std::mt19937 rng(31337);
-    const std::pair<int, int> kSizes[] = {{1, 9}, {9, 1}, {2, 2}, {5, 63}, {12, 64}, {20, 65}, {31, 130}, {7, 1200}};
+    const std::pair<int, int> kSizes[] = {{1, 9},    {9, 1},    {2, 2},    {5, 63},
+                                          {12, 64},  {20, 65},  {31, 130}, {7, 1200},
+                                          {6, 1201}, {5, 1263}, {3, 4500}};
     for (auto [nRows, nCols] : kSizes)
         for (double dForeground : {0.2, 0.45, 0.6, 0.8}) {
             const Image image = Random(nRows, nCols, rng, dForeground);
@@ -208,7 +217,9 @@ TEST(Euler, MatchesFloodFillAndLabellingOnRandomImages) {
             ASSERT_EQ(have, EulerReference(image));
             MessageRecorder messages;
             Build(image)->LabelComponents();
-            EXPECT_EQ(messages.texts.at(0), "Es wurden insgesamt " + std::to_string(have.nSegments) + " Segmente entdeckt");
+            EXPECT_EQ(messages.texts.at(0), have.nSegments == 1 ? std::string("Es wurde insgesamt 1 Segment entdeckt")
+                                                                : "Es wurden insgesamt " + std::to_string(have.nSegments) +
+                                                                      " Segmente entdeckt");
         }
 }
 
@@ -293,9 +304,39 @@ TEST(Moments, FullTallImageInClosedForm) {
     EXPECT_NEAR(filter->CentralMoment(2, 0).value() / dMu20, 1.0, 1e-12);
 }
 
+// A camera's picture, 4032 x 3024, all foreground: m01 passes 2^34.
+TEST(Moments, FullWidePhotoInClosedForm) {
+    auto filter = Build(Uniform(3024, 4032, 1));
+    const std::int64_t nRows = 3024, nCols = 4032;
+    EXPECT_EQ(filter->Moments(), (RawMoments{nRows * nCols, nCols * (nRows * (nRows - 1) / 2),
+                                             nRows * (nCols * (nCols - 1) / 2)}));
+    const CentroidPos centroid = filter->Centroid().value();
+    EXPECT_EQ(centroid.dRow, 1511.5);
+    EXPECT_EQ(centroid.dCol, 2015.5);
+}
+
+// Noise on a camera's picture: the Euler number against the flood fills, the moments against
+// their plain sums to the bit.
+TEST(Measurements, FullSizePhotoMatchesPlainDefinitions) {
+    std::mt19937 rng(3024);
+    const Image image = Random(3024, 4032, rng, 0.4);
+    auto filter = Build(image);
+    EXPECT_EQ(filter->EulerNumber(), EulerReference(image));
+    const MomentsReference want = Reference(image, 1);
+    ASSERT_EQ(filter->Moments(), (RawMoments{want.m00, want.m10, want.m01}));
+    for (int p = 0; p <= 1; ++p)
+        for (int q = 0; q <= 1; ++q) {
+            EXPECT_TRUE(SameBits(filter->CentralMoment(p, q).value(), want.mu[p][q]))
+                << p << "," << q;
+            EXPECT_TRUE(SameBits(filter->NormalizedCentralMoment(p, q).value(), want.eta[p][q]))
+                << p << "," << q;
+        }
+}
+
 TEST(Moments, MatchPlainDefinitionToTheBitOnRandomImages) {
     std::mt19937 rng(4711);
-    const std::pair<int, int> kSizes[] = {{1, 1}, {1, 40}, {40, 1}, {7, 63}, {13, 64}, {9, 65}, {21, 130}, {3, 1200}};
+    const std::pair<int, int> kSizes[] = {{1, 1},  {1, 40},   {40, 1},   {7, 63},   {13, 64},
+                                          {9, 65}, {21, 130}, {3, 1200}, {4, 1263}, {2, 4500}};
     for (bool bAvx2 : {true, false}) {
         g_bEngineAvx2 = bAvx2;
         for (auto [nRows, nCols] : kSizes)

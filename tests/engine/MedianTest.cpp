@@ -47,7 +47,7 @@ Image Applied(const Image& image, int nSize) {
     auto filter = Build(image);
     filter->Median(nSize);
     EXPECT_TRUE(ResultIsCurrent(*filter));
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, image.nRows, image.nCols));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
     return Current(*filter);
 }
 

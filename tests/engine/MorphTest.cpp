@@ -74,18 +74,43 @@ TEST_P(Morphology, Image) {
     auto filter = Build(c.input);
     c.operation(*filter);
     EXPECT_TRUE(SameImage(Current(*filter), c.want));
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, c.input.nRows, c.input.nCols));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Morphology, testing::ValuesIn(kMorphCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+namespace {
+
+// The window definitions: dilation paints where any pixel of the window inside the image is
+// non-zero; erosion keeps a pixel whose eight neighbours all lie inside and are above 127.
+Image WindowReference(const Image& in, bool bDilate) {
+    Image out = in;
+    for (int r = 0; r < in.nRows; ++r)
+        for (int c = 0; c < in.nCols; ++c) {
+            bool bAny = false, bAll = true;
+            for (int i = -1; i <= 1; ++i)
+                for (int j = -1; j <= 1; ++j) {
+                    const int rr = r + i, cc = c + j;
+                    const bool bInside = rr >= 0 && rr < in.nRows && cc >= 0 && cc < in.nCols;
+                    bAny = bAny || (bInside && in.At(rr, cc) != 0);
+                    if (i != 0 || j != 0)
+                        bAll = bAll && bInside && in.At(rr, cc) > 127;
+                }
+            out.At(r, c) = (bDilate ? bAny : bAll) ? 255 : 0;
+        }
+    return out;
+}
+
+} // namespace
+
 // The row loops against the plain window definitions on random images of every awkward size:
 // the AVX2 loops take 32 columns a step and end with a step that overlaps the one before.
 TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
     std::mt19937 rng(8);
-    std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 3}, {9, 33}, {40, 1200}};
-    for (int nCols : {2, 4, 34, 35, 36, 47, 65, 66, 67, 97, 1199})
+    std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 5},  {5, 1},     {2, 3},
+                                              {3, 3}, {9, 33}, {40, 1200}, {3, 4500}};
+    for (int nCols : {2, 4, 34, 35, 36, 47, 65, 66, 67, 97, 1199, 1201, 1263, 1300})
         sizes.push_back({4, nCols});
     for (const auto& size : sizes) {
         // Plain names, not a structured binding: clang 14 cannot capture those in the lambda.
@@ -96,21 +121,8 @@ TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
             for (BYTE& p : image.pixels)
                 if (p > 0 && p < 100)
                     p = static_cast<BYTE>(p % 3); // plenty of 0, 1 and 2
-            Image dilated = image, eroded = image;
-            for (int r = 0; r < nRows; ++r)
-                for (int c = 0; c < nCols; ++c) {
-                    bool bAny = false, bAll = true;
-                    for (int i = -1; i <= 1; ++i)
-                        for (int j = -1; j <= 1; ++j) {
-                            const int rr = r + i, cc = c + j;
-                            const bool bInside = rr >= 0 && rr < nRows && cc >= 0 && cc < nCols;
-                            bAny = bAny || (bInside && image.At(rr, cc) != 0);
-                            if (i != 0 || j != 0)
-                                bAll = bAll && bInside && image.At(rr, cc) > 127;
-                        }
-                    dilated.At(r, c) = bAny ? 255 : 0;
-                    eroded.At(r, c) = bAll ? 255 : 0;
-                }
+            const Image dilated = WindowReference(image, true),
+                        eroded = WindowReference(image, false);
             ForEachKernelChoice([&](const char* kernels) {
                 auto filter = Build(image);
                 filter->Dilate();
@@ -123,4 +135,18 @@ TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
             });
         }
     }
+}
+
+// A camera's picture, 4032 x 3024: erosion and then dilation of noise against the window
+// definitions.
+TEST(Morphology, FullSizePhoto) {
+    std::mt19937 rng(3024);
+    const Image image = Random(3024, 4032, rng, 0.93);
+    const Image eroded = WindowReference(image, false);
+    auto filter = Build(image);
+    filter->Erode();
+    ASSERT_TRUE(SameImage(Current(*filter), eroded));
+    filter->Dilate();
+    EXPECT_TRUE(SameImage(Current(*filter), WindowReference(eroded, true)));
+    EXPECT_TRUE(ResultIsCurrent(*filter));
 }

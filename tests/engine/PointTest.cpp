@@ -102,7 +102,7 @@ TEST(PointOperations, WideImagesMatchPlainFormulas) {
     ForEachKernelChoice([](const char* kernels) {
         SCOPED_TRACE(kernels);
         std::mt19937 rng(11);
-        for (int nCols : {1, 31, 32, 33, 47, 63, 64, 65, 1199, 1200}) {
+        for (int nCols : {1, 31, 32, 33, 47, 63, 64, 65, 1199, 1200, 1201, 1263, 4500}) {
             const Image image = Random(5, nCols, rng, 0.8);
             for (int t : {1, 128, 255}) {
                 auto filter = Build(image);

@@ -253,8 +253,9 @@ TEST_P(Shapes, Image) {
     EXPECT_TRUE(SameImage(Current(*filter), c.want));
     for (int r = 0; r < c.input.nRows; ++r)
         for (int col = 0; col < c.input.nCols; ++col)
-            ASSERT_EQ(filter->m_pResult[r * g_nRowStride + col], filter->m_pCurrent[r * g_nRowStride + col]);
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, c.input.nRows, c.input.nCols));
+            ASSERT_EQ(filter->m_pResult[filter->RowOffset(r) + static_cast<std::size_t>(col)],
+                      filter->m_pCurrent[filter->RowOffset(r) + static_cast<std::size_t>(col)]);
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Shapes, testing::ValuesIn(kShapeCases),
@@ -284,9 +285,11 @@ TEST(Skeleton, CountsPassesUntilOneDeletesNothing) {
     EXPECT_EQ(Build(Uniform(0, 0, 0))->Skeletonize(), 1);
 }
 
-// Sizes on both sides of the 64-pixel words, the full width, and single rows and columns.
-const std::pair<int, int> kRandomSizes[] = {{1, 1},  {1, 70},  {70, 1},   {2, 2},  {3, 63}, {9, 64},
-                                            {17, 65}, {33, 127}, {40, 128}, {25, 129}, {6, 1200}};
+// Sizes on both sides of the 64-pixel words, the widest narrow row, wide rows, and single rows
+// and columns.
+const std::pair<int, int> kRandomSizes[] = {{1, 1},    {1, 70},   {70, 1},   {2, 2},    {3, 63},
+                                            {9, 64},   {17, 65},  {33, 127}, {40, 128}, {25, 129},
+                                            {6, 1200}, {4, 1201}, {3, 1263}, {5, 1300}, {2, 4500}};
 
 TEST(Shapes, MatchPlainDefinitionsOnRandomImages) {
     std::mt19937 rng(20240611);
@@ -361,21 +364,24 @@ TEST(Shapes, LeaveTheBytesBeyondTheWidthAlone) {
         [](CFilterClass& f) { f.Thicken(); },
     };
     std::mt19937 rng(5);
-    for (int nCols : {5, 64, 70}) {
+    for (int nCols : {5, 64, 70, 1201, 1263}) {
         const Image image = Random(8, nCols, rng, 0.6);
         for (const auto& operation : kOperations) {
             auto clean = Build(image);
             operation(*clean);
             auto filter = Build(image);
+            const std::size_t nBeyond = static_cast<std::size_t>(filter->m_nRowStride - nCols);
             for (BYTE* pPlane : {filter->m_pCurrent, filter->m_pResult, filter->m_pMark})
                 for (int r = 0; r < 8; ++r)
-                    std::memset(pPlane + r * g_nRowStride + nCols, 0xA5, static_cast<std::size_t>(g_nRowStride - nCols));
+                    std::memset(pPlane + filter->RowOffset(r) + static_cast<std::size_t>(nCols),
+                                0xA5, nBeyond);
             operation(*filter);
             EXPECT_TRUE(SameImage(Current(*filter), Current(*clean))) << nCols;
             for (BYTE* pPlane : {filter->m_pCurrent, filter->m_pResult, filter->m_pMark})
                 for (int r = 0; r < 8; ++r)
-                    for (int c = nCols; c < g_nRowStride; ++c)
-                        ASSERT_EQ(pPlane[r * g_nRowStride + c], 0xA5) << "row " << r << ", column " << c;
+                    for (int c = nCols; c < filter->m_nRowStride; ++c)
+                        ASSERT_EQ(pPlane[filter->RowOffset(r) + static_cast<std::size_t>(c)], 0xA5)
+                            << "row " << r << ", column " << c;
         }
     }
 }

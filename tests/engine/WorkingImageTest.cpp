@@ -12,7 +12,7 @@ TEST(WorkingImage, TwoByThreeLandsAtStrideAndCopiesOutExactly) {
     EXPECT_EQ(filter->m_dFactor, 0.0);
     const BYTE* p = filter->m_pCurrent;
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[1200], p[1201], p[1202]}), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, 2, 3));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
 
     // Guard bytes on both sides show that CopyOut writes exactly rows * columns bytes.
     std::vector<BYTE> out(10, 0xAA);
@@ -31,6 +31,46 @@ TEST(WorkingImage, FullWidthRowHoldsItsLastPixel) {
     EXPECT_EQ(out, image.pixels);
 }
 
+// Rows of pictures up to 1200 pixels take 1200 bytes in each plane, wider ones their width
+// rounded up to whole 64 bytes; each row holds its pixels at its start and copies out exactly.
+TEST(WorkingImage, RowStrideFollowsTheWidth) {
+    const std::pair<int, int> kStrides[] = {{1, 1200},    {64, 1200},   {1200, 1200},
+                                            {1201, 1216}, {1216, 1216}, {1263, 1280},
+                                            {1281, 1344}, {4032, 4032}, {4500, 4544}};
+    std::mt19937 rng(1201);
+    for (auto [nCols, nStride] : kStrides) {
+        const Image image = Random(3, nCols, rng);
+        auto filter = Build(image);
+        EXPECT_EQ(filter->m_nRowStride, nStride) << nCols;
+        EXPECT_EQ(filter->RowOffset(2), static_cast<std::size_t>(2 * nStride));
+        for (int r = 0; r < 3; ++r)
+            for (int c : {0, nCols - 1})
+                EXPECT_EQ(filter->m_pCurrent[static_cast<std::size_t>(r * nStride + c)],
+                          image.At(r, c))
+                    << nCols;
+        std::vector<BYTE> out(image.pixels.size() + 2, 0xAA);
+        filter->CopyOut(out.data() + 1);
+        EXPECT_EQ(std::vector<BYTE>(out.begin() + 1, out.end() - 1), image.pixels) << nCols;
+        EXPECT_EQ(out.front(), 0xAA);
+        EXPECT_EQ(out.back(), 0xAA);
+    }
+}
+
+TEST(WorkingImage, WideCommitTakesResultAndClearsMarks) {
+    std::mt19937 rng(4500);
+    const Image image = Random(4, 4500, rng);
+    auto filter = Build(image);
+    filter->PrepareResult();
+    for (int r = 0; r < 4; ++r)
+        std::memset(filter->m_pMark + filter->RowOffset(r), 7, 4500);
+    filter->m_pResult[filter->RowOffset(3) + 4499] = static_cast<BYTE>(image.At(3, 4499) ^ 1);
+    filter->Commit();
+    Image want = image;
+    want.At(3, 4499) = static_cast<BYTE>(image.At(3, 4499) ^ 1);
+    EXPECT_TRUE(SameImage(Current(*filter), want));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
+}
+
 TEST(WorkingImage, CommitTakesResultAndClearsMarks) {
     auto filter = Build(FromRows({{10, 20}, {30, 40}}));
     filter->PrepareResult();
@@ -38,7 +78,7 @@ TEST(WorkingImage, CommitTakesResultAndClearsMarks) {
     std::memset(filter->m_pMark + 1200, 9, 2);
     filter->Commit();
     EXPECT_TRUE(SameImage(Current(*filter), FromRows({{10, 20}, {30, 40}})));
-    EXPECT_TRUE(PlaneIsZero(filter->m_pMark, 2, 2));
+    EXPECT_TRUE(PlaneIsZero(*filter, filter->m_pMark));
 
     filter->m_pResult[1201] = 99;
     filter->Commit();

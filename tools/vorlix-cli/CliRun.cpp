@@ -79,55 +79,6 @@ int MaxRows() {
     return static_cast<int>(bmp::g_nMaxBytes / static_cast<std::size_t>(g_nRowStride));
 }
 
-void ApplyOperation(CFilterClass& filter, const Operation& op) {
-    switch (op.kind) {
-    case OpKind::Factor: filter.m_dFactor = op.dValue; break;
-    case OpKind::LowPassMean: filter.LowPassMean(); break;
-    case OpKind::HighPassLaplace: filter.HighPassLaplace(); break;
-    case OpKind::EdgeNorth: filter.EdgeNorth(); break;
-    case OpKind::EdgeNorthEast: filter.EdgeNorthEast(); break;
-    case OpKind::EdgeEast: filter.EdgeEast(); break;
-    case OpKind::EdgeSouthEast: filter.EdgeSouthEast(); break;
-    case OpKind::SobelVertical: filter.SobelVertical(); break;
-    case OpKind::SobelHorizontal: filter.SobelHorizontal(); break;
-    case OpKind::VerticalEdges: filter.VerticalEdges(); break;
-    case OpKind::HorizontalEdges: filter.HorizontalEdges(); break;
-    case OpKind::Erode: filter.Erode(); break;
-    case OpKind::Dilate: filter.Dilate(); break;
-    case OpKind::Opening:
-        filter.Erode();
-        filter.Dilate();
-        break;
-    case OpKind::Closing:
-        filter.Dilate();
-        filter.Erode();
-        break;
-    case OpKind::Binarize: filter.Binarize(op.nFirst); break;
-    case OpKind::Invert: filter.Invert(); break;
-    case OpKind::StretchGray: filter.StretchGray(); break;
-    case OpKind::GainOffset: filter.ApplyGainOffset(op.dValue, op.nFirst); break;
-    case OpKind::BrightnessContrast: filter.ApplyBrightnessContrast(op.nFirst, op.nSecond); break;
-    case OpKind::LabelComponents: filter.LabelComponents(); break;
-    case OpKind::EulerNumber: filter.ShowEulerNumber(); break;
-    case OpKind::HitOrMiss: filter.HitOrMiss(op.element); break;
-    case OpKind::Skeleton: filter.Skeletonize(); break;
-    case OpKind::Thicken: filter.Thicken(); break;
-    case OpKind::Boundary: filter.InnerBoundary(); break;
-    case OpKind::Moments:
-        filter.ShowArea();
-        filter.ShowRowMoment();
-        filter.ShowColumnMoment();
-        filter.ShowCentroid();
-        break;
-    case OpKind::Area: filter.ShowArea(); break;
-    case OpKind::RowMoment: filter.ShowRowMoment(); break;
-    case OpKind::ColumnMoment: filter.ShowColumnMoment(); break;
-    case OpKind::Centroid: filter.ShowCentroid(); break;
-    case OpKind::CentralMoment: filter.ShowCentralMoment(op.nFirst, op.nSecond); break;
-    case OpKind::NormalizedCentralMoment: filter.ShowNormalizedCentralMoment(op.nFirst, op.nSecond); break;
-    }
-}
-
 int Run(const Options& options, std::string& strError) {
     const std::string& strIn = options.strInput;
     const std::string& strOut = options.strOutput;
@@ -179,7 +130,7 @@ int Run(const Options& options, std::string& strError) {
             ScanLineRows rows(dib, static_cast<std::size_t>(bm.bmWidthBytes));
             CFilterClass filter(bm.bmHeight, bm.bmWidth, rows.Gather(), &bm);
             for (const Operation& op : options.operations)
-                ApplyOperation(filter, op);
+                RunOperation(filter, op);
             rows.Scatter(filter);
         }
 

@@ -17,9 +17,6 @@ namespace vorlix::cli {
 // moments) go through AfxMessageBox, so the caller decides where they appear.
 int Run(const Options& options, std::string& strError);
 
-// Runs one operation on the working image, as the workbench's command for it does.
-void ApplyOperation(CFilterClass& filter, const Operation& op);
-
 // OUTPUT must not name INPUT's file (see platform/core/SameFile.h).
 using vorlix::NamesSameFile;
 

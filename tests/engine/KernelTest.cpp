@@ -351,14 +351,16 @@ TEST(ApplyKernel, MatchesThePlainDefinitionBitForBit) {
     });
 }
 
-// The widest picture the planes take, and one past the old width limit, with a dense kernel.
+// Rows as wide as the narrow planes take and wider, whose planes have rows of their own stride.
 TEST(ApplyKernel, LongRows) {
     std::mt19937 rng(12);
     const auto five = ParseKernelWord("kernel=0.731:0.3,-1.7,2.2,0.01,-0.5,1,1,1,1,1,0.25,3,7,-2,0.6,1,-1,1,-1,1,"
                                       "0.1,0.2,0.3,0.4,0.5");
     ASSERT_TRUE(five);
-    const Image image = Random(7, g_nMaxWidth, rng, 0.9);
-    EXPECT_TRUE(SameImage(Applied(image, *five), ReferenceKernel(image, *five)));
+    for (int nCols : {g_nMaxWidth, g_nMaxWidth + 301}) {
+        const Image image = Random(7, nCols, rng, 0.9);
+        EXPECT_TRUE(SameImage(Applied(image, *five), ReferenceKernel(image, *five))) << nCols;
+    }
 }
 
 TEST(ApplyKernel, EmptyPictureStaysEmpty) {

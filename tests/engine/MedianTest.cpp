@@ -157,6 +157,7 @@ TEST(Median, MatchesSortingTheWindow) {
         p = static_cast<BYTE>(p % 3 * 100);
     images.push_back(levels);
     images.push_back(Random(6, g_nMaxWidth, rng, 0.5));
+    images.push_back(Random(6, g_nMaxWidth + 77, rng, 0.5));
     ForEachKernelChoice([&](const char* kernels) {
         for (int nSize : {3, 5})
             for (const Image& image : images)

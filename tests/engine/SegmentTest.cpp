@@ -155,7 +155,7 @@ TEST(Segments, MatchAFloodFill) {
     std::mt19937 rng(8080);
     for (auto [nRows, nCols, dForeground] :
          {std::tuple{1, 1, 1.0}, {2, 2, 1.0}, {1, 30, 0.5}, {30, 1, 0.5}, {12, 17, 0.3}, {12, 17, 0.6}, {80, 90, 0.45},
-          {60, 300, 0.3}, {40, 1200, 0.55}}) {
+          {60, 300, 0.3}, {40, 1200, 0.55}, {20, 1700, 0.5}}) {
         const Image image = Random(nRows, nCols, rng, dForeground);
         auto filter = Labelled(image);
         EXPECT_TRUE(SameNumbers(*filter, image)) << nRows << "x" << nCols << " at " << dForeground;

@@ -97,13 +97,31 @@ template <int N, bool bOneProduct>
     return s;
 }
 
-template <int N, bool bOneProduct>
-void KernelRowPlain(Taps pTapsIn, const KernelTerms& terms, BYTE* pResult, BYTE* pCurrent, int n) {
-    const double* pTaps[N * N];
-    for (int t = 0; t < N * N; ++t)
-        pTaps[t] = pTapsIn[t];
-    for (int k = 0; k < n; ++k)
-        pResult[k] = pCurrent[k] = FilterOutputValue(TapSum<N, bOneProduct>(pTaps, terms, k), terms.bMagnitude);
+// The portable row loop: chunks of outputs, one window position after the other over the whole
+// chunk, so that the compiler can vectorise across the outputs; each sum still takes its terms in
+// row-major order.
+template <int N, bool bOneProduct, bool bMagnitude>
+void KernelRowPlain(Taps pTaps, const KernelTerms& terms, BYTE* pResult, BYTE* pCurrent, int n) {
+    constexpr int kChunk = 256;
+    double sums[kChunk];
+    const double f = terms.f;
+    for (int k0 = 0; k0 < n; k0 += kChunk) {
+        const int m = n - k0 < kChunk ? n - k0 : kChunk;
+        for (int t = 0; t < N * N; ++t) {
+            const double* pTap = pTaps[t] + k0;
+            const std::size_t nT = static_cast<std::size_t>(t);
+            const double w = bOneProduct ? terms.scaled[nT] : terms.weights[nT];
+            if (t == 0) {
+                for (int i = 0; i < m; ++i)
+                    sums[i] = bOneProduct ? pTap[i] * w : (pTap[i] * w) * f;
+            } else {
+                for (int i = 0; i < m; ++i)
+                    sums[i] = sums[i] + (bOneProduct ? pTap[i] * w : (pTap[i] * w) * f);
+            }
+        }
+        for (int i = 0; i < m; ++i)
+            pResult[k0 + i] = pCurrent[k0 + i] = FilterOutput<bMagnitude>(sums[i]);
+    }
 }
 
 #if defined(__x86_64__)
@@ -230,7 +248,9 @@ RowFunction ChooseRow(const KernelTerms& terms) {
         return kRows[terms.bOneProduct][terms.bMagnitude][terms.bBounded];
     }
 #endif
-    return terms.bOneProduct ? &KernelRowPlain<N, true> : &KernelRowPlain<N, false>;
+    constexpr RowFunction kPlain[2][2] = {{&KernelRowPlain<N, false, false>, &KernelRowPlain<N, false, true>},
+                                          {&KernelRowPlain<N, true, false>, &KernelRowPlain<N, true, true>}};
+    return kPlain[terms.bOneProduct][terms.bMagnitude];
 }
 
 } // namespace

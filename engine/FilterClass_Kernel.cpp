@@ -216,9 +216,7 @@ template <int N, bool bOneProduct, bool bMagnitude, bool bBounded>
     const __m256d dMagic = _mm256_set1_pd(0x1p52);
     int c = 0;
     for (; c + 4 <= n; c += 4) {
-        int nBytes;
-        std::memcpy(&nBytes, pRow + c, sizeof nBytes);
-        const __m256i v = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(nBytes)), magic);
+        const __m256i v = _mm256_or_si256(_mm256_cvtepu8_epi64(_mm_loadu_si32(pRow + c)), magic);
         _mm256_storeu_pd(pOut + c, _mm256_sub_pd(_mm256_castsi256_pd(v), dMagic));
     }
     for (; c < n; ++c)

@@ -4,6 +4,7 @@
 
 #include "engine/FilterClass.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct CFilterClass::Scratch {
     std::vector<Contact> contacts;
     std::vector<int> parent;
     std::vector<int> number;
+
+    // After a labelling, until an operation drops them: each run's nLabel is the number of its
+    // segment (1..nSegments in raster order of the segments' first pixels).
+    bool bSegments = false;
+    int nSegments = 0;
 };
 
 // True when no byte of the row is set.
@@ -62,8 +68,21 @@ struct ConvolutionKernel {
 inline constexpr int g_nFilterCount = 10;
 ConvolutionKernel FilterKernel(int nKernel);
 // The filters' output rule: clamp (s limited to 0..255) or magnitude (min(255, |s|)), truncated
-// toward zero; a NaN sum gives 0.
-BYTE FilterOutputValue(double s, bool bMagnitude);
+// toward zero; a NaN sum gives 0 and no non-finite value reaches a conversion. Written as the two
+// comparisons that map onto the processor's max and min (a NaN fails the first comparison and
+// becomes 0); here, so that every row loop can inline it.
+template <bool bMagnitude>
+inline BYTE FilterOutput(double s) {
+    if constexpr (bMagnitude)
+        s = std::fabs(s);
+    double v = s > 0.0 ? s : 0.0;
+    v = v < 255.0 ? v : 255.0;
+    return static_cast<BYTE>(static_cast<int>(v));
+}
+
+inline BYTE FilterOutputValue(double s, bool bMagnitude) {
+    return bMagnitude ? FilterOutput<true>(s) : FilterOutput<false>(s);
+}
 
 // trunc(dGain * p) of ApplyGainOffset, held in 64 bits and limited to +-2^40 (a NaN product,
 // 0 * inf, is 0), and the whole point operation: that plus nOffset, limited to 0..255.

@@ -16,6 +16,11 @@
 //   rewriting a value over the plane becomes rewriting it in a table of at most 255 labels.
 // - More than 255 provisional labels: a union-find over the runs numbers the segments in raster
 //   order of their first pixel (the smallest provisional label of a segment is its first run).
+// - The same union-find, kept up with either way, gives the segment numbers that the runs keep
+//   after the labelling (SegmentAt): the segment's first run in raster order starts a new label,
+//   as no foreground lies above its first pixel, and every other label of the segment is made
+//   later, so numbering the roots (the smallest labels) in order numbers the segments in raster
+//   order of their first pixel.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
@@ -23,6 +28,7 @@
 #include "platform/core/MessageBox.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -158,8 +164,19 @@ void CFilterClass::LabelComponents() {
     if (m_nHeight > 0)
         scratch.rowBegin[static_cast<std::size_t>(m_nHeight)] = runs.size();
 
-    BYTE gray[kMaxByteLabels + 1] = {};
+    // Segment numbers from the union-find: number[a] for provisional label a.
     std::vector<int>& number = scratch.number;
+    number.assign(parent.size(), 0);
+    int nNumbered = 0;
+    for (std::size_t a = 1; a < parent.size(); ++a) {
+        const int nRoot = Find(parent, static_cast<int>(a));
+        if (nRoot == static_cast<int>(a))
+            number[a] = ++nNumbered;
+        else
+            number[a] = number[static_cast<std::size_t>(nRoot)];
+    }
+
+    BYTE gray[kMaxByteLabels + 1] = {};
     int nSegments = 0;
     const bool bByteLabels = nCounter <= kMaxByteLabels;
     if (bByteLabels) {
@@ -200,28 +217,25 @@ void CFilterClass::LabelComponents() {
         }
         for (int a = 1; a <= N; ++a)
             gray[a] = GrayOfLabel(value[a]);
+        // The replayed merges join exactly the runs the union-find joins.
+        assert(nSegments == nNumbered);
     } else {
-        number.assign(parent.size(), 0);
-        for (std::size_t a = 1; a < parent.size(); ++a) {
-            const int nRoot = Find(parent, static_cast<int>(a));
-            if (nRoot == static_cast<int>(a))
-                number[a] = ++nSegments;
-            else
-                number[a] = number[static_cast<std::size_t>(nRoot)];
-        }
+        nSegments = nNumbered;
     }
 
     for (int r = 1; r < m_nHeight; ++r) {
         BYTE* pRow = m_pResult + RowOffset(r);
         for (std::size_t i = scratch.rowBegin[static_cast<std::size_t>(r)];
              i < scratch.rowBegin[static_cast<std::size_t>(r) + 1]; ++i) {
-            const Scratch::Run& run = runs[i];
+            Scratch::Run& run = runs[i];
+            const int nNumber = number[static_cast<std::size_t>(run.nLabel)];
             BYTE nGray = 0;
             if (bByteLabels)
                 nGray = gray[run.nLabel];
             else
-                nGray = GrayOfLabel(std::min(number[static_cast<std::size_t>(run.nLabel)], 255));
+                nGray = GrayOfLabel(std::min(nNumber, 255));
             std::memset(pRow + run.nStart, nGray, static_cast<std::size_t>(run.nEnd - run.nStart));
+            run.nLabel = nNumber;
         }
     }
 
@@ -233,4 +247,27 @@ void CFilterClass::LabelComponents() {
         std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     Commit();
+    scratch.bSegments = true;
+    scratch.nSegments = nSegments;
+}
+
+bool CFilterClass::HasSegments() const { return m_scratch && m_scratch->bSegments; }
+
+int CFilterClass::SegmentCount() const { return HasSegments() ? m_scratch->nSegments : 0; }
+
+int CFilterClass::SegmentAt(int r, int c) const {
+    assert(r >= 0 && r < m_nHeight && c >= 0 && c < m_nWidth);
+    if (!HasSegments() || r == 0)
+        return 0;
+    const Scratch& scratch = *m_scratch;
+    const auto pBegin = scratch.runs.begin() + static_cast<std::ptrdiff_t>(scratch.rowBegin[static_cast<std::size_t>(r)]);
+    const auto pEnd = scratch.runs.begin() + static_cast<std::ptrdiff_t>(scratch.rowBegin[static_cast<std::size_t>(r) + 1]);
+    // The first run of the row that ends after c; it holds c when it starts at or before it.
+    const auto pRun = std::upper_bound(pBegin, pEnd, c, [](int nColumn, const Scratch::Run& run) { return nColumn < run.nEnd; });
+    return pRun != pEnd && pRun->nStart <= c ? pRun->nLabel : 0;
+}
+
+void CFilterClass::DropSegments() {
+    if (m_scratch)
+        m_scratch->bSegments = false;
 }

@@ -60,7 +60,17 @@ BOOL CArithmeticDlg::OnInitDialog() {
     for (const OpRow& row : OperationTable()) {
         if (!row.pfnExplain)
             continue;
-        m_kinds.push_back(row.kind);
+        if (row.shape == ArgShape::WindowSize) {
+            for (int nSize : {3, 5}) {
+                Operation op = DefaultStep(row.kind);
+                op.nFirst = nSize;
+                m_entries.push_back(op);
+                m_comboOperation.AddString((std::string(row.pszName) + " " + std::to_string(nSize) + "x" +
+                                            std::to_string(nSize)).c_str());
+            }
+            continue;
+        }
+        m_entries.push_back(DefaultStep(row.kind));
         m_comboOperation.AddString(row.pszName);
     }
     m_comboOperation.SetCurSel(0);
@@ -115,9 +125,9 @@ void CArithmeticDlg::OnFieldChange() {
 
 bool CArithmeticDlg::ChosenStep(Operation& op) {
     const int nChosen = std::max(m_comboOperation.GetCurSel(), 0);
-    if (static_cast<std::size_t>(nChosen) >= m_kinds.size())
+    if (static_cast<std::size_t>(nChosen) >= m_entries.size())
         return false;
-    op = DefaultStep(m_kinds[static_cast<std::size_t>(nChosen)]);
+    op = m_entries[static_cast<std::size_t>(nChosen)];
     // The operations that take an argument take it from the fields.
     switch (RowOf(op.kind).shape) {
     case ArgShape::OptionalInt:
@@ -125,6 +135,10 @@ bool CArithmeticDlg::ChosenStep(Operation& op) {
             ShowText("Den Schwellwert als ganze Zahl eingeben.");
             return false;
         }
+        return true;
+    case ArgShape::Kernel:
+        op.kernel = m_doc.LastKernel();
+        op.kernel.bMagnitude = op.kind == OpKind::KernelMagnitude;
         return true;
     case ArgShape::IntInt:
         if (!ReadInt(this, IDC_ARITH_BRIGHTNESS, op.nFirst) || op.nFirst < g_nBrightnessMin ||

@@ -39,8 +39,9 @@ protected:
 private:
     CVorlixDoc& m_doc;
     CComboBox m_comboOperation;
-    // The operations the list offers, in its order.
-    std::vector<OpKind> m_kinds;
+    // The steps the list offers, in its order: each explained row, a window size each for the
+    // median; the own kernel is the one used last.
+    std::vector<Operation> m_entries;
     CString m_strShown;
     void ShowText(const CString& strText);
     // The step of the chosen operation with the fields' arguments; false (with the reason shown)

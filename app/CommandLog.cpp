@@ -14,7 +14,7 @@ double EffectiveFactor(double dFactor) {
 } // namespace
 
 void CCommandLog::BeginSection(const std::string& strPath, const std::string& strReason) {
-    m_sections.push_back(Section{strPath, strReason, {}, {}, 0, 0.0, false});
+    m_sections.push_back(Section{strPath, strReason, {}, {}, {}, 0, 0.0, false});
 }
 
 void CCommandLog::NoteClose() {
@@ -22,16 +22,18 @@ void CCommandLog::NoteClose() {
         m_sections.back().bClosed = true;
 }
 
-void CCommandLog::Record(const Operation& op, double dFactor) {
+void CCommandLog::Record(const Operation& op, double dFactor, const std::string& strNote) {
     if (m_sections.empty() || m_sections.back().bClosed)
         return;
     Section& section = m_sections.back();
     // What was taken back is forgotten once a new command follows.
     section.steps.resize(section.nApplied);
     section.operations.resize(section.nApplied);
-    const auto add = [&section](const Operation& step) {
+    section.notes.resize(section.nApplied);
+    const auto add = [&section](const Operation& step, const std::string& strStepNote) {
         section.steps.push_back(step);
         section.operations.push_back(FormatOperation(step));
+        section.notes.push_back(strStepNote);
         section.nApplied = section.steps.size();
     };
     const double dEffective = EffectiveFactor(dFactor);
@@ -39,12 +41,12 @@ void CCommandLog::Record(const Operation& op, double dFactor) {
         Operation factor;
         factor.kind = OpKind::Factor;
         factor.dValue = dEffective;
-        add(factor);
+        add(factor, {});
         section.dReplayFactor = dEffective;
     }
     if (op.kind == OpKind::Factor)
         section.dReplayFactor = EffectiveFactor(op.dValue);
-    add(op);
+    add(op, strNote);
 }
 
 double CCommandLog::ReplayFactorAfter(const Section& section) {
@@ -103,13 +105,18 @@ std::vector<Operation> CCommandLog::AppliedSteps() const {
     return {section.steps.begin(), section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied)};
 }
 
+std::string CCommandLog::ListedOperation(std::size_t i) const {
+    const Section& section = m_sections.back();
+    return section.notes[i].empty() ? section.operations[i] : section.operations[i] + "   (" + section.notes[i] + ")";
+}
+
 std::string CCommandLog::Listing() const {
     if (m_sections.empty())
         return {};
     const Section& section = m_sections.back();
     std::string text = section.strReason + ": " + section.strPath + "\n";
     for (std::size_t i = 0; i < section.operations.size(); ++i)
-        text += i < section.nApplied ? ListingLine(section.operations[i]) : TakenBackLine(section.operations[i]);
+        text += i < section.nApplied ? ListingLine(ListedOperation(i)) : TakenBackLine(ListedOperation(i));
     if (section.bClosed)
         text += "    (geschlossen)\n";
     return text;

@@ -21,7 +21,8 @@ public:
     // A step applied with the working image's multiplier dFactor. Before a step whose result
     // depends on the multiplier, factor=X goes first whenever the multiplier it uses differs
     // from the one the replay has in force (a new working image starts with 0).
-    void Record(const Operation& op, double dFactor);
+    // strNote is what the step said (Otsu's threshold); the listing shows it beside the step.
+    void Record(const Operation& op, double dFactor, const std::string& strNote = {});
 
     // Whether a command is in force that a step back can take back, and one taken back that a
     // step forward can bring again.
@@ -51,6 +52,8 @@ public:
     // log adds only what is new while both stay as they were.
     std::size_t SectionCount() const { return m_sections.size(); }
     bool Closed() const { return !m_sections.empty() && m_sections.back().bClosed; }
+    // Operation i of the last section as the listing shows it: its word, and its note beside it.
+    std::string ListedOperation(std::size_t i) const;
     // One operation's line in Listing().
     static std::string ListingLine(const std::string& strOperation) {
         return "    " + strOperation + "\n";
@@ -72,6 +75,7 @@ private:
         std::string strPath;
         std::string strReason;
         std::vector<std::string> operations;
+        std::vector<std::string> notes;
         std::vector<Operation> steps;
         std::size_t nApplied = 0;
         double dReplayFactor = 0.0;

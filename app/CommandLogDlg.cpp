@@ -46,7 +46,7 @@ void CCommandLogDlg::Refresh() {
         for (; m_nShownOperations < operations.size(); ++m_nShownOperations) {
             const std::string& strOperation = operations[m_nShownOperations];
             m_editList.SetSel(-1, -1);
-            m_editList.ReplaceSel(CCommandLog::ListingLine(strOperation).c_str());
+            m_editList.ReplaceSel(CCommandLog::ListingLine(log.ListedOperation(m_nShownOperations)).c_str());
             m_editCommand.SetSel(-1, -1);
             m_editCommand.ReplaceSel((" " + strOperation).c_str());
         }

@@ -37,6 +37,11 @@ constexpr ImageCommand g_imageCommands[] = {
     {ID_CENTROID, OpKind::Centroid, false},
     {ID_CENTRAL_MOMENT, OpKind::CentralMoment, true},
     {ID_NORMALIZED_CENTRAL_MOMENT, OpKind::NormalizedCentralMoment, true},
+    {ID_OWN_KERNEL, OpKind::Kernel, true},
+    {ID_MEDIAN3, OpKind::Median, false, 3},
+    {ID_MEDIAN5, OpKind::Median, false, 5},
+    {ID_BINARIZE_OTSU, OpKind::BinarizeOtsu, false},
+    {ID_EQUALIZE, OpKind::Equalize, false},
 };
 
 } // namespace
@@ -47,4 +52,11 @@ const ImageCommand* FindImageCommand(UINT nID) {
     const auto it = std::find_if(std::begin(g_imageCommands), std::end(g_imageCommands),
                                  [nID](const ImageCommand& command) { return command.nID == nID; });
     return it == std::end(g_imageCommands) ? nullptr : it;
+}
+
+Operation StepOfCommand(const ImageCommand& command) {
+    Operation op = DefaultStep(command.kind);
+    if (command.nSize != 0)
+        op.nFirst = command.nSize;
+    return op;
 }

@@ -13,7 +13,12 @@ struct ImageCommand {
     // The command asks for the operation's arguments first (a dialog); the others run the step
     // with its first arguments at once.
     bool bAsks;
+    // The window size of a median, 0 for the rest.
+    int nSize = 0;
 };
+
+// The step a command that asks nothing runs.
+Operation StepOfCommand(const ImageCommand& command);
 
 std::span<const ImageCommand> ImageCommands();
 // The command's entry, or null for a command that runs no operation.

@@ -13,6 +13,7 @@ constexpr int g_nHistBarWidth = 2;
 constexpr int g_nHistPlotHeight = 200;
 constexpr COLORREF g_clrBar = RGB(40, 70, 150);
 constexpr COLORREF g_clrAxis = RGB(0, 0, 0);
+constexpr COLORREF g_clrThreshold = RGB(200, 30, 30);
 
 } // namespace
 
@@ -62,7 +63,9 @@ void CHistogramWnd::Recount() {
     m_bHasImage = pFilter && pFilter->m_nBitsPixel == 8;
     if (!m_bHasImage)
         return;
-    m_counts = pFilter->LevelCounts();
+    const GrayCounts counts = pFilter->GrayHistogram();
+    std::transform(counts.begin(), counts.end(), m_counts.begin(),
+                   [](std::int64_t n) { return static_cast<std::uint64_t>(n); });
     pFilter->FindGrayRange(m_dStretchMin, m_dStretchMax);
 }
 
@@ -97,6 +100,9 @@ void CHistogramWnd::OnPaint() {
         dc.FillSolidRect(g_nHistLeft + v * g_nHistBarWidth, nBase - nHeight, g_nHistBarWidth,
                          nHeight, g_clrBar);
     }
+    // The threshold of the last binarisation: below it class 0, from it on class 1.
+    if (const int t = MarkedThreshold(); t >= 0 && t <= 255)
+        dc.FillSolidRect(g_nHistLeft + t * g_nHistBarWidth, g_nHistTop, 1, g_nHistPlotHeight, g_clrThreshold);
     dc.FillSolidRect(g_nHistLeft - 1, nBase, 256 * g_nHistBarWidth + 2, 1, g_clrAxis);
     dc.FillSolidRect(g_nHistLeft - 1, g_nHistTop, 1, g_nHistPlotHeight + 1, g_clrAxis);
     for (int v : {0, 64, 128, 192, 255}) {

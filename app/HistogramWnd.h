@@ -20,6 +20,8 @@ public:
     bool Counts(std::array<std::uint64_t, 256>& counts);
 
     void OnPictureChanged(CVorlixDoc& doc) override;
+    // The threshold of the last binarisation in force that the plot marks, or -1.
+    int MarkedThreshold() const { return m_doc.LastThreshold(); }
 
 protected:
     void OnPaint();

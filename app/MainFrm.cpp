@@ -52,6 +52,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_EDIT_STEP_BACK, &CMainFrame::OnUpdateStepBack)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, &CMainFrame::OnUpdateStepForward)
     ON_COMMAND(ID_HIT_OR_MISS, &CMainFrame::OnHitOrMiss)
+    ON_COMMAND(ID_OWN_KERNEL, &CMainFrame::OnOwnKernel)
     ON_COMMAND(ID_CENTRAL_MOMENT, &CMainFrame::OnCentralMoment)
     ON_COMMAND(ID_NORMALIZED_CENTRAL_MOMENT, &CMainFrame::OnNormalizedCentralMoment)
     ON_COMMAND(ID_FILE_EXPORT, &CMainFrame::OnExportImage)
@@ -140,7 +141,14 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SetTimer(ID_TIMER_FACTOR, g_nFactorTimerMs, nullptr);
     if (auto* pContext = static_cast<CCreateContext*>(lpCreateStruct ? lpCreateStruct->lpCreateParams : nullptr);
         pContext && pContext->m_pCurrentDoc && pContext->m_pCurrentDoc->IsKindOf(RUNTIME_CLASS(CVorlixDoc)))
-        static_cast<CVorlixDoc*>(pContext->m_pCurrentDoc)->AddListener(this);
+    {
+        auto* pDoc = static_cast<CVorlixDoc*>(pContext->m_pCurrentDoc);
+        pDoc->AddListener(this);
+        // The own kernel of the last session, for its dialog and the Rechenweg.
+        const CString strKernel = AfxGetApp()->GetProfileString("Settings", "Kernel");
+        if (const auto kernel = ParseKernelWord(strKernel.str()))
+            pDoc->SetLastKernel(*kernel);
+    }
     return 0;
 }
 
@@ -199,11 +207,15 @@ void CMainFrame::OnFactorTyped() {
 }
 
 void CMainFrame::OnPictureChanged(CVorlixDoc& doc) {
-    // What a load has to say, once.
+    // What a load or a step has to say, once.
     if (doc.LoadCount() != m_nNotedLoads) {
         m_nNotedLoads = doc.LoadCount();
         if (!doc.LoadNote().empty())
             SetMessageText(doc.LoadNote().c_str());
+    }
+    if (doc.NoteCount() != m_nNotedSteps) {
+        m_nNotedSteps = doc.NoteCount();
+        SetMessageText(doc.LastNote().c_str());
     }
     const double dFactor = doc.Factor();
     CString strLabel;

@@ -66,6 +66,7 @@ protected:
 
     // MainFrm_Commands.cpp
     void OnHitOrMiss();
+    void OnOwnKernel();
     void OnCentralMoment();
     void OnNormalizedCentralMoment();
     void OnShowMatrix();
@@ -116,6 +117,7 @@ private:
     void CheckSlider();
     int m_nCheckedSliderPos = -1;
     unsigned m_nNotedLoads = 0;
+    unsigned m_nNotedSteps = 0;
 
     // Runs the step in the document, when there is a working image to run it on.
     void Apply(const Operation& op);

@@ -4,6 +4,7 @@
 #include "app/MainFrm.h"
 
 #include "app/CommandTable.h"
+#include "app/KernelDlg.h"
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/ShapeDlgs.h"
@@ -33,7 +34,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         pHandlerInfo->pTarget = this;
         return TRUE;
     }
-    Apply(DefaultStep(pCommand->kind));
+    Apply(StepOfCommand(*pCommand));
     return TRUE;
 }
 
@@ -51,6 +52,21 @@ void CMainFrame::OnHitOrMiss() {
         return;
     Operation op = DefaultStep(OpKind::HitOrMiss);
     op.element = dlg.m_element;
+    Apply(op);
+}
+
+void CMainFrame::OnOwnKernel() {
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc || !pDoc->WorkingImage())
+        return;
+    CKernelDlg dlg(pDoc->LastKernel());
+    if (dlg.DoModal() != IDOK)
+        return;
+    Operation op = DefaultStep(dlg.m_kernel.bMagnitude ? OpKind::KernelMagnitude : OpKind::Kernel);
+    op.kernel = dlg.m_kernel;
+    pDoc->SetLastKernel(dlg.m_kernel);
+    // Remembered for the next start.
+    AfxGetApp()->WriteProfileString("Settings", "Kernel", FormatKernelWord(dlg.m_kernel).c_str());
     Apply(op);
 }
 

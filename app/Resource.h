@@ -75,6 +75,25 @@ inline constexpr UINT ID_HELP_OPERATION = 33005;
 // The title of the export's save dialog.
 inline constexpr UINT IDS_EXPORT_TITLE = 33100;
 
+// More operations: the own kernel and the medians in "&Faltkernfilter", Otsu's binarisation and
+// the histogram equalisation in "&Bearbeiten", the segments in colour in "&Ansicht", the line
+// profile in "&Extras".
+inline constexpr UINT ID_OWN_KERNEL = 33010;
+inline constexpr UINT ID_MEDIAN3 = 33011;
+inline constexpr UINT ID_MEDIAN5 = 33012;
+inline constexpr UINT ID_BINARIZE_OTSU = 33013;
+inline constexpr UINT ID_EQUALIZE = 33014;
+inline constexpr UINT ID_VIEW_SEGMENT_COLOURS = 33015;
+inline constexpr UINT ID_EXTRAS_PROFILE = 33016;
+// The own kernel's dialog and its controls: the grid's cells row by row from IDC_KERNEL_CELL_FIRST.
+inline constexpr UINT IDD_KERNEL = 170;
+inline constexpr int IDC_KERNEL_PRESET = 1301;
+inline constexpr int IDC_KERNEL_SIZE = 1302;
+inline constexpr int IDC_KERNEL_FACTOR = 1303;
+inline constexpr int IDC_KERNEL_RULE = 1304;
+inline constexpr int IDC_KERNEL_NOTE = 1305;
+inline constexpr int IDC_KERNEL_CELL_FIRST = 1310;
+
 // Controls of the settings dialog (template 130).
 inline constexpr int IDC_MULTIPLIER = 1010;
 inline constexpr int IDC_THRESHOLD = 1011;

@@ -79,6 +79,16 @@ public:
     // image under it.
     bool IsBusy() const { return m_nBusy > 0; }
 
+    // The own kernel used last (or asked for in its dialog), for the Rechenweg and the dialog.
+    const CustomKernel& LastKernel() const { return m_lastKernel; }
+    void SetLastKernel(const CustomKernel& kernel) { m_lastKernel = kernel; }
+    // The threshold of the last binarisation in force, or -1.
+    int LastThreshold() const { return m_nThreshold; }
+    // The note of the last step that made one (Otsu's threshold), and how many there were, so
+    // that a window says each once.
+    const std::string& LastNote() const { return m_strNote; }
+    unsigned NoteCount() const { return m_nNotes; }
+
     // The pixel chosen on the picture, for the windows that explain one pixel and the view's mark.
     // It stays chosen while it lies in the picture (a reload keeps it).
     void SelectPixel(int r, int c);
@@ -150,7 +160,11 @@ private:
     void Announce(LPARAM lHint);
 
     CCommandLog m_log;
+    CustomKernel m_lastKernel = DefaultStep(OpKind::Kernel).kernel;
     std::string m_strLoadNote;
+    std::string m_strNote;
+    unsigned m_nNotes = 0;
+    int m_nThreshold = -1;
     unsigned m_nLoads = 0;
     double m_dFactor = 0.0;
     int m_nBusy = 0;

@@ -112,6 +112,7 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
         m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
     }
     m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
+    m_nThreshold = -1;
     ++m_nLoads;
     SetModifiedFlag(FALSE);
     Announce(g_nHintNewPicture);
@@ -146,15 +147,33 @@ void CVorlixDoc::Apply(const Operation& op) {
     if (!g_pFilter)
         return;
     const OpRow& row = RowOf(op.kind);
+    if (row.pfnThreshold)
+        m_nThreshold = row.pfnThreshold(*g_pFilter, op);
+    if (row.kind == OpKind::Kernel || row.kind == OpKind::KernelMagnitude)
+        m_lastKernel = op.kernel;
+    std::string strNote;
     {
         CBusyScope busy(m_nBusy);
+        // A note goes into the status bar and the Protokoll, not into a box.
+        MessageBoxHandler previous;
+        if (row.bNote)
+            previous = AfxSetMessageBoxHandler([&strNote](const std::string& text, UINT) {
+                strNote = text;
+                return IDOK;
+            });
         BeginWaitCursor();
         RunOperation(*g_pFilter, op);
         EndWaitCursor();
+        if (row.bNote)
+            AfxSetMessageBoxHandler(previous);
+    }
+    if (row.bNote) {
+        m_strNote = strNote;
+        ++m_nNotes;
     }
     // Recorded once it has run, so that a report's box and the Protokoll agree: the step shows
     // when its box is closed.
-    m_log.Record(op, g_pFilter->m_dFactor);
+    m_log.Record(op, g_pFilter->m_dFactor, strNote);
     if (row.bChangesPixels) {
         // The loaded pixels stay for "Vorher" and "Differenz" (counted in vorlix::LoadImageCost).
         // Only an 8-bit bitmap takes the working image's pixels back; others never change.
@@ -216,9 +235,14 @@ bool CVorlixDoc::Rebuild() {
     BeginWaitCursor();
     // The Protokoll's steps start from the multiplier 0, as vorlix-cli does.
     g_pFilter->m_dFactor = 0.0;
-    for (const Operation& op : m_log.AppliedSteps())
-        if (op.kind == OpKind::Factor || RowOf(op.kind).bChangesPixels)
+    m_nThreshold = -1;
+    for (const Operation& op : m_log.AppliedSteps()) {
+        const OpRow& row = RowOf(op.kind);
+        if (row.pfnThreshold)
+            m_nThreshold = row.pfnThreshold(*g_pFilter, op);
+        if (op.kind == OpKind::Factor || row.bChangesPixels)
             RunOperation(*g_pFilter, op);
+    }
     g_pFilter->m_dFactor = m_dFactor;
     EndWaitCursor();
     AfxSetMessageBoxHandler(previous);

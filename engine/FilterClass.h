@@ -99,8 +99,6 @@ public:
     void Invert();
     // Smallest and largest grey level from 1 to 254; 255.0 and 0.0 when there is none.
     void FindGrayRange(double& dMin, double& dMax) const;
-    // How many pixels of the current plane have each grey level.
-    std::array<std::uint64_t, 256> LevelCounts() const;
     // Maps [min, max] of FindGrayRange linearly onto 0..255 in double precision, limited to
     // 0..255 and truncated. One level m only: above m gives 255, the rest 0. No level from 1 to
     // 254: the factor is -1, so the image is inverted.

@@ -255,37 +255,6 @@ void CFilterClass::FindGrayRange(double& dMin, double& dMax) const {
     dMax = nMaxAbove >= 2 ? nMaxAbove - 1 : 0;
 }
 
-std::array<std::uint64_t, 256> CFilterClass::LevelCounts() const {
-    // Four tables of 32-bit counters side by side, so that runs of one level do not wait on the
-    // same counter; emptied into 64 bits once 2^30 pixels have been counted, so that no counter
-    // (a quarter of those and one row more) overflows.
-    std::array<std::array<std::uint32_t, 256>, 4> parts{};
-    std::array<std::uint64_t, 256> counts{};
-    std::uint64_t nSinceEmptied = 0;
-    for (int r = 0; r < m_nHeight; ++r) {
-        const BYTE* pRow = m_pCurrent + RowOffset(r);
-        int c = 0;
-        for (; c + 4 <= m_nWidth; c += 4) {
-            ++parts[0][pRow[c]];
-            ++parts[1][pRow[c + 1]];
-            ++parts[2][pRow[c + 2]];
-            ++parts[3][pRow[c + 3]];
-        }
-        for (; c < m_nWidth; ++c)
-            ++parts[0][pRow[c]];
-        nSinceEmptied += static_cast<std::uint64_t>(m_nWidth);
-        if (nSinceEmptied >= (std::uint64_t{1} << 30) || r == m_nHeight - 1) {
-            nSinceEmptied = 0;
-            for (auto& part : parts) {
-                for (std::size_t v = 0; v < 256; ++v)
-                    counts[v] += part[v];
-                part.fill(0);
-            }
-        }
-    }
-    return counts;
-}
-
 void CFilterClass::StretchGray() {
     double dMin = 0.0;
     double dMax = 0.0;

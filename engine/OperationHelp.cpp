@@ -5,6 +5,7 @@
 #include "engine/Operations.h"
 #include "platform/core/MessageBox.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -99,9 +100,11 @@ Operation ExampleStep(OpKind kind) {
 
 std::string ExampleText(const OpRow& row) {
     // The filters and the point operations work on grey levels; the rest on shapes.
-    const bool bShapes = row.nKernel < 0 && row.kind != OpKind::Factor && row.kind != OpKind::Binarize &&
-                         row.kind != OpKind::Invert && row.kind != OpKind::StretchGray &&
-                         row.kind != OpKind::GainOffset && row.kind != OpKind::BrightnessContrast;
+    constexpr OpKind kOnGrey[] = {OpKind::Factor,         OpKind::Binarize,           OpKind::Invert,
+                                  OpKind::StretchGray,    OpKind::GainOffset,         OpKind::BrightnessContrast,
+                                  OpKind::Kernel,         OpKind::KernelMagnitude,    OpKind::Median,
+                                  OpKind::BinarizeOtsu,   OpKind::Equalize};
+    const bool bShapes = row.nKernel < 0 && std::find(std::begin(kOnGrey), std::end(kOnGrey), row.kind) == std::end(kOnGrey);
     const std::array<BYTE, 25>& pixels = bShapes ? g_binaryExample : g_greyExample;
     const Operation op = ExampleStep(row.kind);
     std::string text = "Beispiel: vorlix-cli BILD ERGEBNIS " + FormatOperation(op) + "\nauf dem Bild\n";

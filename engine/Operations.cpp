@@ -1,6 +1,8 @@
 #include "engine/Operations.h"
 
+#include "engine/ExplainExtra.h"
 #include "engine/FilterClass.h"
+#include "platform/core/MessageBox.h"
 
 #include <cctype>
 #include <cerrno>
@@ -19,6 +21,31 @@ void Call(F& filter, const Operation&) {
 }
 
 constexpr ExplainBody kNoExplain = nullptr;
+
+BYTE ExplainKernelBody(const CFilterClass& filter, const Operation& op, int, int r, int c, std::string& strText) {
+    return ExplainKernelSteps(filter, op.kernel, r, c, strText);
+}
+
+BYTE ExplainMedianBody(const CFilterClass& filter, const Operation& op, int, int r, int c, std::string& strText) {
+    return ExplainMedianSteps(filter, op.nFirst, r, c, strText);
+}
+
+BYTE ExplainEqualizeBody(const CFilterClass& filter, const Operation&, int, int r, int c, std::string& strText) {
+    return ExplainEqualizeSteps(filter, r, c, strText);
+}
+
+int BinarizeThreshold(const CFilterClass&, const Operation& op) { return op.nFirst; }
+
+int OtsuThresholdOf(const CFilterClass& filter, const Operation&) { return filter.OtsuThreshold().value_or(-1); }
+
+// Otsu's threshold, said as a note; a picture of one grey level has none and stays as it is.
+void RunBinarizeOtsu(F& filter, const Operation&) {
+    const std::optional<int> threshold = filter.BinarizeOtsu();
+    AfxMessageBox(threshold ? "Schwellwert nach Otsu: " + std::to_string(*threshold)
+                            : std::string("Kein Schwellwert nach Otsu: das Bild hat nur einen Grauwert und bleibt, "
+                                          "wie es ist."),
+                  MB_OK | MB_ICONINFORMATION);
+}
 constexpr int kNoKernel = -1;
 
 // clang-format off
@@ -98,7 +125,7 @@ const OpRow kRows[] = {
      "Jedes Pixel p wird 0, wenn p kleiner als der Schwellwert T ist, sonst 255. Der Befehl "
      "\"Binärisieren\" nimmt T = 127, \"Bildeinstellungen\" den Schwellwert des Schiebereglers. Jedes "
      "Pixel für sich: kein Rand, keine Rundung.", false, true, false,
-     [](F& f, const Operation& op) { f.Binarize(op.nFirst); }, ExplainBinarize, kNoKernel},
+     [](F& f, const Operation& op) { f.Binarize(op.nFirst); }, ExplainBinarize, kNoKernel, false, BinarizeThreshold},
     {OpKind::Invert, "invert", ArgShape::None, "invert", "p becomes 255 - p", "Invertieren",
      "Invertieren: jedes Pixel p wird 255 - p.",
      "Jedes Pixel p wird 255 - p: Schwarz wird Weiß und umgekehrt. Zweimal angewandt ergibt es das "
@@ -242,6 +269,45 @@ const OpRow kRows[] = {
      "so hängt es nicht mehr von der Größe der Form ab.", false,
      false, true, [](F& f, const Operation& op) { f.ShowNormalizedCentralMoment(op.nFirst, op.nSecond); },
      kNoExplain, kNoKernel},
+    {OpKind::Kernel, "kernel", ArgShape::Kernel, "kernel=F:W1,...,Wn",
+     "own 3x3 or 5x5 kernel (n = 9 or 25 weights row by row), multiplier F, clamp rule",
+     "Eigene Faltmatrix",
+     "Eigene Faltmatrix: die Summe der Umgebung, jedes Pixel mit seinem Gewicht und dem Multiplikator; "
+     "auf 0 bis 255 begrenzt.",
+     "Eine Faltmatrix aus eigenen Gewichten, 3x3 oder 5x5, mit eigenem Multiplikator F: jeder Term "
+     "(p × w) × F kommt zur laufenden Summe, Position für Position zeilenweise, in doppelter Genauigkeit; "
+     "eine Position außerhalb des Bildes zählt mit dem Wert des Mittelpunkts. Ausgaberegel Begrenzung: "
+     "unter 0 gibt 0, über 255 gibt 255 (NaN gibt 0), sonst zur Null hin abgeschnitten. Der Multiplikator "
+     "des Schiebereglers gilt hier nicht.",
+     false, true, false, [](F& f, const Operation& op) { f.ApplyKernel(op.kernel); }, ExplainKernelBody,
+     kNoKernel},
+    {OpKind::KernelMagnitude, "kernel-magnitude", ArgShape::Kernel, "kernel-magnitude=F:W1,...,Wn",
+     "own 3x3 or 5x5 kernel, multiplier F, magnitude rule", "Eigene Faltmatrix (Betrag)",
+     "Eigene Faltmatrix mit der Ausgaberegel Betrag: |Summe|, höchstens 255.",
+     "Wie \"Eigene Faltmatrix\", aber mit der Ausgaberegel Betrag: |s|, höchstens 255 (NaN gibt 0), zur Null "
+     "hin abgeschnitten; so erscheinen Kanten beider Richtungen.",
+     false, true, false, [](F& f, const Operation& op) { f.ApplyKernel(op.kernel); }, ExplainKernelBody,
+     kNoKernel},
+    {OpKind::Median, "median", ArgShape::WindowSize, "median=N", "median of the N x N window, N 3 or 5", "Median",
+     "Median: der mittlere Wert der 3x3- oder 5x5-Umgebung; entfernt einzelne Ausreißer, erhält Kanten.",
+     "Jedes Pixel wird zum Median seiner Umgebung: die 9 (3x3) oder 25 (5x5) Werte aufsteigend geordnet, der "
+     "5. oder 13. gewinnt. Eine Position außerhalb des Bildes zählt mit dem Wert des Mittelpunkts, wie bei "
+     "den Filtern.",
+     false, true, false, [](F& f, const Operation& op) { f.Median(op.nFirst); }, ExplainMedianBody, kNoKernel},
+    {OpKind::BinarizeOtsu, "binarize-otsu", ArgShape::None, "binarize-otsu",
+     "binarize at Otsu's threshold and print it", "Binärisieren (Otsu)",
+     "Binärisieren nach Otsu: der Schwellwert, der die beiden Klassen des Histogramms am besten trennt.",
+     "Der Schwellwert t (1 bis 255) macht die Varianz zwischen den Klassen am größten: Klasse 0 sind die "
+     "Grauwerte unter t, Klasse 1 die von t an, wie beim Binärisieren. Gerechnet wird genau in ganzen "
+     "Zahlen (Anzahlen und Summen in 64 Bit, die Brüche über Kreuz in 128 Bit verglichen); bei Gleichstand "
+     "gewinnt das kleinste t. Dann wird mit t binärisiert. Ein Bild mit nur einem Grauwert bleibt, wie es ist.",
+     false, true, true, RunBinarizeOtsu, kNoExplain, kNoKernel, true, OtsuThresholdOf},
+    {OpKind::Equalize, "equalize", ArgShape::None, "equalize", "histogram equalisation", "Histogrammausgleich",
+     "Histogrammausgleich: jeder Grauwert g wird (510 × cdf(g) + N) div (2 × N).",
+     "cdf(g) ist die Anzahl der Pixel mit einem Grauwert bis g, N die Anzahl aller Pixel. Jedes Pixel mit dem "
+     "Grauwert g wird (510 × cdf(g) + N) div (2 × N), also 255 × cdf(g) / N, halb aufgerundet, in ganzen "
+     "Zahlen. So verteilen sich die Grauwerte über den ganzen Bereich.",
+     false, true, false, Call<&F::EqualizeHistogram>, ExplainEqualizeBody, kNoKernel},
 };
 // clang-format on
 
@@ -348,6 +414,20 @@ bool ParseArgument(const OpRow& row, bool bHasArg, std::string_view arg, Operati
         op.element = *element;
         return true;
     }
+    case ArgShape::Kernel: {
+        const auto kernel = bHasArg ? ParseKernelArgument(arg, row.kind == OpKind::KernelMagnitude) : std::nullopt;
+        if (!kernel) {
+            strWhy = "expected " + std::string(row.pszSynopsis) + " with a number F and 9 or 25 numbers W";
+            return false;
+        }
+        op.kernel = *kernel;
+        return true;
+    }
+    case ArgShape::WindowSize:
+        if (bHasArg && ParseInt(arg, op.nFirst) && (op.nFirst == 3 || op.nFirst == 5))
+            return true;
+        strWhy = "expected median=3 or median=5";
+        return false;
     case ArgShape::Orders: {
         std::string_view p, q;
         if (!bHasArg || !SplitPair(arg, p, q) || !ParseInt(p, op.nFirst) || !ParseInt(q, op.nSecond)) {
@@ -373,7 +453,7 @@ std::span<const OpRow> OperationTable() {
 
 const OpRow& RowOf(OpKind kind) {
     // The rows stand in the order of the kinds.
-    static_assert(std::size(kRows) == static_cast<std::size_t>(OpKind::NormalizedCentralMoment) + 1);
+    static_assert(std::size(kRows) == static_cast<std::size_t>(OpKind::Equalize) + 1);
     return kRows[static_cast<std::size_t>(kind)];
 }
 
@@ -387,6 +467,14 @@ Operation DefaultStep(OpKind kind) {
     case ArgShape::IntInt:
         op.nFirst = g_nBrightnessStart;
         op.nSecond = g_nContrastStart;
+        break;
+    case ArgShape::WindowSize:
+        op.nFirst = 3;
+        break;
+    case ArgShape::Kernel:
+        // The first preset, the mean low-pass.
+        op.kernel = KernelPresets().front().kernel;
+        op.kernel.bMagnitude = kind == OpKind::KernelMagnitude;
         break;
     default:
         break;
@@ -448,6 +536,14 @@ std::string FormatOperation(const Operation& op) {
         break;
     case ArgShape::Element:
         arg(FormatHitMissElement(op.element));
+        break;
+    case ArgShape::Kernel: {
+        CustomKernel kernel = op.kernel;
+        kernel.bMagnitude = op.kind == OpKind::KernelMagnitude;
+        return FormatKernelWord(kernel);
+    }
+    case ArgShape::WindowSize:
+        arg(std::to_string(op.nFirst));
         break;
     }
     return word;

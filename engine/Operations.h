@@ -33,6 +33,8 @@ enum class ArgShape {
     IntInt,      // "brightness-contrast=B,C"
     Element,     // "hit-or-miss=E"
     Orders,      // "central-moment=P,Q"
+    Kernel,      // "kernel=F:W1,...,Wn"
+    WindowSize,  // "median=3" or "median=5"
 };
 
 struct OpRow {
@@ -52,6 +54,12 @@ struct OpRow {
     ExplainBody pfnExplain;
     // The index into the kernel table for the ten filters, else -1.
     int nKernel;
+    // Its report is a note, not a question: the workbench shows it in the status bar and the
+    // Protokoll instead of a box (vorlix-cli prints it as any report).
+    bool bNote = false;
+    // The threshold the step binarises the picture at, judged before it runs; -1 when it does not
+    // binarise. Marked in the histogram and the line profile.
+    int (*pfnThreshold)(const CFilterClass& filter, const Operation& op) = nullptr;
 };
 
 // Every row, in the order --help lists them and the Rechenweg offers the explained ones.

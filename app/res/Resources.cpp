@@ -111,7 +111,9 @@ void RegisterMenu() {
             M{MF_STRING, ID_SETTINGS, "&Bildeinstellungen...", {}},
             M{MF_STRING, ID_INVERT, "&Invertieren", {}},
             M{MF_STRING, ID_BINARIZE, "Binärisieren", {}},
+            M{MF_STRING, ID_BINARIZE_OTSU, "Binärisieren (&Otsu)", {}},
             M{MF_STRING, ID_STRETCH_GRAY, "&Lineares Dehnen der Graustufen", {}},
+            M{MF_STRING, ID_EQUALIZE, "&Histogrammausgleich", {}},
             separator,
             M{MF_STRING, ID_SHOW_MATRIX, "&Matrix zeigen\tStrg+M", {}},
             separator,
@@ -135,6 +137,10 @@ void RegisterMenu() {
             separator,
             M{MF_STRING, ID_SOBEL_HORIZONTAL, "&Sobeloperator horizontal", {}},
             M{MF_STRING, ID_SOBEL_VERTICAL, "Sobeloperator &vertikal", {}},
+            separator,
+            M{MF_STRING, ID_OWN_KERNEL, "&Eigene Faltmatrix...", {}},
+            M{MF_STRING, ID_MEDIAN3, "&Median 3x3", {}},
+            M{MF_STRING, ID_MEDIAN5, "M&edian 5x5", {}},
         }},
         M{MF_POPUP, 0, "Morphologie", {
             M{MF_STRING, ID_ERODE, "Erosion", {}},
@@ -329,6 +335,31 @@ void RegisterPixelDialogs() {
                         DlgPushButton("Schließen", IDCANCEL, t.right - 50, t.bottom + 5, 50, 14)}});
 }
 
+void RegisterKernelDialog() {
+    std::vector<DLGITEMRESOURCE> items = {
+        DlgText("Vorlage:", IDC_STATIC, 7, 9, 40, 8),
+        DlgComboBox(IDC_KERNEL_PRESET, 60, 7, 150, 13),
+        DlgText("Größe:", IDC_STATIC, 7, 27, 40, 8),
+        DlgComboBox(IDC_KERNEL_SIZE, 60, 25, 50, 13),
+        DlgText("Gewichte w, Zeile für Zeile (eine Position außerhalb des Bildes zählt mit dem Wert des "
+                "Mittelpunkts):",
+                IDC_STATIC, 7, 43, 214, 16),
+    };
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            items.push_back(DlgEdit(IDC_KERNEL_CELL_FIRST + 5 * r + c, 7 + 42 * c, 62 + 16 * r, 38, 12));
+    items.push_back(DlgText("Multiplikator F:", IDC_STATIC, 7, 146, 60, 8));
+    items.push_back(DlgEdit(IDC_KERNEL_FACTOR, 70, 144, 80, 12));
+    items.push_back(DlgText("Ausgaberegel:", IDC_STATIC, 7, 164, 60, 8));
+    items.push_back(DlgComboBox(IDC_KERNEL_RULE, 70, 162, 151, 13));
+    items.push_back(DlgText("Jeder Term (p × w) × F kommt zur Summe, zeilenweise; dann die Ausgaberegel.",
+                            IDC_KERNEL_NOTE, 7, 180, 214, 16));
+    items.push_back(DlgDefPushButton("OK", IDOK, 117, 200, 50, 14, WS_GROUP));
+    items.push_back(DlgPushButton("Abbrechen", IDCANCEL, 171, 200, 50, 14));
+    AfxRegisterDialog(IDD_KERNEL, {"Eigene Faltmatrix", 228, 221,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, std::move(items)});
+}
+
 void RegisterTeachingDialogs() {
     constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
     AfxRegisterDialog(IDD_ARITHMETIC,
@@ -380,5 +411,6 @@ void RegisterVorlixResources() {
     RegisterDialogs();
     RegisterShapeDialogs();
     RegisterTeachingDialogs();
+    RegisterKernelDialog();
     RegisterPixelDialogs();
 }

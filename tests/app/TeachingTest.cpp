@@ -196,6 +196,17 @@ const RechenwegCase kExplained[] = {
     {"BrightnessContrast", [](CFilterClass& f) { f.ApplyBrightnessContrast(0, 127); }},
     {"Erode", [](CFilterClass& f) { f.Erode(); }},
     {"Dilate", [](CFilterClass& f) { f.Dilate(); }},
+    // The own kernel as used last: the first preset, the mean, at first.
+    {"Kernel", [](CFilterClass& f) { f.ApplyKernel(KernelPresets().front().kernel); }},
+    {"KernelMagnitude",
+     [](CFilterClass& f) {
+         CustomKernel kernel = KernelPresets().front().kernel;
+         kernel.bMagnitude = true;
+         f.ApplyKernel(kernel);
+     }},
+    {"Median3", [](CFilterClass& f) { f.Median(3); }},
+    {"Median5", [](CFilterClass& f) { f.Median(5); }},
+    {"Equalize", [](CFilterClass& f) { f.EqualizeHistogram(); }},
 };
 
 TEST_F(TeachingTest, RechenwegEndsWithEachOperationsOwnByte) {
@@ -588,9 +599,14 @@ TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
     QComboBox* pCombo = ControlOf<QComboBox>(*Frame()->m_pArithmeticDlg, IDC_ARITH_OPERATION);
     ASSERT_NE(pCombo, nullptr);
     QStringList want;
-    for (const OpRow& row : OperationTable())
-        if (row.pfnExplain)
+    for (const OpRow& row : OperationTable()) {
+        if (!row.pfnExplain)
+            continue;
+        if (row.shape == ArgShape::WindowSize)
+            want << QString::fromUtf8(row.pszName) + " 3x3" << QString::fromUtf8(row.pszName) + " 5x5";
+        else
             want << QString::fromUtf8(row.pszName);
+    }
     QStringList have;
     for (int i = 0; i < pCombo->count(); ++i)
         have << pCombo->itemText(i);

@@ -47,7 +47,10 @@ BYTE Applied(const Image& image, double dFactor, const Operation& op, int r, int
         filter->Dilate();
         break;
     default:
-        ((*filter).*kFilters[static_cast<int>(op.kind) - static_cast<int>(OpKind::LowPassMean)])();
+        if (const int nKernel = RowOf(op.kind).nKernel; nKernel >= 0)
+            ((*filter).*kFilters[nKernel])();
+        else
+            RunOperation(*filter, op);  // the newer rows, checked against their references elsewhere
         break;
     }
     return filter->m_pCurrent[filter->RowOffset(r) + static_cast<std::size_t>(c)];
@@ -157,7 +160,9 @@ TEST(Explain, WidePictureGivesTheOperationsOwnByte) {
     for (const OpRow& row : OperationTable()) {
         if (!row.pfnExplain)
             continue;
-        Operation op = Step(row.kind, 100, 0);
+        Operation op = DefaultStep(row.kind);
+        if (row.kind == OpKind::Binarize)
+            op.nFirst = 100;
         if (row.kind == OpKind::BrightnessContrast)
             op = Step(row.kind, 20, 160);
         for (int r = 0; r < 3; ++r)

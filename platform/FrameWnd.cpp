@@ -404,8 +404,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         BuildMenu(this, pWindow->menuBar(), *pMenu);
     if (const auto* pAccel = vorlix::FindAccelerators(nIDResource))
         new AcceleratorFilter(this, pWindow, *pAccel);
-    if (const char* const* xpm = vorlix::FindIconXpm(nIDResource))
-        pWindow->setWindowIcon(QIcon(QPixmap(xpm)));
+    if (const char* const* xpm = vorlix::FindIconXpm(nIDResource)) {
+        // Whole-pixel copies for screens of higher density, so that the icon stays sharp.
+        const QPixmap pixmap(xpm);
+        QIcon icon(pixmap);
+        for (int nScale : {2, 3, 4})
+            icon.addPixmap(pixmap.scaled(pixmap.size() * nScale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        pWindow->setWindowIcon(icon);
+    }
     OnUpdateFrameTitle(TRUE);
     return TRUE;
 }

@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ namespace {
 using vorlix::internal::SetPageSetupHook;
 using vorlix::internal::SetPrintTarget;
 using vorlix::internal::TakePrintError;
+
+// The system's words for an error, in the language of the locale the tests run under.
+QString Reason(int nErrno) { return QString::fromLocal8Bit(std::strerror(nErrno)); }
 
 class PrintTest : public AppTest {
 protected:
@@ -115,12 +120,12 @@ TEST_F(PrintTest, APdfThatCannotBeWrittenIsNoBoxAndNoFileButAReason) {
     ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
     const QString missing = m_dir.filePath("fehlt/bild.pdf");
     PrintTo(missing);
-    EXPECT_EQ(TakePrintError(), missing + ": No such file or directory");
+    EXPECT_EQ(TakePrintError(), missing + ": " + Reason(ENOENT));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("ordner.pdf"));
     PrintTo(m_dir.filePath("ordner.pdf"));
-    EXPECT_EQ(TakePrintError(), m_dir.filePath("ordner.pdf") + ": Is a directory");
+    EXPECT_EQ(TakePrintError(), m_dir.filePath("ordner.pdf") + ": " + Reason(EISDIR));
     EXPECT_TRUE(QFileInfo(m_dir.filePath("ordner.pdf")).isDir());
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_EQ(TakePrintError(), QString()); // taken once

@@ -226,6 +226,16 @@ std::vector<CString> LocalFiles(const QMimeData* pData) {
 }
 } // namespace
 
+void FrameWidget::keyPressEvent(QKeyEvent* event) {
+    CWnd* pWnd = WndOf(this);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && pWnd && pWnd != AfxGetMainWnd()) {
+        pWnd->PostMessage(WM_CLOSE);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void FrameWidget::dragEnterEvent(QDragEnterEvent* event) {
     if (acceptDrops() && !LocalFiles(event->mimeData()).empty())
         event->acceptProposedAction();
@@ -346,8 +356,11 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         m_strTitle = lpszWindowName;
 
     auto* pWidget = new FrameWidget(WidgetOf(pParentWnd));
+    // An owned frame stays above its owner and goes with it. X11 keeps only a dialog's or a
+    // tool's kind of window above its owner, so it is a dialog with the buttons of a window.
     if (pParentWnd)
-        pWidget->setWindowFlag(Qt::Window);
+        pWidget->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     if (cs.dwExStyle & WS_EX_TOOLWINDOW)
         pWidget->setWindowFlag(Qt::Tool);
     if (rect.left == rectDefault.left && rect.right == rectDefault.right) {

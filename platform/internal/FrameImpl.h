@@ -31,6 +31,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Escape closes a frame of the application's other than its main window, as it closes a
+    // dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The state of one menu item.

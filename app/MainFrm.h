@@ -121,6 +121,10 @@ private:
 
     // Runs the step in the document, when there is a working image to run it on.
     void Apply(const Operation& op);
+    // Before work that takes more than a moment (nPasses passes over a large picture): says in
+    // the status bar what is being computed, at once, and returns true; the caller sets the
+    // status bar back when done.
+    bool SayWorking(const char* pszWhat, std::size_t nPasses);
     void ShowHelp(OpKind kind);
     // Asks for the orders p and q, then shows the moment of that kind.
     void AskOrdersAndMeasure(OpKind kind, const char* pszCaption);

@@ -5,6 +5,7 @@
 
 #include "app/CommandTable.h"
 #include "app/KernelDlg.h"
+#include "app/MatrixWnd.h"
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/ShapeDlgs.h"
@@ -12,6 +13,7 @@
 #include "engine/FilterClass.h"
 
 #include <algorithm>
+#include <ctime>
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     // A picture shown that nothing can work on (its working image did not fit into memory): its
@@ -38,9 +40,32 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     return TRUE;
 }
 
+bool CMainFrame::SayWorking(const char* pszWhat, std::size_t nPasses) {
+    // About a tenth of a second of the slower operations: below that nobody waits.
+    constexpr std::size_t nMomentPixels = 4'000'000;
+    CVorlixDoc* pDoc = Document();
+    const CFilterClass* pFilter = pDoc ? pDoc->WorkingImage() : nullptr;
+    if (!pFilter || static_cast<std::size_t>(pFilter->m_nWidth) * static_cast<std::size_t>(pFilter->m_nHeight) *
+                            nPasses < nMomentPixels)
+        return false;
+    SetMessageText((std::string(pszWhat) + " wird berechnet …").c_str());
+    // Painted now: the message loop does not run before the work is done.
+    if (CControlBar* pBar = GetControlBar(AFX_IDW_STATUS_BAR))
+        pBar->UpdateWindow();
+    return true;
+}
+
 void CMainFrame::Apply(const Operation& op) {
-    if (CVorlixDoc* pDoc = Document())
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc)
+        return;
+    // What the step has to say comes after this, from the document.
+    if (SayWorking(RowOf(op.kind).pszName, 1)) {
         pDoc->Apply(op);
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    } else {
+        pDoc->Apply(op);
+    }
 }
 
 void CMainFrame::OnHitOrMiss() {
@@ -90,8 +115,19 @@ void CMainFrame::OnNormalizedCentralMoment() {
 }
 
 void CMainFrame::OnShowMatrix() {
-    if (CVorlixDoc* pDoc = Document(); pDoc && pDoc->WorkingImage())
-        pDoc->WorkingImage()->ShowMatrix();
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc || !pDoc->WorkingImage())
+        return;
+    // Titled with its moment, for students who compare one snapshot with the next.
+    const std::vector<Operation> steps = pDoc->Log().AppliedSteps();
+    const std::string strAfter = steps.empty() ? "wie geladen" : std::string("nach ") + RowOf(steps.back().kind).pszName;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char szTime[16] = "";
+    if (localtime_r(&now, &local))
+        std::strftime(szTime, sizeof szTime, "%H:%M:%S", &local);
+    const std::string strTitle = std::string("Bild Matrix (") + szTime + ", " + strAfter + ")";
+    ShowMatrixWindow(*pDoc->WorkingImage(), this, strTitle.c_str());
 }
 
 void CMainFrame::OnCloseImage() {
@@ -105,13 +141,24 @@ void CMainFrame::OnEditUndo() {
 }
 
 void CMainFrame::OnStepBack() {
-    if (CVorlixDoc* pDoc = Document())
-        pDoc->StepBack();
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc)
+        return;
+    // A step back loads the file and runs the steps before it again.
+    const bool bSaid = SayWorking("Schritt zurück", pDoc->Log().AppliedSteps().size());
+    pDoc->StepBack();
+    if (bSaid)
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 void CMainFrame::OnStepForward() {
-    if (CVorlixDoc* pDoc = Document())
-        pDoc->StepForward();
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc)
+        return;
+    const bool bSaid = SayWorking("Wiederholen", pDoc->Log().AppliedSteps().size() + 2);
+    pDoc->StepForward();
+    if (bSaid)
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 void CMainFrame::OnUpdateStepBack(CCmdUI* pCmdUI) {
@@ -131,6 +178,7 @@ void CMainFrame::OnSettings() {
     if (!m_pPropDlg) {
         m_pPropDlg = new CPropDlg(*pDoc, pDoc->Factor(), nullptr);
         m_pPropDlg->Create(IDD_PROPDLG);
+        AfxPlaceWindow(m_pPropDlg, "Bildeinstellungen");
     } else if (!m_pPropDlg->IsWindowVisible()) {
         // The slider may have set another multiplier since the dialog was hidden.
         m_pPropDlg->ShowMultiplier(pDoc->Factor());

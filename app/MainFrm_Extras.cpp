@@ -76,6 +76,7 @@ void CMainFrame::OnArithmetic() {
     if (!m_pArithmeticDlg) {
         m_pArithmeticDlg = new CArithmeticDlg(*pDoc);
         m_pArithmeticDlg->Create(IDD_ARITHMETIC);
+        AfxPlaceWindow(m_pArithmeticDlg, "Rechenweg");
     }
     // The settings dialog's positions are the presets of brightness and contrast.
     if (m_pPropDlg && m_pPropDlg->m_sliderBrightness.GetSafeHwnd())
@@ -89,8 +90,11 @@ void CMainFrame::OnHistogram() {
     CVorlixDoc* pDoc = Document();
     if (!pDoc)
         return;
-    if (!m_pHistogramWnd)
+    if (!m_pHistogramWnd) {
         m_pHistogramWnd = CHistogramWnd::Make(*pDoc, this);
+        if (m_pHistogramWnd)
+            AfxPlaceWindow(m_pHistogramWnd, "Histogramm");
+    }
     if (m_pHistogramWnd) {
         m_pHistogramWnd->ShowWindow(SW_SHOW);
         m_pHistogramWnd->Invalidate();
@@ -104,6 +108,7 @@ void CMainFrame::OnCommandLog() {
     if (!m_pCommandLogDlg) {
         m_pCommandLogDlg = new CCommandLogDlg(*pDoc);
         m_pCommandLogDlg->Create(IDD_COMMAND_LOG);
+        AfxPlaceWindow(m_pCommandLogDlg, "Protokoll");
     }
     m_pCommandLogDlg->Refresh();
     m_pCommandLogDlg->ShowWindow(SW_SHOW);
@@ -113,6 +118,7 @@ void CMainFrame::ShowHelp(OpKind kind) {
     if (!m_pHelpDlg) {
         m_pHelpDlg = new COperationHelpDlg;
         m_pHelpDlg->Create(IDD_OPERATION_HELP);
+        AfxPlaceWindow(m_pHelpDlg, "Hilfe");
     }
     m_pHelpDlg->ShowOperation(kind);
     m_pHelpDlg->ShowWindow(SW_SHOW);

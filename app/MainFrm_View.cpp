@@ -98,6 +98,7 @@ void CMainFrame::OnNeighbourhood() {
     if (!m_pNeighbourhoodDlg) {
         m_pNeighbourhoodDlg = new CNeighbourhoodDlg(*pDoc);
         m_pNeighbourhoodDlg->Create(IDD_NEIGHBOURHOOD);
+        AfxPlaceWindow(m_pNeighbourhoodDlg, "Pixelumgebung");
     }
     m_pNeighbourhoodDlg->ShowWindow(SW_SHOW);
     m_pNeighbourhoodDlg->Refresh();

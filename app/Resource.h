@@ -150,6 +150,8 @@ inline constexpr int IDC_NEIGH_PIXEL = 1242;
 inline constexpr int IDC_NEIGH_TABLE = 1243;
 inline constexpr int IDC_NEIGH_FOLLOW = 1244;
 inline constexpr int IDC_NEIGH_COPY = 1245;
+// "Info über Vorlix": the libraries the program runs with.
+inline constexpr int IDC_ABOUT_TOOLKIT = 1250;
 inline constexpr RECT g_rcNeighbourhoodTable = {7, 24, 373, 282};
 
 // The frame's multiplier timer.

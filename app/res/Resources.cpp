@@ -140,7 +140,7 @@ void RegisterMenu() {
             separator,
             M{MF_STRING, ID_OWN_KERNEL, "&Eigene Faltmatrix...", {}},
             M{MF_STRING, ID_MEDIAN3, "&Median 3x3", {}},
-            M{MF_STRING, ID_MEDIAN5, "M&edian 5x5", {}},
+            M{MF_STRING, ID_MEDIAN5, "Median &5x5", {}},
         }},
         M{MF_POPUP, 0, "Morphologie", {
             M{MF_STRING, ID_ERODE, "Erosion", {}},
@@ -247,10 +247,15 @@ void RegisterBarsAndImages() {
 }
 
 void RegisterDialogs() {
-    AfxRegisterDialog(IDD_ABOUTBOX, {"Info über Vorlix", 235, 55, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
+    AfxRegisterDialog(IDD_ABOUTBOX, {"Info über Vorlix", 262, 82, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
                                      {DlgIcon(IDR_MAINFRAME, IDC_STATIC, 11, 17, 20, 20),
-                                      DlgText("Vorlix Version 1.0", IDC_STATIC, 40, 10, 119, 8, SS_NOPREFIX),
-                                      DlgDefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP)}});
+                                      DlgText("Vorlix Version " VORLIX_VERSION, IDC_STATIC, 40, 10, 150, 8, SS_NOPREFIX),
+                                      DlgText("Werkbank für die digitale Bildverarbeitung im Unterricht", IDC_STATIC,
+                                              40, 22, 215, 8, SS_NOPREFIX),
+                                      // The toolkit's version is the one the program runs with.
+                                      DlgText("", IDC_ABOUT_TOOLKIT, 40, 36, 215, 16, SS_NOPREFIX),
+                                      DlgText("© 2026 Vorlix-Team. Alle Rechte vorbehalten.", IDC_STATIC, 40, 56, 215, 8, SS_NOPREFIX),
+                                      DlgDefPushButton("OK", IDOK, 205, 7, 50, 14, WS_GROUP)}});
 
     // The filter bar: listed in tab order, which is not the order on screen.
     AfxRegisterDialog(IDR_MAINFRAME, {"", 590, 19, WS_CHILD, 0,

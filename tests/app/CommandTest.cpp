@@ -252,5 +252,35 @@ TEST_F(WorkbenchTest, EveryMenuItemAndButtonSaysWhatItDoes) {
     }
 }
 
+// A letter that two items of one menu share only moves the highlight between them: the student's
+// key press does nothing.
+TEST_F(WorkbenchTest, NoTwoItemsOfAMenuShareTheirKeyLetter) {
+    ASSERT_TRUE(Start());
+    QMainWindow* pMain = vorlix::internal::MainWindowOf(Frame());
+    const auto letter = [](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] == '&' && text[i + 1] == '&')
+                ++i;
+            else if (text[i] == '&')
+                return text[i + 1].toLower();
+        }
+        return QChar();
+    };
+    std::function<void(QWidget*, const QList<QAction*>&)> visit = [&](QWidget* pOwner, const QList<QAction*>& actions) {
+        std::map<QChar, QString> seen;
+        for (QAction* pAction : actions) {
+            const QChar c = letter(pAction->text());
+            if (!c.isNull()) {
+                const auto [it, bNew] = seen.emplace(c, pAction->text());
+                EXPECT_TRUE(bNew) << pAction->text().toStdString() << " and " << it->second.toStdString() << " in "
+                                  << pOwner->objectName().toStdString();
+            }
+            if (pAction->menu())
+                visit(pAction->menu(), pAction->menu()->actions());
+        }
+    };
+    visit(pMain->menuBar(), pMain->menuBar()->actions());
+}
+
 } // namespace
 } // namespace apptest

@@ -9,32 +9,50 @@
 namespace {
 
 // How far apart (in rows and in columns) two pixels of different segments make them neighbours.
-constexpr int g_nNeighbourReach = 2;
-// The pairs found are sorted and made unique whenever this many have come together, so that a
-// long border between two segments costs one entry, not one per pixel.
-constexpr std::size_t g_nPairsBeforeCompacting = std::size_t{1} << 20;
+constexpr int g_nReach = 2;
 
-// A pair of neighbouring segments a < b, ordered by b first: the colours are given in the order
-// of b, each looking at its smaller neighbours a.
-struct NeighbourPair {
-    int b;
-    int a;
-    friend auto operator<=>(const NeighbourPair&, const NeighbourPair&) = default;
-};
-
-void Compact(std::vector<NeighbourPair>& pairs) {
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+// The runs of row r, or none beyond the last row.
+void ReadRuns(const CFilterClass& image, int r, std::vector<SegmentRun>& runs) {
+    if (r < image.m_nHeight)
+        image.GetSegmentRuns(r, runs);
+    else
+        runs.clear();
 }
 
-// The segment numbers of row r, with g_nNeighbourReach zeros on either side (padding, so that
-// the look around a pixel needs no bounds); a row beyond the image is all zeros.
-void ReadSegmentRow(const CFilterClass& image, int r, std::vector<int>& row) {
-    std::fill(row.begin(), row.end(), 0);
-    if (r >= image.m_nHeight)
-        return;
-    for (int c = 0; c < image.m_nWidth; ++c)
-        row[static_cast<std::size_t>(c + g_nNeighbourReach)] = image.SegmentAt(r, c);
+// Calls fn(a, b) for every two runs of different segments that come within reach of each other,
+// the smaller segment number first; a pair of segments may come several times. Within a row
+// only runs next to each other can (another run between them puts them further apart); between
+// two rows, runs whose columns, widened by the reach, overlap.
+template <typename Fn>
+void ForEachNeighbourPair(const CFilterClass& image, Fn fn) {
+    const auto note = [&fn](int a, int b) {
+        if (a < b)
+            fn(a, b);
+        else if (b < a)
+            fn(b, a);
+    };
+    std::array<std::vector<SegmentRun>, g_nReach + 1> rows;
+    for (int i = 0; i <= g_nReach; ++i)
+        ReadRuns(image, i, rows[static_cast<std::size_t>(i)]);
+    for (int r = 0; r < image.m_nHeight; ++r) {
+        const std::vector<SegmentRun>& here = rows[0];
+        for (std::size_t i = 1; i < here.size(); ++i)
+            if (here[i].nStart - (here[i - 1].nEnd - 1) <= g_nReach)
+                note(here[i - 1].nSegment, here[i].nSegment);
+        for (int d = 1; d <= g_nReach; ++d) {
+            const std::vector<SegmentRun>& below = rows[static_cast<std::size_t>(d)];
+            std::size_t nFirst = 0;
+            for (const SegmentRun& a : here) {
+                // Runs below that end before a's reach begins stay behind for every later a too.
+                while (nFirst < below.size() && below[nFirst].nEnd - 1 + g_nReach < a.nStart)
+                    ++nFirst;
+                for (std::size_t k = nFirst; k < below.size() && below[k].nStart <= a.nEnd - 1 + g_nReach; ++k)
+                    note(a.nSegment, below[k].nSegment);
+            }
+        }
+        std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        ReadRuns(image, r + 1 + g_nReach, rows.back());
+    }
 }
 
 } // namespace
@@ -43,53 +61,21 @@ std::vector<BYTE> SegmentColourIndices(const CFilterClass& image) {
     const int nSegments = image.SegmentCount();
     if (nSegments <= 0)
         return {};
-    const int w = image.m_nWidth;
-    const std::size_t nPadded = static_cast<std::size_t>(w + 2 * g_nNeighbourReach);
-    // Rows r, r + 1 and r + 2 in turn: each pixel looks at the pixels after it within its reach
-    // (the rest of its own row, the two rows below), which finds every neighbouring pair once
-    // from its earlier pixel.
-    std::array<std::vector<int>, g_nNeighbourReach + 1> rows;
-    for (int i = 0; i <= g_nNeighbourReach; ++i) {
-        rows[static_cast<std::size_t>(i)].resize(nPadded);
-        ReadSegmentRow(image, i, rows[static_cast<std::size_t>(i)]);
-    }
-    std::vector<NeighbourPair> pairs;
-    NeighbourPair last{0, 0};
-    const auto note = [&](int a, int b) {
-        if (b == 0 || b == a)
-            return;
-        const NeighbourPair pair{std::max(a, b), std::min(a, b)};
-        if (pair == last)
-            return;
-        last = pair;
-        pairs.push_back(pair);
-        if (pairs.size() >= g_nPairsBeforeCompacting && pairs.size() == pairs.capacity())
-            Compact(pairs);
-    };
-    for (int r = 0; r < image.m_nHeight; ++r) {
-        const std::vector<int>& here = rows[0];
-        for (int c = 0; c < w; ++c) {
-            const std::size_t x = static_cast<std::size_t>(c + g_nNeighbourReach);
-            const int a = here[x];
-            if (a == 0)
-                continue;
-            for (int dc = 1; dc <= g_nNeighbourReach; ++dc)
-                note(a, here[x + static_cast<std::size_t>(dc)]);
-            for (int dr = 1; dr <= g_nNeighbourReach; ++dr)
-                for (int dc = -g_nNeighbourReach; dc <= g_nNeighbourReach; ++dc)
-                    note(a, rows[static_cast<std::size_t>(dr)][static_cast<std::size_t>(static_cast<int>(x) + dc)]);
-        }
-        std::rotate(rows.begin(), rows.begin() + 1, rows.end());
-        ReadSegmentRow(image, r + 1 + g_nNeighbourReach, rows.back());
-    }
-    Compact(pairs);
+    // Each segment's smaller neighbours, in one array ordered by segment: counted first, then
+    // filled, so that the memory is one number for each pair found and one for each segment.
+    std::vector<std::uint32_t> first(static_cast<std::size_t>(nSegments) + 2, 0);
+    ForEachNeighbourPair(image, [&](int, int b) { ++first[static_cast<std::size_t>(b) + 1]; });
+    for (std::size_t n = 1; n < first.size(); ++n)
+        first[n] += first[n - 1];
+    std::vector<int> smaller(first.back());
+    std::vector<std::uint32_t> next(first.begin(), first.end() - 1);
+    ForEachNeighbourPair(image, [&](int a, int b) { smaller[next[static_cast<std::size_t>(b)]++] = a; });
 
     std::vector<BYTE> colour(static_cast<std::size_t>(nSegments) + 1, 0);
-    auto pair = pairs.begin();
     for (int b = 1; b <= nSegments; ++b) {
         unsigned nTaken = 0;
-        for (; pair != pairs.end() && pair->b == b; ++pair)
-            nTaken |= 1u << colour[static_cast<std::size_t>(pair->a)];
+        for (std::uint32_t i = first[static_cast<std::size_t>(b)]; i < first[static_cast<std::size_t>(b) + 1]; ++i)
+            nTaken |= 1u << colour[static_cast<std::size_t>(smaller[i])];
         const int nStart = (b - 1) % g_nSegmentColours;
         int nChosen = nStart;
         for (int k = 0; k < g_nSegmentColours; ++k) {
@@ -116,11 +102,12 @@ vorlix::Dib SegmentPicture(const CFilterClass& image) {
     const std::vector<BYTE> colour = SegmentColourIndices(image);
     if (colour.empty())
         return picture;
+    std::vector<SegmentRun> runs;
     for (int r = 1; r < image.m_nHeight; ++r) {
         BYTE* pRow = picture.bits.data() + static_cast<std::size_t>(r) * picture.Stride();
-        for (int c = 1; c < image.m_nWidth; ++c)
-            if (const int n = image.SegmentAt(r, c); n > 0)
-                pRow[c] = static_cast<BYTE>(1 + colour[static_cast<std::size_t>(n)]);
+        ReadRuns(image, r, runs);
+        for (const SegmentRun& run : runs)
+            std::fill(pRow + run.nStart, pRow + run.nEnd, static_cast<BYTE>(1 + colour[static_cast<std::size_t>(run.nSegment)]));
     }
     return picture;
 }

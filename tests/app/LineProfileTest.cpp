@@ -137,7 +137,7 @@ vorlix::Dib Picture8(int w, int h, const std::vector<BYTE>& pixels) {
     dib.bitsPerPixel = 8;
     dib.bits.assign(dib.Stride() * static_cast<std::size_t>(h), 0xEE);
     for (int r = 0; r < h; ++r)
-        std::copy_n(pixels.begin() + r * w, w, dib.bits.begin() + static_cast<std::ptrdiff_t>(r * dib.Stride()));
+        std::copy_n(pixels.begin() + r * w, w, dib.bits.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(r) * dib.Stride()));
     return dib;
 }
 

@@ -5,6 +5,7 @@
 #include "app/HistogramWnd.h"
 #include "app/OperationHelpDlg.h"
 #include "app/NeighbourhoodDlg.h"
+#include "app/ProfileDlg.h"
 #include "app/PropDlg.h"
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
@@ -19,7 +20,8 @@ constexpr UINT g_nIndicators[] = {
     ID_INDICATOR_CAPS,
     ID_INDICATOR_NUM,
     ID_INDICATOR_SCRL,
-    // Looking at pixels: the zoom, and "VORHER" or "DIFFERENZ" while the view shows either.
+    // Looking at pixels: the zoom, and "VORHER", "DIFFERENZ" or "SEGMENTE" while the view shows
+    // one of them.
     ID_INDICATOR_ZOOM,
     ID_INDICATOR_SHOWING,
 };
@@ -78,6 +80,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_ZOOM, &CMainFrame::OnUpdateZoomPane)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_SHOWING, &CMainFrame::OnUpdateShowingPane)
     ON_COMMAND(ID_EXTRAS_NEIGHBOURHOOD, &CMainFrame::OnNeighbourhood)
+    ON_COMMAND(ID_VIEW_SEGMENT_COLOURS, &CMainFrame::OnViewSegmentColours)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_SEGMENT_COLOURS, &CMainFrame::OnUpdateViewSegmentColours)
+    ON_COMMAND(ID_EXTRAS_PROFILE, &CMainFrame::OnProfile)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -261,6 +266,11 @@ void CMainFrame::OnDestroy() {
         m_pNeighbourhoodDlg->DestroyWindow();
         delete m_pNeighbourhoodDlg;
         m_pNeighbourhoodDlg = nullptr;
+    }
+    if (m_pProfileDlg) {
+        m_pProfileDlg->DestroyWindow();
+        delete m_pProfileDlg;
+        m_pProfileDlg = nullptr;
     }
     CFrameWnd::OnDestroy();
 }

@@ -13,6 +13,7 @@ class CCommandLogDlg;
 class CHistogramWnd;
 class COperationHelpDlg;
 class CNeighbourhoodDlg;
+class CProfileDlg;
 class CVorlixView;
 
 class CMainFrame : public CFrameWnd, public CPictureListener {
@@ -46,6 +47,8 @@ public:
     COperationHelpDlg* m_pHelpDlg = nullptr;
     // "Pixelumgebung" (MainFrm_View.cpp), made, shown and destroyed as the windows above.
     CNeighbourhoodDlg* m_pNeighbourhoodDlg = nullptr;
+    // "Linienprofil" (MainFrm_View.cpp), the same way.
+    CProfileDlg* m_pProfileDlg = nullptr;
 
 protected:
     CStatusBar m_wndStatusBar;
@@ -89,8 +92,9 @@ protected:
     void OnHelpOperation();
     LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
 
-    // MainFrm_View.cpp: looking at pixels. The zoom and what the view shows are the view's; the
-    // frame turns the commands into its calls and shows its state in the status bar.
+    // MainFrm_View.cpp: looking at pixels. The zoom and what the view shows (the segments in
+    // colour too) are the view's; the frame turns the commands into its calls and shows its state
+    // in the status bar.
     void OnZoomIn();
     void OnZoomOut();
     void OnZoomActualSize();
@@ -105,6 +109,10 @@ protected:
     void OnUpdateZoomPane(CCmdUI* pCmdUI);
     void OnUpdateShowingPane(CCmdUI* pCmdUI);
     void OnNeighbourhood();
+    // "Segmente farbig", on and off like "Vorher"; enabled while the working image has segments.
+    void OnViewSegmentColours();
+    void OnUpdateViewSegmentColours(CCmdUI* pCmdUI);
+    void OnProfile();
     // The one view, or null.
     CVorlixView* PictureView() const;
 

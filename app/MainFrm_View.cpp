@@ -1,10 +1,11 @@
-// Looking at pixels: the zoom and "Vorher"/"Differenz" of "&Ansicht", which the view carries
-// out, their panes in the status bar, and "Pixelumgebung" of "&Extras", which the frame only
-// makes and shows (it follows the document itself).
+// Looking at pixels: the zoom, "Vorher", "Differenz" and "Segmente farbig" of "&Ansicht", which
+// the view carries out, their panes in the status bar, and "Pixelumgebung" and "Linienprofil" of
+// "&Extras", which the frame only makes and shows (they follow the document themselves).
 
 #include "app/MainFrm.h"
 
 #include "app/NeighbourhoodDlg.h"
+#include "app/ProfileDlg.h"
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
 #include "app/VorlixView.h"
@@ -88,6 +89,7 @@ void CMainFrame::OnUpdateShowingPane(CCmdUI* pCmdUI) {
     const CVorlixView::Showing showing = pView ? pView->GetShowing() : CVorlixView::Showing::Picture;
     pCmdUI->SetText(showing == CVorlixView::Showing::Loaded       ? "VORHER"
                     : showing == CVorlixView::Showing::Difference ? "DIFFERENZ"
+                    : showing == CVorlixView::Showing::Segments   ? "SEGMENTE"
                                                                   : "");
 }
 
@@ -102,4 +104,28 @@ void CMainFrame::OnNeighbourhood() {
     }
     m_pNeighbourhoodDlg->ShowWindow(SW_SHOW);
     m_pNeighbourhoodDlg->Refresh();
+}
+
+void CMainFrame::OnViewSegmentColours() {
+    if (CVorlixView* pView = PictureView())
+        pView->SetShowing(pView->GetShowing() == CVorlixView::Showing::Segments ? CVorlixView::Showing::Picture
+                                                                               : CVorlixView::Showing::Segments);
+}
+
+void CMainFrame::OnUpdateViewSegmentColours(CCmdUI* pCmdUI) {
+    const CVorlixView* pView = PictureView();
+    pCmdUI->Enable(pView && pView->CanShowSegments());
+    pCmdUI->SetCheck(pView && pView->GetShowing() == CVorlixView::Showing::Segments);
+}
+
+void CMainFrame::OnProfile() {
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc)
+        return;
+    if (!m_pProfileDlg) {
+        m_pProfileDlg = new CProfileDlg(*pDoc);
+        m_pProfileDlg->Create(IDD_PROFILE);
+        AfxPlaceWindow(m_pProfileDlg, "Linienprofil");
+    }
+    m_pProfileDlg->Open();
 }

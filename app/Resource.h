@@ -154,6 +154,14 @@ inline constexpr int IDC_NEIGH_COPY = 1245;
 inline constexpr int IDC_ABOUT_TOOLKIT = 1250;
 inline constexpr RECT g_rcNeighbourhoodTable = {7, 24, 373, 282};
 
+// The template of "Linienprofil", its controls, and the place its plot takes (dialog units).
+inline constexpr UINT IDD_PROFILE = 180;
+inline constexpr int IDC_PROFILE_HEADING = 1401;
+inline constexpr int IDC_PROFILE_PLOT = 1402;
+inline constexpr int IDC_PROFILE_VALUE = 1403;
+inline constexpr int IDC_PROFILE_COPY = 1404;
+inline constexpr RECT g_rcProfilePlot = {7, 19, 393, 207};
+
 // The frame's multiplier timer.
 inline constexpr UINT_PTR ID_TIMER_FACTOR = 1;
 inline constexpr UINT g_nFactorTimerMs = 200;

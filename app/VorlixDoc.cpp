@@ -6,6 +6,7 @@
 
 void CPictureListener::OnPixelSelected(CVorlixDoc&, int, int) {}
 void CPictureListener::OnPixelHovered(CVorlixDoc&, int, int) {}
+void CPictureListener::OnProfileLineChanged(CVorlixDoc&) {}
 
 IMPLEMENT_DYNCREATE(CVorlixDoc, CDocument)
 
@@ -82,6 +83,29 @@ bool CVorlixDoc::SelectedPixel(int& r, int& c) const {
 
 void CVorlixDoc::HoverPixel(int r, int c) {
     TellListeners([&](CPictureListener& listener) { listener.OnPixelHovered(*this, r, c); });
+}
+
+void CVorlixDoc::SetProfileActive(bool bActive) {
+    if (bActive == m_bProfileActive)
+        return;
+    m_bProfileActive = bActive;
+    UpdateAllViews(nullptr, g_nHintProfileLine);
+}
+
+void CVorlixDoc::SetProfileLine(const PixelLine& line) {
+    if (m_bHasProfileLine && line == m_profileLine)
+        return;
+    m_bHasProfileLine = true;
+    m_profileLine = line;
+    UpdateAllViews(nullptr, g_nHintProfileLine);
+    TellListeners([&](CPictureListener& listener) { listener.OnProfileLineChanged(*this); });
+}
+
+bool CVorlixDoc::GetProfileLine(PixelLine& line) const {
+    if (!m_bHasProfileLine)
+        return false;
+    line = m_profileLine;
+    return true;
 }
 
 const vorlix::Dib* CVorlixDoc::PictureAsLoaded() const {

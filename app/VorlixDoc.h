@@ -6,6 +6,7 @@
 // closes, records each step, and then tells the view and every listening window once.
 
 #include "app/CommandLog.h"
+#include "app/LineProfile.h"
 #include "engine/Operations.h"
 #include "platform/Afx.h"
 
@@ -27,6 +28,9 @@ public:
     virtual void OnPixelSelected(CVorlixDoc& doc, int r, int c);
     // The pointer is over pixel (r, c) of the picture; at once, as it moves.
     virtual void OnPixelHovered(CVorlixDoc& doc, int r, int c);
+    // The line of the line profile was drawn anew (SetProfileLine); at once. A picture that no
+    // longer holds it drops it, and OnPictureChanged says so.
+    virtual void OnProfileLineChanged(CVorlixDoc& doc);
 
 protected:
     ~CPictureListener() = default;
@@ -97,6 +101,16 @@ public:
     // The pointer over pixel (r, c), for the windows that follow it.
     void HoverPixel(int r, int c);
 
+    // The line of "Linienprofil". While that window is open (SetProfileActive), a drag on the
+    // picture draws the line, the view shows it and the window plots the pixels along it. The line
+    // stays while it lies in the picture (a reload keeps it), also while the window is closed, so
+    // that it comes back with the window.
+    void SetProfileActive(bool bActive);
+    bool IsProfileActive() const { return m_bProfileActive; }
+    void SetProfileLine(const PixelLine& line);
+    // False while there is no line.
+    bool GetProfileLine(PixelLine& line) const;
+
     // The picture as it was loaded from the file, before every command since: a copy kept from
     // the first command that changes pixels (until then the bitmap itself). Null without a
     // picture. The view shows it, and the difference to it, in place of the bitmap.
@@ -134,6 +148,7 @@ public:
     static constexpr LPARAM g_nHintNewPicture = 1; // loaded, or gone: the size may differ
     static constexpr LPARAM g_nHintPixels = 2;     // the same picture, other pixels
     static constexpr LPARAM g_nHintSelection = 3;  // another pixel chosen (SelectedPixel)
+    static constexpr LPARAM g_nHintProfileLine = 4; // the line profile's line, or whether it shows
 
 protected:
     // The file is never written: saving stays disabled whatever the base class offers.
@@ -173,6 +188,9 @@ private:
     bool m_bSelected = false;
     int m_nSelectedRow = 0;
     int m_nSelectedColumn = 0;
+    bool m_bProfileActive = false;
+    bool m_bHasProfileLine = false;
+    PixelLine m_profileLine;
     // The loaded pixels, once a command is about to change them.
     std::unique_ptr<vorlix::Dib> m_pLoaded;
     // Calls fn for every listener, also when one goes (or comes) while they are told.

@@ -106,6 +106,9 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
     if (const vorlix::Dib& dib = *m_bitmap.GetSafeHandle();
         m_nSelectedRow >= dib.height || m_nSelectedColumn >= dib.width)
         m_bSelected = false;
+    // So does the line profile's line.
+    if (const vorlix::Dib& dib = *m_bitmap.GetSafeHandle(); !LineInside(m_profileLine, dib.width, dib.height))
+        m_bHasProfileLine = false;
     SetWorkingImage(BuildWorkingImage());
     if (g_pFilter) {
         g_pFilter->m_dFactor = m_dFactor;

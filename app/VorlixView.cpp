@@ -1,7 +1,9 @@
 #include "app/VorlixView.h"
 
+#include "app/SegmentColours.h"
 #include "app/ShownPicture.h"
 #include "app/VorlixDoc.h"
+#include "engine/FilterClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,13 @@ constexpr int g_nSelectionWidth = 2;
 constexpr int g_nMaxPageStep = 512;
 // The most view units a window scrolls over (Qt's largest widget).
 constexpr int g_nMaxViewExtent = 16777215;
+// The line profile's line: its pixels filled with this colour; from 800 %, where a pixel's
+// square is large enough, a frame inside the square (a sixteenth of its side wide, at least one
+// screen pixel) with a dark edge, so that the pixel's own grey and its value stay readable.
+constexpr COLORREF g_clrProfileLine = RGB(0, 190, 255);
+constexpr COLORREF g_clrProfileEdge = RGB(0, 0, 0);
+constexpr int g_nFramedFromSquare = 8;
+constexpr int g_nFrameShare = 16;
 // A grey value is written in black on pixels at least this light, else in white.
 constexpr int g_nLightFrom = 128;
 // The widest grey value, to see whether the values fit their squares.
@@ -55,6 +64,7 @@ BEGIN_MESSAGE_MAP(CVorlixView, CScrollView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_WM_MOUSELEAVE()
     ON_WM_KEYDOWN()
     ON_WM_MOUSEWHEEL()
@@ -98,9 +108,18 @@ void CVorlixView::OnUpdate(CView*, LPARAM lHint, CObject*) {
         Invalidate(FALSE);
         return;
     }
+    if (lHint == CVorlixDoc::g_nHintProfileLine) {
+        if (!pDoc->IsProfileActive())
+            m_bDraggingLine = false;
+        Invalidate(FALSE);
+        return;
+    }
     if (lHint != CVorlixDoc::g_nHintNewPicture && lHint != CVorlixDoc::g_nHintPixels)
         return;
     ForgetShownCopies();
+    // The segments went with the command that changed the picture.
+    if (m_showing == Showing::Segments && !CanShowSegments())
+        m_showing = Showing::Picture;
     // A closed picture keeps the scroll size of the last one.
     if (lHint == CVorlixDoc::g_nHintNewPicture && pDoc->GetBitmapHandle()) {
         // Another file opens at the screen's own level; a reload of the same one keeps the view.
@@ -137,6 +156,7 @@ void CVorlixView::UpdateScrollSizes() {
 
 void CVorlixView::ForgetShownCopies() {
     m_pDifference.reset();
+    m_pSegments.reset();
     m_pReduced.reset();
     m_nReducedLevel = -1;
 }
@@ -155,12 +175,29 @@ const vorlix::Dib* CVorlixView::ShownDib() {
                 new vorlix::Dib(vorlix::StretchedDifference(*pDoc->GetBitmapHandle(), *pDoc->PictureAsLoaded())));
         }
         return m_pDifference->GetSafeHandle();
+    case Showing::Segments:
+        if (!m_pSegments) {
+            const CFilterClass* pFilter = pDoc->WorkingImage();
+            if (!pFilter || !pFilter->HasSegments())
+                return pDoc->GetBitmapHandle();
+            m_pSegments = std::make_unique<CBitmap>();
+            m_pSegments->Attach(new vorlix::Dib(SegmentPicture(*pFilter)));
+        }
+        return m_pSegments->GetSafeHandle();
     default:
         return pDoc->GetBitmapHandle();
     }
 }
 
+bool CVorlixView::CanShowSegments() const {
+    const CVorlixDoc* pDoc = GetDocument();
+    const CFilterClass* pFilter = pDoc ? pDoc->WorkingImage() : nullptr;
+    return pFilter && pFilter->HasSegments() && pDoc->GetBitmapHandle();
+}
+
 void CVorlixView::SetShowing(Showing showing) {
+    if (showing == Showing::Segments && !CanShowSegments())
+        showing = Showing::Picture;
     if (showing == m_showing)
         return;
     m_showing = showing;
@@ -233,6 +270,7 @@ void CVorlixView::OnDraw(CDC* pDC) {
 
     if (z.nDen == 1 && z.nNum >= g_nGridFromFactor)
         DrawGrid(pDC, rcClip, nWidth, nHeight);
+    DrawProfileLine(pDC, rcClip);
     DrawSelection(pDC);
     if (z.nDen == 1 && z.nNum >= g_nValuesFromFactor && pShown->bitsPerPixel == 8) {
         // The values in the view's own units, so that they are written in the font of the rest.
@@ -278,10 +316,12 @@ void CVorlixView::DrawValues(CDC* pDC, const vorlix::Dib& shown, const CRect& rc
     pDC->SetBkMode(TRANSPARENT);
     for (int r = rFirst; r <= rLast; ++r) {
         for (int c = cFirst; c <= cLast; ++c) {
-            // The difference is written as it is, not stretched.
+            // The difference is written as it is, not stretched; a segment's square carries the
+            // pixel's grey value, not its colour's index.
             const int nValue = m_showing == Showing::Difference
                                    ? std::abs(vorlix::GreyLevelAt(*pNow, r, c) - vorlix::GreyLevelAt(*pLoaded, r, c))
-                                   : vorlix::GreyLevelAt(shown, r, c);
+                               : m_showing == Showing::Segments ? vorlix::GreyLevelAt(*pNow, r, c)
+                                                                : vorlix::GreyLevelAt(shown, r, c);
             pDC->SetTextColor(Luminance(shown.PixelArgb(r, c)) >= g_nLightFrom ? RGB(0, 0, 0) : RGB(255, 255, 255));
             CString text;
             text.Format("%d", nValue);
@@ -308,6 +348,39 @@ void CVorlixView::DrawSelection(CDC* pDC) const {
     pDC->FillSolidRect(x - w, y + nSquare, nSquare + 2 * w, w, g_clrSelection);
     pDC->FillSolidRect(x - w, y, w, nSquare, g_clrSelection);
     pDC->FillSolidRect(x + nSquare, y, w, nSquare, g_clrSelection);
+}
+
+void CVorlixView::DrawProfileLine(CDC* pDC, const CRect& rcClip) const {
+    CVorlixDoc* pDoc = GetDocument();
+    PixelLine line;
+    if (!pDoc->IsProfileActive() || !pDoc->GetProfileLine(line))
+        return;
+    // Each pixel of the line where it shows: its square (below 100 % the screen pixel that shows
+    // its block), as DrawSelection places the chosen pixel's.
+    const CZoomMapping mapping = Mapping();
+    const ZoomLevel& z = mapping.Factor();
+    const int nSquare = z.nNum;
+    const int nFrame = std::max(1, nSquare / g_nFrameShare);
+    for (const PixelPos& p : BresenhamLine(line.first, line.second)) {
+        const int x = static_cast<int>(z.nDen == 1 ? mapping.ScreenEdgeOf(p.c) : p.c / z.nDen);
+        const int y = static_cast<int>(z.nDen == 1 ? mapping.ScreenEdgeOf(p.r) : p.r / z.nDen);
+        if (x + nSquare <= rcClip.left || x >= rcClip.right || y + nSquare <= rcClip.top || y >= rcClip.bottom)
+            continue;
+        if (nSquare < g_nFramedFromSquare) {
+            pDC->FillSolidRect(x, y, nSquare, nSquare, g_clrProfileLine);
+            continue;
+        }
+        // Inside the grid's line on the square's top and left edges: a dark edge, then the frame,
+        // and the pixel itself in the middle.
+        const auto ring = [pDC](int x0, int y0, int nSide, int nWidth, COLORREF clr) {
+            pDC->FillSolidRect(x0, y0, nSide, nWidth, clr);
+            pDC->FillSolidRect(x0, y0 + nSide - nWidth, nSide, nWidth, clr);
+            pDC->FillSolidRect(x0, y0 + nWidth, nWidth, nSide - 2 * nWidth, clr);
+            pDC->FillSolidRect(x0 + nSide - nWidth, y0 + nWidth, nWidth, nSide - 2 * nWidth, clr);
+        };
+        ring(x + 1, y + 1, nSquare - 1, 1, g_clrProfileEdge);
+        ring(x + 2, y + 2, nSquare - 3, nFrame, g_clrProfileLine);
+    }
 }
 
 BOOL CVorlixView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
@@ -387,6 +460,18 @@ bool CVorlixView::PixelAt(CPoint point, int& r, int& c) const {
     return r >= 0 && r < dib.height && c >= 0 && c < dib.width;
 }
 
+bool CVorlixView::NearestPixel(CPoint point, int& r, int& c) const {
+    CVorlixDoc* pDoc = GetDocument();
+    if (!pDoc || !pDoc->GetBitmapHandle())
+        return false;
+    const CPoint scroll = GetScrollPosition();
+    const vorlix::Dib& dib = *pDoc->GetBitmapHandle();
+    const CZoomMapping mapping = Mapping();
+    c = std::clamp(mapping.PixelAt(point.x + scroll.x), 0, dib.width - 1);
+    r = std::clamp(mapping.PixelAt(point.y + scroll.y), 0, dib.height - 1);
+    return true;
+}
+
 CPoint CVorlixView::ClientPointOf(int r, int c) const {
     const CPoint scroll = GetScrollPosition();
     const CZoomMapping mapping = Mapping();
@@ -408,6 +493,18 @@ CString CVorlixView::Readout(int r, int c) const {
     }
     const int nNow = vorlix::GreyLevelAt(dib, r, c);
     text.Format("Zeile %d, Spalte %d: Grauwert %d", r, c, nNow);
+    // The segment of the labelling shown, in grey or in colour.
+    const CFilterClass* pFilter = pDoc->WorkingImage();
+    if ((m_showing == Showing::Picture || m_showing == Showing::Segments) && pFilter && pFilter->HasSegments() &&
+        r < pFilter->m_nHeight && c < pFilter->m_nWidth) {
+        const int nSegment = pFilter->SegmentAt(r, c);
+        CString segment;
+        if (nSegment > 0)
+            segment.Format(", Segment %d", nSegment);
+        else
+            segment = ", Hintergrund";
+        return text + segment;
+    }
     // In place of the picture, what is shown there as well.
     const int nLoaded = vorlix::GreyLevelAt(*pDoc->PictureAsLoaded(), r, c);
     CString shown;
@@ -418,12 +515,17 @@ CString CVorlixView::Readout(int r, int c) const {
     return text + shown;
 }
 
-void CVorlixView::OnMouseMove(UINT, CPoint point) {
+void CVorlixView::OnMouseMove(UINT nFlags, CPoint point) {
     CFrameWnd* pFrame = GetParentFrame();
     if (!pFrame)
         return;
     int r = 0;
     int c = 0;
+    // A release the view did not see (another window took the pointer) ends the drag.
+    if (m_bDraggingLine && !(nFlags & MK_LBUTTON))
+        m_bDraggingLine = false;
+    if (m_bDraggingLine && NearestPixel(point, r, c))
+        DragLineTo(r, c);
     if (!PixelAt(point, r, c)) {
         OnMouseLeave();
         return;
@@ -436,8 +538,32 @@ void CVorlixView::OnMouseMove(UINT, CPoint point) {
 void CVorlixView::OnLButtonDown(UINT, CPoint point) {
     int r = 0;
     int c = 0;
-    if (PixelAt(point, r, c))
-        GetDocument()->SelectPixel(r, c);
+    if (!PixelAt(point, r, c))
+        return;
+    CVorlixDoc* pDoc = GetDocument();
+    // The drag starts here; the line changes once it reaches another pixel.
+    m_bDraggingLine = pDoc->IsProfileActive();
+    m_bLineDrawn = false;
+    m_lineStart = PixelPos{r, c};
+    pDoc->SelectPixel(r, c);
+}
+
+void CVorlixView::OnLButtonUp(UINT, CPoint point) {
+    int r = 0;
+    int c = 0;
+    if (m_bDraggingLine && NearestPixel(point, r, c))
+        DragLineTo(r, c);
+    m_bDraggingLine = false;
+}
+
+void CVorlixView::DragLineTo(int r, int c) {
+    const PixelPos end{r, c};
+    // A click that stays on its pixel draws no line of one pixel over the one there was; a drag
+    // that comes back to where it began does.
+    if (end == m_lineStart && !m_bLineDrawn)
+        return;
+    m_bLineDrawn = true;
+    GetDocument()->SetProfileLine(PixelLine{m_lineStart, end});
 }
 
 void CVorlixView::OnMouseLeave() {

@@ -5,8 +5,11 @@
 // is a square of screen pixels, from 800 % with a grid on the pixels' edges, from 3200 % with
 // each pixel's grey value in its square; below 100 % the picture is reduced by averaging. Around
 // the picture lies a canvas of the style's neutral grey, so that its edges show whatever its
-// colours. In place of the picture it can show the picture as loaded, or the difference.
+// colours. In place of the picture it can show the picture as loaded, the difference, or the
+// segments of the last labelling in colour. While the line profile is open, a drag on the
+// picture draws its line, which the view shows over the picture.
 
+#include "app/LineProfile.h"
 #include "app/Zoom.h"
 #include "platform/Afx.h"
 
@@ -54,12 +57,19 @@ public:
     // Where pixels lie at the level on this screen.
     CZoomMapping Mapping() const;
 
-    // What the view shows: the picture, the picture as loaded from the file ("Vorher"), or
-    // |picture - loaded| stretched to 0..255 ("Differenz"). Neither of the last two changes the
-    // working image or the Protokoll; zoom, scroll position and readout stay.
-    enum class Showing { Picture, Loaded, Difference };
+    // What the view shows: the picture, the picture as loaded from the file ("Vorher"),
+    // |picture - loaded| stretched to 0..255 ("Differenz"), or each segment of the last labelling
+    // in its colour on black ("Segmente farbig", app/SegmentColours.h). None of the last three
+    // changes the working image, the bitmap or the Protokoll; zoom, scroll position and readout
+    // stay. They exclude each other: each shows a picture in place of the one picture. The
+    // segments are those of the picture now, so they cannot go over the loaded one or the
+    // difference; and the view has no way to show two pictures at once.
+    enum class Showing { Picture, Loaded, Difference, Segments };
     Showing GetShowing() const { return m_showing; }
+    // Showing::Segments only while the working image has segments; it ends by itself (back to
+    // the picture) with the next command that drops them.
     void SetShowing(Showing showing);
+    bool CanShowSegments() const;
 
     // The picture's pixel under a point of the client area (which counts from what shows, so the
     // scroll position is added); false off the picture.
@@ -67,8 +77,12 @@ public:
     // The client point of the top left corner of pixel (r, c)'s square, or below 100 % of the
     // screen pixel that shows its block (beyond the client area when it is out of sight).
     CPoint ClientPointOf(int r, int c) const;
-    // What the status bar's message pane says about pixel (r, c).
+    // What the status bar's message pane says about pixel (r, c): its grey value, and, while the
+    // working image has segments and the view shows the picture or them, its segment's number.
     CString Readout(int r, int c) const;
+    // The picture's pixel nearest a point of the client area: on it, or the edge pixel towards
+    // it (a drag may go beyond the picture); false without a picture.
+    bool NearestPixel(CPoint point, int& r, int& c) const;
 
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -79,7 +93,11 @@ protected:
     // The grey value under the pointer in the status bar's message pane, and the pointer's pixel
     // to the document; a click chooses the pixel in the document.
     void OnMouseMove(UINT nFlags, CPoint point);
+    // While the line profile is open, a drag from a pixel of the picture draws the profile's
+    // line to the pixel under the pointer (the nearest edge pixel beyond the picture); a click
+    // without moving to another pixel leaves the line as it was.
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
     void OnMouseLeave();
     // The arrow keys move the chosen pixel by one (the view scrolls to keep it in sight); without
     // a chosen pixel they scroll.
@@ -103,6 +121,9 @@ private:
     void DrawGrid(CDC* pDC, const CRect& rcClip, int nWidth, int nHeight) const;
     void DrawValues(CDC* pDC, const vorlix::Dib& shown, const CRect& rcClip);
     void DrawSelection(CDC* pDC) const;
+    void DrawProfileLine(CDC* pDC, const CRect& rcClip) const;
+    // The drag of the profile's line reached pixel (r, c).
+    void DragLineTo(int r, int c);
 
     int m_nZoomLevel = g_nZoomActualSize;
     // The file of the picture shown last: a new file opens at the screen's own level.
@@ -111,11 +132,16 @@ private:
     // Made for the screen from the picture, kept until it changes.
     std::unique_ptr<CBitmap> m_pDifference;
     std::unique_ptr<CBitmap> m_pReduced;
+    std::unique_ptr<CBitmap> m_pSegments;
     int m_nReducedLevel = -1;
     // Wheel turns not yet a whole notch (touchpads send small steps).
     int m_nWheelRest = 0;
     // The message pane shows a pixel's value (and "Bereit" must come back when the pointer leaves).
     bool m_bShowingPixel = false;
+    // A drag for the profile's line is on, from this pixel.
+    bool m_bDraggingLine = false;
+    bool m_bLineDrawn = false;
+    PixelPos m_lineStart;
 };
 
 // The one view while it exists, else null.

@@ -58,6 +58,14 @@ struct CentroidPos {
     double dCol = 0.0;
 };
 
+// Part of one row of one segment: the columns nStart up to nEnd (not included).
+struct SegmentRun {
+    int nStart;
+    int nEnd;
+    int nSegment;
+    friend bool operator==(const SegmentRun&, const SegmentRun&) = default;
+};
+
 // The number of pixels at each of the 256 grey levels.
 using GrayCounts = std::array<std::int64_t, 256>;
 
@@ -190,6 +198,10 @@ public:
     // The number of the segment at (r, c), inside the image; 0 for background, row 0, column 0,
     // and for every pixel when there are no segments.
     int SegmentAt(int r, int c) const;
+    // The segments' pixels in row r as maximal runs, left to right, into runs (emptied first): a
+    // pixel of a run has its segment, every other pixel of the row 0. No runs without segments.
+    // For whole-picture work, which SegmentAt would make a search per pixel.
+    void GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const;
     void DropSegments();
 
     // Shape operations. Foreground is a non-zero pixel, and a position outside the image is

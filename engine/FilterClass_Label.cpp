@@ -267,6 +267,18 @@ int CFilterClass::SegmentAt(int r, int c) const {
     return pRun != pEnd && pRun->nStart <= c ? pRun->nLabel : 0;
 }
 
+void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
+    assert(r >= 0 && r < m_nHeight);
+    runs.clear();
+    if (!HasSegments() || r == 0)
+        return;
+    const Scratch& scratch = *m_scratch;
+    for (std::size_t i = scratch.rowBegin[static_cast<std::size_t>(r)]; i < scratch.rowBegin[static_cast<std::size_t>(r) + 1]; ++i) {
+        const Scratch::Run& run = scratch.runs[i];
+        runs.push_back(SegmentRun{run.nStart, run.nEnd, run.nLabel});
+    }
+}
+
 void CFilterClass::DropSegments() {
     if (m_scratch)
         m_scratch->bSegments = false;

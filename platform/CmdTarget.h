@@ -136,6 +136,13 @@ protected:                                                                      
          AFX_THIS_->OnLButtonDown(static_cast<UINT>(wThunkParam_),                                \
                                   CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_))); \
          return 0; }},
+// void OnLButtonUp(UINT nFlags, CPoint point): the button let go, also beyond the client area
+// when it went down inside it (a drag).
+#define ON_WM_LBUTTONUP()                                                                         \
+    {WM_LBUTTONUP, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                      \
+         AFX_THIS_->OnLButtonUp(static_cast<UINT>(wThunkParam_),                                  \
+                                CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_)));  \
+         return 0; }},
 // void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags): nChar a virtual key (VK_LEFT, 'A', ...).
 // A handler that leaves a key to the window's default calls CWnd::OnKeyDown with it.
 #define ON_WM_KEYDOWN()                                                                           \

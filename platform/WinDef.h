@@ -55,6 +55,7 @@ inline constexpr UINT TB_THUMBTRACK = 5;
 inline constexpr UINT TB_ENDTRACK = 8;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;

@@ -60,6 +60,13 @@ protected:
             SendMouse(WM_LBUTTONDOWN, event);
         QWidget::mousePressEvent(event);
     }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // Qt grabs the pointer for the widget a button went down on: the release comes here
+        // wherever it happens.
+        if (event->button() == Qt::LeftButton)
+            SendMouse(WM_LBUTTONUP, event);
+        QWidget::mouseReleaseEvent(event);
+    }
     void leaveEvent(QEvent* event) override {
         if (m_pWnd && m_pWnd->GetSafeHwnd())
             m_pWnd->SendMessage(WM_MOUSELEAVE);
@@ -766,6 +773,7 @@ void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnClose() { DestroyWindow(); }
 void CWnd::OnMouseMove(UINT, CPoint) {}
 void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnLButtonUp(UINT, CPoint) {}
 void CWnd::OnMouseLeave() {}
 void CWnd::OnKeyDown(UINT, UINT, UINT) { m_pImpl->m_bDefaultInput = true; }
 BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {

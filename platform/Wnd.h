@@ -117,9 +117,13 @@ protected:
     void OnClose();
     void OnPaint();
     // The pointer over the client area (every window's client area reports it, without
-    // TrackMouseEvent: leaving it always sends WM_MOUSELEAVE). Defaults do nothing.
+    // TrackMouseEvent: leaving it always sends WM_MOUSELEAVE). Defaults do nothing. From a
+    // WM_LBUTTONDOWN to its WM_LBUTTONUP the window has the pointer to itself, as after
+    // SetCapture: the moves of a drag (MK_LBUTTON) and the release come to it also beyond its
+    // client area, at points that may be negative or past its size.
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
     void OnMouseLeave();
     // A key pressed while the window has the focus (a plain window takes the focus when it is
     // made with WS_TABSTOP, a scroll view's client area always). These defaults leave the key or

@@ -79,6 +79,12 @@ void RegisterStrings() {
         {ID_INDICATOR_ZOOM, "6400 %"},
         {ID_INDICATOR_SHOWING, "DIFFERENZ"},
     });
+    // Segments in colour and the line profile.
+    AfxRegisterStrings({
+        {ID_VIEW_SEGMENT_COLOURS, "Zeigt jedes Segment der letzten Komponentenerkennung in einer eigenen Farbe, nur auf "
+                                  "dem Bildschirm.\nSegmente farbig"},
+        {ID_EXTRAS_PROFILE, "Zeigt die Grauwerte entlang einer Linie, die Sie auf dem Bild ziehen.\nLinienprofil"},
+    });
     // The six entries of the recent-file list share one prompt.
     for (UINT nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + 6; ++nID)
         AfxRegisterString(nID, "Öffnet dieses Dokument.");
@@ -178,6 +184,8 @@ void RegisterMenu() {
             separator,
             M{MF_STRING, ID_VIEW_BEFORE, "&Vorher\tF8", {}},
             M{MF_STRING, ID_VIEW_DIFFERENCE, "&Differenz\tUmschalt+F8", {}},
+            // Segments in colour.
+            M{MF_STRING, ID_VIEW_SEGMENT_COLOURS, "Segmente &farbig\tStrg+Umschalt+K", {}},
         }},
         M{MF_POPUP, 0, "&Extras", {
             M{MF_STRING, ID_EXTRAS_ARITHMETIC, "&Rechenweg...\tStrg+R", {}},
@@ -185,6 +193,8 @@ void RegisterMenu() {
             M{MF_STRING, ID_EXTRAS_COMMAND_LOG, "&Protokoll\tStrg+L", {}},
             // Looking at pixels.
             M{MF_STRING, ID_EXTRAS_NEIGHBOURHOOD, "Pixel&umgebung...\tStrg+U", {}},
+            // The line profile.
+            M{MF_STRING, ID_EXTRAS_PROFILE, "&Linienprofil", {}},
         }},
         M{MF_POPUP, 0, "&?", {
             M{MF_STRING, ID_HELP_OPERATION, "&Hilfe zur Operation\tF1", {}},
@@ -197,6 +207,7 @@ void RegisterAccelerators() {
     constexpr BYTE kCtrl = FVIRTKEY | FCONTROL | FNOINVERT;
     constexpr BYTE kShift = FVIRTKEY | FSHIFT | FNOINVERT;
     constexpr BYTE kAlt = FVIRTKEY | FALT | FNOINVERT;
+    constexpr BYTE kCtrlShift = FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT;
     constexpr BYTE kPlain = FVIRTKEY | FNOINVERT;
     constexpr WORD kF6 = VK_F1 + 5;
     constexpr WORD kF8 = VK_F1 + 7;
@@ -235,6 +246,8 @@ void RegisterAccelerators() {
         {kPlain, kF8, cmd(ID_VIEW_BEFORE)},
         {kShift, kF8, cmd(ID_VIEW_DIFFERENCE)},
         {kCtrl, 'U', cmd(ID_EXTRAS_NEIGHBOURHOOD)},
+        // Segments in colour: Ctrl+K labels, Ctrl+Shift+K shows the segments it found.
+        {kCtrlShift, 'K', cmd(ID_VIEW_SEGMENT_COLOURS)},
     });
 }
 
@@ -340,6 +353,17 @@ void RegisterPixelDialogs() {
                         DlgPushButton("Schließen", IDCANCEL, t.right - 50, t.bottom + 5, 50, 14)}});
 }
 
+void RegisterProfileDialog() {
+    const RECT& p = g_rcProfilePlot;
+    AfxRegisterDialog(IDD_PROFILE,
+                      {"Linienprofil", 400, 249, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("", IDC_PROFILE_HEADING, p.left, 7, p.right - p.left, 8, SS_NOPREFIX),
+                        // The plot lies in p, between these; a window of the dialog's own.
+                        DlgText("", IDC_PROFILE_VALUE, p.left, p.bottom + 4, p.right - p.left, 8, SS_NOPREFIX),
+                        DlgPushButton("Kopieren", IDC_PROFILE_COPY, p.right - 104, p.bottom + 21, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, p.right - 50, p.bottom + 21, 50, 14)}});
+}
+
 void RegisterKernelDialog() {
     std::vector<DLGITEMRESOURCE> items = {
         DlgText("Vorlage:", IDC_STATIC, 7, 9, 40, 8),
@@ -418,4 +442,5 @@ void RegisterVorlixResources() {
     RegisterTeachingDialogs();
     RegisterKernelDialog();
     RegisterPixelDialogs();
+    RegisterProfileDialog();
 }

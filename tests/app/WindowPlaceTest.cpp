@@ -50,7 +50,7 @@ TEST_F(WindowPlaceTest, EveryWindowOpensOwnedWithinTheScreenAndApartFromTheOther
         {ID_SETTINGS, "Faltmatrix"},           {ID_EXTRAS_ARITHMETIC, "Rechenweg"},
         {ID_EXTRAS_HISTOGRAM, "Histogramm"},   {ID_EXTRAS_COMMAND_LOG, "Protokoll"},
         {ID_HELP_OPERATION, "Hilfe zur Operation"}, {ID_EXTRAS_NEIGHBOURHOOD, "Pixelumgebung"},
-        {ID_SHOW_MATRIX, "Bild Matrix"},
+        {ID_EXTRAS_PROFILE, "Linienprofil"},   {ID_SHOW_MATRIX, "Bild Matrix"},
     };
     std::vector<QPoint> corners;
     for (const auto& w : windows) {

@@ -65,6 +65,23 @@ testing::AssertionResult SameNumbers(const CFilterClass& filter, const Image& im
                 return testing::AssertionFailure()
                        << "at row " << r << ", column " << c << ": " << filter.SegmentAt(r, c) << ", want "
                        << want[static_cast<std::size_t>(r * image.nCols + c)];
+    // The runs of each row: maximal stretches of one number, the rest 0.
+    std::vector<SegmentRun> runs;
+    for (int r = 0; r < image.nRows; ++r) {
+        std::vector<SegmentRun> wantRuns;
+        for (int c = 0; c < image.nCols; ++c) {
+            const int n = want[static_cast<std::size_t>(r * image.nCols + c)];
+            if (n == 0)
+                continue;
+            if (!wantRuns.empty() && wantRuns.back().nEnd == c)
+                ++wantRuns.back().nEnd;
+            else
+                wantRuns.push_back({c, c + 1, n});
+        }
+        filter.GetSegmentRuns(r, runs);
+        if (runs != wantRuns)
+            return testing::AssertionFailure() << "the runs of row " << r;
+    }
     return testing::AssertionSuccess();
 }
 
@@ -179,6 +196,9 @@ TEST(Segments, DroppedByEveryOperationThatWritesThePicture) {
         EXPECT_FALSE(filter->HasSegments()) << op.name;
         EXPECT_EQ(filter->SegmentCount(), 0) << op.name;
         EXPECT_EQ(filter->SegmentAt(1, 1), 0) << op.name;
+        std::vector<SegmentRun> runs{{1, 2, 3}};
+        filter->GetSegmentRuns(1, runs);
+        EXPECT_TRUE(runs.empty()) << op.name;
     }
 }
 

@@ -14,7 +14,7 @@ for what in "$@"; do
     case "$what" in
         build) ;;
         run) packages+=(xvfb xauth) ;;
-        look) packages+=(xvfb xauth imagemagick xdotool poppler-utils openbox) ;;  # screenshots with a window manager, printouts as PNG
+        look) packages+=(xvfb xauth imagemagick xdotool poppler-utils openbox x11-utils) ;;  # screenshots with a window manager (scripts/screenshots.sh), printouts as PNG
         pdf) packages+=(poppler-utils) ;;  # the printed-page tests read the PDF back
         bench) packages+=(libopencv-dev) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the workbench and starts it: scripts/run.sh [FILE.bmp]
+# Builds the workbench and starts it: scripts/run.sh [FILE]
 # With no file named it opens a sample, so there is something to try the commands on. A file
 # named relative to the folder the command was started in is found from there.
 set -euo pipefail

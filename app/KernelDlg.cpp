@@ -65,8 +65,8 @@ BOOL CKernelDlg::OnInitDialog() {
     m_comboPreset.SetCurSel(0);
     m_comboSize.AddString("3x3");
     m_comboSize.AddString("5x5");
-    m_comboRule.AddString("Begrenzen (unter 0 gibt 0, über 255 gibt 255)");
-    m_comboRule.AddString("Betrag (|s|, höchstens 255)");
+    m_comboRule.AddString("Begrenzen auf 0 bis 255");
+    m_comboRule.AddString("Betrag |s|, höchstens 255");
     ShowKernel(m_kernel);
     return TRUE;
 }

@@ -597,8 +597,10 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
         }
         CString all;
         all.LoadString(AFX_IDS_ALLFILTER);
-        // The label keeps its text; the last group gives Qt the pattern that matches every file.
-        filters << ToQt(all) + QStringLiteral(" (*)");
+        // "*.*" would leave out the files without a dot in their names: every file matches "*".
+        QString label = ToQt(all);
+        label.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
+        filters << (label.endsWith(QStringLiteral("(*)")) ? label : label + QStringLiteral(" (*)"));
     }
     QFileDialog dialog(m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr, ToQt(title));
     dialog.setNameFilters(filters);

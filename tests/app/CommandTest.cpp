@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QFile>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QToolBar>
 
@@ -280,6 +283,41 @@ TEST_F(WorkbenchTest, NoTwoItemsOfAMenuShareTheirKeyLetter) {
         }
     };
     visit(pMain->menuBar(), pMain->menuBar()->actions());
+}
+
+// The open dialog offers every kind of picture and every file (a name without a dot included),
+// and opens in the folder a picture was last taken from.
+TEST_F(WorkbenchTest, TheOpenDialogOffersPicturesAndEveryFileFromTheLastFolder) {
+    ASSERT_TRUE(QDir(Dir()).mkpath("Bilder"));
+    const CString path = WriteGray8(Dir() + "/Bilder", "ohne-punkt", NoiseImage(8, 6, 3));
+    ASSERT_TRUE(Start());
+    QStringList filters;
+    QString folder;
+    bool bChoose = true;
+    const auto answer = [&] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        filters = pDialog->nameFilters();
+        folder = pDialog->directory().absolutePath();
+        if (bChoose) {
+            pDialog->selectFile(QString::fromStdString(path.str()));
+            static_cast<QDialog*>(pDialog)->accept();
+        } else {
+            pDialog->reject();
+        }
+    };
+    QTimer::singleShot(0, answer);
+    Command(ID_FILE_OPEN);
+    ProcessPosted();
+    EXPECT_EQ(filters, QStringList({"Bilder (*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pgm *.ppm *.pnm)", "Alle Dateien (*)"}));
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(Doc()->GetPathName(), path);
+
+    bChoose = false;
+    QTimer::singleShot(0, answer);
+    Command(ID_FILE_OPEN);
+    ProcessPosted();
+    EXPECT_EQ(folder, QDir(Dir() + "/Bilder").absolutePath());
 }
 
 } // namespace

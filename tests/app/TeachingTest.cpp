@@ -632,11 +632,18 @@ TEST_F(TeachingTest, ProtokollReplaysPicturesOfEveryKind) {
     tiff.compression = COMPRESSION_LZW;
     tiff.rowsPerStrip = 4;
     tiff.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * 3), 65535, 6);
+    // As wide as a phone's photo, with few rows: its rows run past the 1200-byte stride.
+    PngLayout wide;
+    wide.width = 4032;
+    wide.height = 12;
+    wide.colourType = PNG_COLOR_TYPE_RGB;
+    wide.samples = RandomSamples(static_cast<std::size_t>(wide.width * wide.height * 3), 255, 8);
     const struct {
         const char* name;
         std::vector<BYTE> bytes;
     } kFiles[] = {
         {"farbe.png", MakePng(png)},
+        {"breit.png", MakePng(wide)},
         {"foto.jpg", MakeJpeg(PhotoRgb(nWidth, nHeight, 7), nWidth, nHeight, TJPF_RGB, TJSAMP_420)},
         {"tief.tif", MakeTiff(tiff)},
     };

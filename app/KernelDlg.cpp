@@ -1,6 +1,7 @@
 #include "app/KernelDlg.h"
 
 #include "app/Resource.h"
+#include "app/TypedNumber.h"
 #include "engine/Explain.h"
 
 #include <algorithm>
@@ -13,25 +14,13 @@ constexpr int g_nGrid = 5;
 
 int CellId(int r, int c) { return IDC_KERNEL_CELL_FIRST + g_nGrid * r + c; }
 
-// A number as typed: a decimal point or a decimal comma, the whole text a number as strtod reads
-// it ("1e-3", "inf" too).
+// A field's number as typed (see ReadTypedNumber); false for a missing field.
 bool ReadNumber(const CWnd* pEdit, double& dValue) {
     if (!pEdit)
         return false;
     CString text;
     pEdit->GetWindowText(text);
-    text.TrimLeft();
-    text.TrimRight();
-    std::string str = text.str();
-    std::replace(str.begin(), str.end(), ',', '.');
-    if (str.empty())
-        return false;
-    char* pEnd = nullptr;
-    const double d = std::strtod(str.c_str(), &pEnd);
-    if (*pEnd != '\0')
-        return false;
-    dValue = d;
-    return true;
+    return ReadTypedNumber(text, dValue);
 }
 
 // The grid position of weight i of a kernel of nSize: a 3x3 kernel sits in the middle.

@@ -1,6 +1,7 @@
 #include "app/PropDlg.h"
 
 #include "app/Resource.h"
+#include "app/TypedNumber.h"
 #include "app/VorlixDoc.h"
 #include "engine/FilterClass.h"
 
@@ -25,23 +26,6 @@ constexpr SliderSetup g_brightness{g_nBrightnessMin, g_nBrightnessMax, g_nBright
 void Setup(CSliderCtrl& slider, const SliderSetup& setup) {
     slider.SetRange(setup.nMin, setup.nMax, TRUE);
     slider.SetPos(setup.nStart);
-}
-
-// The multiplier as typed: a decimal point or a decimal comma, the whole text a number (as strtod
-// reads it: "1e-3", "inf" too).
-bool ReadMultiplier(CString text, double& dValue) {
-    text.TrimLeft();
-    text.TrimRight();
-    std::string str = text.str();
-    std::replace(str.begin(), str.end(), ',', '.');
-    if (str.empty())
-        return false;
-    char* pEnd = nullptr;
-    const double d = std::strtod(str.c_str(), &pEnd);
-    if (*pEnd != '\0')
-        return false;
-    dValue = d;
-    return true;
 }
 
 constexpr const char* g_pszMultiplierHint = "(auf 0 setzen, falls Standardwerte benutzt werden sollen)";
@@ -118,7 +102,7 @@ void CPropDlg::OnOkButton() {
     CString text;
     pEdit->GetWindowText(text);
     double dValue = 0.0;
-    if (!ReadMultiplier(text, dValue)) {
+    if (!ReadTypedNumber(text, dValue)) {
         pNote->SetWindowText(g_pszMultiplierWrong);
         pEdit->SetFocus();
         return;

@@ -1,10 +1,12 @@
 #pragma once
 // What the picture readers share. Only ImageFile_*.cpp and the fuzz targets include it.
 
+#include "platform/core/GreyRule.h"
 #include "platform/core/ImageFile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -114,5 +116,26 @@ inline constexpr std::uint64_t g_nLibraryStateBytes = std::uint64_t{1} << 20;
 // An 8-bit picture of nWidth x nHeight with the table of 256 greys, every pixel 0. Throws
 // std::bad_alloc.
 Dib NewGreyPicture(std::int32_t nWidth, std::int32_t nHeight);
+
+// Sample i of a row as libspng and libtiff give it: 16-bit samples in host byte order, 1, 2 and
+// 4 bits packed from the high bit.
+inline std::uint32_t Sample(const BYTE* pRow, std::size_t i, unsigned nDepth) {
+    if (nDepth == 8)
+        return pRow[i];
+    if (nDepth == 16) {
+        std::uint16_t v = 0;
+        std::memcpy(&v, pRow + 2 * i, 2);
+        return v;
+    }
+    const std::size_t nBit = i * nDepth;
+    return (pRow[nBit / 8] >> (8 - nDepth - nBit % 8)) & ((1u << nDepth) - 1);
+}
+
+// A sample of nDepth bits brought to 8 by the grey rule.
+inline std::uint32_t ToEight(std::uint32_t v, unsigned nDepth) {
+    if (nDepth == 8)
+        return v;
+    return nDepth == 16 ? grey::FromSixteen(v) : grey::ToByte(v, (1u << nDepth) - 1);
+}
 
 } // namespace vorlix::image::detail

@@ -99,24 +99,6 @@ struct TiffRule {
     std::vector<BYTE> greyOfIndex; // palette: 2^depth entries
 };
 
-std::uint32_t Sample(const BYTE* pRow, std::size_t i, unsigned nDepth) {
-    if (nDepth == 8)
-        return pRow[i];
-    if (nDepth == 16) {
-        std::uint16_t v = 0;
-        std::memcpy(&v, pRow + 2 * i, 2); // libtiff gives host byte order
-        return v;
-    }
-    const std::size_t nBit = i * nDepth;
-    return (pRow[nBit / 8] >> (8 - nDepth - nBit % 8)) & ((1u << nDepth) - 1);
-}
-
-std::uint32_t ToEight(std::uint32_t v, unsigned nDepth) {
-    if (nDepth == 8)
-        return v;
-    return nDepth == 16 ? grey::FromSixteen(v) : grey::ToByte(v, (1u << nDepth) - 1);
-}
-
 void RowToGrey(const TiffRule& rule, const BYTE* pRow, BYTE* pOut, std::size_t nWidth) {
     const unsigned d = rule.nDepth;
     const std::uint32_t nMax = (d == 16) ? 65535u : (1u << d) - 1;

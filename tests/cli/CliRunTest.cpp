@@ -32,6 +32,18 @@
 #include <string>
 #include <vector>
 
+// gcc says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VORLIX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORLIX_UNDER_ASAN 1
+#endif
+#endif
+#ifndef VORLIX_UNDER_ASAN
+#define VORLIX_UNDER_ASAN 0
+#endif
+
 namespace fs = std::filesystem;
 using vorlix::Dib;
 
@@ -894,7 +906,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CliSignal, ::testing::ValuesIn(kSignals),
 // refused, not a crash: 4000 x 4000 pixels in a 16 MB file take some 100 MB, here 64 MiB of
 // address space.
 TEST(CliFailures, WorkingImageBeyondMemoryExitsOne) {
-#if defined(__SANITIZE_ADDRESS__)
+#if VORLIX_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
 #endif
     const TempDir dir;
@@ -910,7 +922,7 @@ TEST(CliFailures, WorkingImageBeyondMemoryExitsOne) {
 // A picture beyond the workbench's limits is refused from its headers: with far less memory than
 // its pixels, the reason is the real one, not a lack of memory.
 TEST(CliFailures, RefusedFromTheHeadersBeforeReading) {
-#if defined(__SANITIZE_ADDRESS__)
+#if VORLIX_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
 #endif
     using vorlix::test::HostileRle;

@@ -3,6 +3,7 @@
 // the working image so that repeated calls do not allocate again, and small row helpers.
 
 #include "engine/FilterClass.h"
+#include "engine/KernelSet.h"
 
 #include <cstdint>
 #include <vector>
@@ -32,25 +33,44 @@ struct CFilterClass::Scratch {
     std::vector<int> number;
 };
 
+// Rows of scaled values (p * f) that the filters keep in m_rowScaled, each m_nRowStride + 4 long.
+inline constexpr int g_nScaledRows = 16;
+
 // True when no byte of the row is set.
 bool RowIsClear(const BYTE* pRow, int nWidth);
 
-// Whether the AVX2 kernels may run: the processor has AVX2 and g_bEngineAvx2 is on.
-bool UseAvx2();
+// Whether the kernels of a set are the ones to run now (see KernelSet.h).
+inline bool UseAvx512() {
+    return ActiveKernels() == KernelSet::Avx512;
+}
+inline bool UseAvx2() {
+    return ActiveKernels() >= KernelSet::Avx2;
+}
+inline bool UseX86_64_v2() {
+    return ActiveKernels() >= KernelSet::X86_64_v2;
+}
 
-// The row loops are compiled twice, for AVX2 and for any x86-64, and chosen at run time, so
-// that a switch can force the portable ones (target_clones could not be switched, and clang
-// cannot call its clones from another file). VORLIX_TWIN(Type, Name, (parameters), (arguments))
-// defines Name##Avx2 and Name##Plain around the always-inline Name##Body; Name picks one.
+// The row loops are compiled once for each kernel set and chosen at run time, so that the switch
+// can force each set (target_clones could not be switched, and clang cannot call its clones from
+// another file). VORLIX_TWIN(Type, Name, (parameters), (arguments)) defines Name##Avx2,
+// Name##V2 and Name##Plain around the always-inline Name##Body; Name picks the one to run.
 #if defined(__x86_64__)
 #define VORLIX_AVX2 [[gnu::target("avx2")]]
+#define VORLIX_V2 [[gnu::target("sse4.2,popcnt")]]
 #else
 #define VORLIX_AVX2
+#define VORLIX_V2
 #endif
 #define VORLIX_TWIN(Type, Name, Parameters, Arguments)                                             \
     VORLIX_AVX2 Type Name##Avx2 Parameters { return Name##Body Arguments; }                        \
+    VORLIX_V2 Type Name##V2 Parameters { return Name##Body Arguments; }                            \
     Type Name##Plain Parameters { return Name##Body Arguments; }                                   \
-    Type Name Parameters { return UseAvx2() ? Name##Avx2 Arguments : Name##Plain Arguments; }
+    Type Name Parameters {                                                                         \
+        const KernelSet set = ActiveKernels();                                                     \
+        return set >= KernelSet::Avx2        ? Name##Avx2 Arguments                                \
+               : set == KernelSet::X86_64_v2 ? Name##V2 Arguments                                  \
+                                             : Name##Plain Arguments;                              \
+    }
 
 // The ten filters' kernels, in the order of ExplainOp (LowPassMean first, HorizontalEdges last):
 // nine weights row by row, the default multiplier and the output rule.

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "engine/ConvolveDispatch.h"
+#include "engine/KernelSet.h"
 
 #include <cfloat>
 #include <cmath>

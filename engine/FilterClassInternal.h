@@ -6,16 +6,11 @@
 #include "engine/KernelSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-struct CFilterClass::Scratch {
-    // A maximal horizontal run of non-zero pixels, columns [nStart, nEnd); the runs of row r
-    // are runs[rowBegin[r]] up to runs[rowBegin[r + 1]].
-    struct Run {
-        int nStart;
-        int nEnd;
-        int nLabel;
-    };
+// The labelling's working memory (CFilterClass::Scratch is this).
+struct LabelScratch {
     // One place where the merge scan can join two provisional labels: at raster position
     // nPos * 2 + (0 for the look upward, 1 for the look downward), the centre's label and the
     // label across the contact.
@@ -24,14 +19,46 @@ struct CFilterClass::Scratch {
         int nCentre;
         int nOther;
     };
+    // The runs of one row (maximal horizontal stretches of non-zero pixels): where they start,
+    // one bit per column, with the number of runs starting in the words before each word, so
+    // that the run over a column is found without a search; and each run's first column and
+    // provisional label, from index 1 (index 0 is a placeholder).
+    struct RunRow {
+        std::vector<std::uint64_t> starts;
+        std::vector<int> before;
+        std::vector<int> first;
+        std::vector<int> labels;
+    };
 
-    std::vector<Run> runs;
-    std::vector<std::size_t> rowBegin;
-    std::vector<int> edges;
+    // Room for a number of ints that is only written as far as it is used, so that an upper
+    // bound costs no more than what a picture needs.
+    class Ints {
+    public:
+        int* Reserve(std::size_t n) {
+            if (m_nCapacity < n) {
+                m_ints = std::make_unique_for_overwrite<int[]>(n);
+                m_nCapacity = n;
+            }
+            return m_ints.get();
+        }
+        int* Data() { return m_ints.get(); }
+
+    private:
+        std::unique_ptr<int[]> m_ints;
+        std::size_t m_nCapacity = 0;
+    };
+
+    std::vector<std::uint64_t> bits; // the foreground of rows 1..h-1, one bit per pixel
+    RunRow above;                    // the runs of the row above
+    RunRow here;                     // and of this row
+    Ints runLabels;                  // the provisional label of every run, in raster order
     std::vector<Contact> contacts;
-    std::vector<int> parent;
-    std::vector<int> number;
+    Ints parent;                     // union-find over the provisional labels
+    std::vector<BYTE> gray;          // the grey level each provisional label ends as
+    std::vector<BYTE> row;           // a result row being painted, with room to write past its end
 };
+
+struct CFilterClass::Scratch : LabelScratch {};
 
 // Rows of scaled values (p * f) that the filters keep in m_rowScaled, each m_nRowStride + 4 long.
 inline constexpr int g_nScaledRows = 16;

@@ -352,7 +352,8 @@ template <int K, bool bBounded, int R>
             }
             const std::size_t nAt =
                 static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
+            // Around the caches, as CopyAroundCache writes the result plane: no read for ownership.
+            _mm_stream_si64(reinterpret_cast<long long*>(pResult + nAt), _mm_cvtsi128_si64(bytes));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
         }
     };
@@ -610,7 +611,8 @@ template <int K, bool bBounded, bool bAhead>
             const __m128i words = _mm_packs_epi32(first[o], second[o]);
             const __m128i bytes = _mm_packus_epi16(words, words);
             const std::size_t nAt = static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
+            // Around the caches, as CopyAroundCache writes the result plane: no read for ownership.
+            _mm_stream_si64(reinterpret_cast<long long*>(pResult + nAt), _mm_cvtsi128_si64(bytes));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
         }
     }
@@ -1232,6 +1234,7 @@ void CFilterClass::Convolve(int nKernel) {
         // At most four rows are left, whose scaled rows the region holds.
         for (; r < m_nHeight; ++r)
             run([](int) {}, scaledRow, rowFunction, r, r + 1);
+        FinishCopiesAroundCache();
         return;
     }
 #endif
@@ -1281,6 +1284,7 @@ void CFilterClass::Convolve(int nKernel) {
     }
     for (; r < m_nHeight; ++r)
         oneRow(r);
+    FinishCopiesAroundCache();
 }
 
 ConvolutionKernel FilterKernel(int nKernel) {

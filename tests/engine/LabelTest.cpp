@@ -258,7 +258,7 @@ TEST(LabelComponents, ManyLabelsMatchFloodFill) {
         ForEachKernelChoice([&](const char* kernels) {
             const Outcome have = Label(image);
             EXPECT_EQ(have.nCount, want.nCount) << kernels;
-            EXPECT_TRUE(SameImage(have.image, want.image)) << nRows << "x" << nCols << ", " << kernels;
+            EXPECT_TRUE(SameImage(have.image, want.image)) << image.nRows << "x" << image.nCols << ", " << kernels;
         });
     }
 }

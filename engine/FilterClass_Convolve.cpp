@@ -24,7 +24,11 @@
 // that scales the pixels in registers instead of storing rows of p * f; the border and the
 // leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored,
 // and with AVX2 the interior rows again go four (or two) at a time, each loaded vector of p * f
-// feeding every sum that holds it; the border columns are summed one at a time.
+// feeding every sum that holds it; the border columns are summed one at a time. With x86-64-v2
+// (no AVX2) the interior rows go four at a time in two-wide vectors, and the rows of p * f are
+// looked up in the table of the 256 values on the way, ahead of the rows that read them.
+// The result plane is written around the caches (see CopyAroundCache) where the kernels store
+// eight bytes at a time.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
@@ -813,8 +817,6 @@ void ScaleRowPlain(const BYTE* pRow, int nWidth, double f, double* pScaled) {
     for (int c = 0; c < nWidth; ++c)
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
-
-
 
 // The exact sum of output pixel k with p * f read from a table of the 256 scaled values: the
 // same chain as WindowSum, since w * (p * f) == (p * w) * f.

@@ -15,7 +15,7 @@ namespace {
 
 using FilterMember = void (CFilterClass::*)();
 
-constexpr FilterMember kFilters[] = {
+constexpr std::array<FilterMember, 10> kFilters = {
     &CFilterClass::LowPassMean,     &CFilterClass::HighPassLaplace, &CFilterClass::EdgeNorth,
     &CFilterClass::EdgeNorthEast,   &CFilterClass::EdgeEast,        &CFilterClass::EdgeSouthEast,
     &CFilterClass::SobelVertical,   &CFilterClass::SobelHorizontal, &CFilterClass::VerticalEdges,
@@ -47,7 +47,7 @@ BYTE Applied(const Image& image, double dFactor, ExplainOp op, const ExplainPara
         filter->Dilate();
         break;
     default:
-        ((*filter).*kFilters[static_cast<int>(op)])();
+        ((*filter).*kFilters.at(static_cast<std::size_t>(op)))();
         break;
     }
     return filter->m_pCurrent[filter->RowOffset(r) + static_cast<std::size_t>(c)];

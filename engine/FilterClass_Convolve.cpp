@@ -1068,12 +1068,6 @@ void CFilterClass::Convolve(int nKernel) {
         if (!bDeferCommit)
             commitNow(r);
     };
-    // Where run() writes row r: the result plane, or with pOutRows two row buffers in turn.
-    BYTE* pOutRows = nullptr;
-    const std::size_t nOutPitch = static_cast<std::size_t>(m_nRowStride) + 4;
-    auto outAt = [&](int r) {
-        return pOutRows ? pOutRows + static_cast<std::size_t>(r % 2) * nOutPitch : m_pResult + RowOffset(r);
-    };
 
     // Filters rows [rBegin, rEnd) over source rows of type T (the pixels themselves, or their
     // scaled values) given by rowAt(r); prepare(r) makes rows r - 1..r + 1 available. With
@@ -1085,7 +1079,7 @@ void CFilterClass::Convolve(int nKernel) {
             const auto* pHere = rowAt(r);
             const auto* pBelow = r + 1 < m_nHeight ? rowAt(r + 1) : nullptr;
             using T = std::remove_cv_t<std::remove_pointer_t<decltype(pHere)>>;
-            BYTE* pOut = outAt(r);
+            BYTE* pOut = m_pResult + RowOffset(r);
 
             // Interior columns 1..w-2: position (i, j) of output column c reads column
             // c - 1 + j. A row outside the image contributes the centre pixel, column c.
@@ -1117,26 +1111,17 @@ void CFilterClass::Convolve(int nKernel) {
 
     int nExponent = 0;
     if (PowerOfTwo(f, nExponent)) {
-        // Reads the current plane itself, so a row is committed only once the next row is done:
-        // each row goes into one of two row buffers, and from there into the current plane and,
-        // around the caches, into the result plane.
+        // Reads the current plane itself, so rows are committed only once the next row is done.
         const IntegerRowFunction integerRow = kIntegerRows[nKernel];
         auto integerRows = [&](const BYTE* const* pWindow, BYTE* pOut, int n) { integerRow(pWindow, pOut, n, nExponent); };
         auto rowAt = [&](int r) -> const BYTE* { return m_pCurrent + RowOffset(r); };
         bDeferCommit = true;
-        pOutRows = m_rowMask.get();
-        auto commitFromBuffer = [&](int r) {
-            const std::size_t nRow = RowOffset(r);
-            std::memcpy(m_pCurrent + nRow, outAt(r), static_cast<std::size_t>(w));
-            CopyAroundCache(m_pResult + nRow, outAt(r), static_cast<std::size_t>(w));
-        };
         for (int r = 0; r < m_nHeight; ++r) {
             run([](int) {}, rowAt, integerRows, r, r + 1);
             if (r > 0)
-                commitFromBuffer(r - 1);
+                commitNow(r - 1);
         }
-        commitFromBuffer(m_nHeight - 1);
-        FinishCopiesAroundCache();
+        commitNow(m_nHeight - 1);
         return;
     }
 

@@ -2,15 +2,9 @@
 #include "engine/KernelSet.h"
 #include "engine/FilterClassInternal.h"
 
-#include <algorithm>
 #include <cassert>
 #include <climits>
-#include <cstdint>
 #include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 const int g_nOffset[3] = {-1, 0, +1};
 
@@ -83,27 +77,6 @@ VORLIX_TWIN(bool, RowIsClearRow, (const BYTE* pRow, int nWidth), (pRow, nWidth))
 } // namespace
 
 bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearRow(pRow, nWidth); }
-
-void CopyAroundCache(BYTE* pDst, const BYTE* pSrc, std::size_t n) {
-#if defined(__x86_64__)
-    // SSE2, which every x86-64 has: sixteen bytes a store, to addresses that are multiples of 16.
-    const std::size_t nHead = std::min(n, (16 - reinterpret_cast<std::uintptr_t>(pDst) % 16) % 16);
-    std::memcpy(pDst, pSrc, nHead);
-    std::size_t i = nHead;
-    for (; i + 16 <= n; i += 16)
-        _mm_stream_si128(reinterpret_cast<__m128i*>(pDst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + i)));
-    std::memcpy(pDst + i, pSrc + i, n - i);
-#else
-    std::memcpy(pDst, pSrc, n);
-#endif
-}
-
-void FinishCopiesAroundCache() {
-#if defined(__x86_64__)
-    // Orders the non-temporal stores before whatever follows, as ordinary stores are.
-    _mm_sfence();
-#endif
-}
 
 CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
     assert(pDescription != nullptr);

@@ -63,13 +63,6 @@ struct CFilterClass::Scratch : LabelScratch {};
 // Rows of scaled values (p * f) that the filters keep in m_rowScaled, each m_nRowStride + 4 long.
 inline constexpr int g_nScaledRows = 16;
 
-// Copies n bytes into a row of the result plane around the caches: the aligned middle with
-// non-temporal stores, so that its lines are not first read for ownership, which costs as much
-// memory traffic as the copy. The result plane is not read again by the operation that writes
-// it. The operation ends with FinishCopiesAroundCache().
-void CopyAroundCache(BYTE* pDst, const BYTE* pSrc, std::size_t n);
-void FinishCopiesAroundCache();
-
 // True when no byte of the row is set.
 bool RowIsClear(const BYTE* pRow, int nWidth);
 

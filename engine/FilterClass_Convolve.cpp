@@ -27,8 +27,6 @@
 // feeding every sum that holds it; the border columns are summed one at a time. With x86-64-v2
 // (no AVX2) the interior rows go four at a time in two-wide vectors, and the rows of p * f are
 // looked up in the table of the 256 values on the way, ahead of the rows that read them.
-// The result plane is written around the caches (see CopyAroundCache) where the kernels store
-// eight bytes at a time.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
@@ -356,8 +354,7 @@ template <int K, bool bBounded, int R>
             }
             const std::size_t nAt =
                 static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
-            // Around the caches, as CopyAroundCache writes the result plane: no read for ownership.
-            _mm_stream_si64(reinterpret_cast<long long*>(pResult + nAt), _mm_cvtsi128_si64(bytes));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
         }
     };
@@ -615,8 +612,7 @@ template <int K, bool bBounded, bool bAhead>
             const __m128i words = _mm_packs_epi32(first[o], second[o]);
             const __m128i bytes = _mm_packus_epi16(words, words);
             const std::size_t nAt = static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
-            // Around the caches, as CopyAroundCache writes the result plane: no read for ownership.
-            _mm_stream_si64(reinterpret_cast<long long*>(pResult + nAt), _mm_cvtsi128_si64(bytes));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
         }
     }
@@ -1236,7 +1232,6 @@ void CFilterClass::Convolve(int nKernel) {
         // At most four rows are left, whose scaled rows the region holds.
         for (; r < m_nHeight; ++r)
             run([](int) {}, scaledRow, rowFunction, r, r + 1);
-        FinishCopiesAroundCache();
         return;
     }
 #endif
@@ -1286,7 +1281,6 @@ void CFilterClass::Convolve(int nKernel) {
     }
     for (; r < m_nHeight; ++r)
         oneRow(r);
-    FinishCopiesAroundCache();
 }
 
 ConvolutionKernel FilterKernel(int nKernel) {

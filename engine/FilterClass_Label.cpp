@@ -268,15 +268,14 @@ void CFilterClass::LabelComponents() {
     AfxMessageBox(text, MB_OK);
 
     // Second pass: the runs again, painted with their labels' grey levels into a row that may
-    // be written past its end, then copied into the result plane (around the caches) and,
-    // committing, into the current plane (whose marks are already 0, see MarksClear). Row 0
-    // stays 0.
+    // be written past its end, then copied into the result plane and, committing, into the
+    // current plane (whose marks are already 0, see MarksClear). Row 0 stays 0.
     assert(MarksClear());
     scratch.row.assign(static_cast<std::size_t>(m_nWidth) + 16, 0);
     BYTE* const pRow = scratch.row.data();
     auto store = [&](int r) {
+        std::memcpy(m_pResult + RowOffset(r), pRow, static_cast<std::size_t>(m_nWidth));
         std::memcpy(m_pCurrent + RowOffset(r), pRow, static_cast<std::size_t>(m_nWidth));
-        CopyAroundCache(m_pResult + RowOffset(r), pRow, static_cast<std::size_t>(m_nWidth));
     };
     if (m_nHeight > 0)
         store(0);
@@ -288,5 +287,4 @@ void CFilterClass::LabelComponents() {
         });
         store(r);
     }
-    FinishCopiesAroundCache();
 }

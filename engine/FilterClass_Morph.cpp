@@ -6,10 +6,9 @@
 // overlaps the one before it instead of a scalar tail; the outputs are a function of the input rows alone, so
 // writing some twice is harmless.
 //
-// Both operations write each finished row into the current plane and copy it into the result
-// plane around the caches (CopyAroundCache); a row of the current plane is read (into the ring)
-// before the row above it is written, so this is the same as filling the result plane and
-// committing at the end. The mark plane is 0 between
+// Both operations write each finished row into the result and the current plane together; a row
+// of the current plane is read (into the ring) before the row above it is written, so this is
+// the same as filling the result plane and committing at the end. The mark plane is 0 between
 // operations (only the erosion's general path writes it, and its Commit() clears it again), so
 // their commit has no mark to clear.
 
@@ -43,18 +42,26 @@ namespace {
     }
 }
 
-// 255 where any of the three bytes is non-zero, else 0.
+// 255 where any of the three bytes is non-zero, else 0, into both planes.
 [[gnu::always_inline]] inline void AnyOfThreeBody(const BYTE* __restrict pA, const BYTE* __restrict pB,
-                                                  const BYTE* __restrict pC, int n, BYTE* __restrict pOut) {
-    for (int k = 0; k < n; ++k)
-        pOut[k] = (pA[k] | pB[k] | pC[k]) != 0 ? BYTE{255} : BYTE{0};
+                                                  const BYTE* __restrict pC, int n, BYTE* __restrict pResult,
+                                                  BYTE* __restrict pCurrent) {
+    for (int k = 0; k < n; ++k) {
+        const BYTE v = (pA[k] | pB[k] | pC[k]) != 0 ? BYTE{255} : BYTE{0};
+        pResult[k] = v;
+        pCurrent[k] = v;
+    }
 }
 
-// 255 where bit 7 is set in all three bytes, else 0.
+// 255 where bit 7 is set in all three bytes, else 0, into both planes.
 [[gnu::always_inline]] inline void AllOfThreeBody(const BYTE* __restrict pA, const BYTE* __restrict pB,
-                                                  const BYTE* __restrict pC, int n, BYTE* __restrict pOut) {
-    for (int k = 0; k < n; ++k)
-        pOut[k] = static_cast<BYTE>(-((pA[k] & pB[k] & pC[k]) >> 7));
+                                                  const BYTE* __restrict pC, int n, BYTE* __restrict pResult,
+                                                  BYTE* __restrict pCurrent) {
+    for (int k = 0; k < n; ++k) {
+        const BYTE m = static_cast<BYTE>(-((pA[k] & pB[k] & pC[k]) >> 7));
+        pResult[k] = m;
+        pCurrent[k] = m;
+    }
 }
 
 #if defined(__x86_64__)
@@ -93,26 +100,30 @@ template <class Step>
     });
 }
 
-[[gnu::target("avx2")]] void AnyOfThreeAvx2(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pOut) {
+[[gnu::target("avx2")]] void AnyOfThreeAvx2(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                            BYTE* pCurrent) {
     if (n < 32)
-        return AnyOfThreeBody(pA, pB, pC, n, pOut);
+        return AnyOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ones = _mm256_set1_epi8(-1);
     Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
         const __m256i any = _mm256_or_si256(_mm256_or_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
         const __m256i v = _mm256_xor_si256(_mm256_cmpeq_epi8(any, zero), ones);
-        Store32(pOut + k, v);
+        Store32(pResult + k, v);
+        Store32(pCurrent + k, v);
     });
 }
 
-[[gnu::target("avx2")]] void AllOfThreeAvx2(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pOut) {
+[[gnu::target("avx2")]] void AllOfThreeAvx2(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                            BYTE* pCurrent) {
     if (n < 32)
-        return AllOfThreeBody(pA, pB, pC, n, pOut);
+        return AllOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
     const __m256i zero = _mm256_setzero_si256();
     Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
         const __m256i all = _mm256_and_si256(_mm256_and_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
         const __m256i v = _mm256_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
-        Store32(pOut + k, v);
+        Store32(pResult + k, v);
+        Store32(pCurrent + k, v);
     });
 }
 
@@ -151,44 +162,48 @@ template <class Step>
     });
 }
 
-[[gnu::target("sse4.2")]] void AnyOfThreeSse(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pOut) {
+[[gnu::target("sse4.2")]] void AnyOfThreeSse(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                             BYTE* pCurrent) {
     if (n < 16)
-        return AnyOfThreeBody(pA, pB, pC, n, pOut);
+        return AnyOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi8(-1);
     Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
         const __m128i any = _mm_or_si128(_mm_or_si128(Load16(pA + k), Load16(pB + k)), Load16(pC + k));
         const __m128i v = _mm_xor_si128(_mm_cmpeq_epi8(any, zero), ones);
-        Store16(pOut + k, v);
+        Store16(pResult + k, v);
+        Store16(pCurrent + k, v);
     });
 }
 
-[[gnu::target("sse4.2")]] void AllOfThreeSse(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pOut) {
+[[gnu::target("sse4.2")]] void AllOfThreeSse(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                             BYTE* pCurrent) {
     if (n < 16)
-        return AllOfThreeBody(pA, pB, pC, n, pOut);
+        return AllOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
     const __m128i zero = _mm_setzero_si128();
     Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
         const __m128i all = _mm_and_si128(_mm_and_si128(Load16(pA + k), Load16(pB + k)), Load16(pC + k));
         const __m128i v = _mm_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
-        Store16(pOut + k, v);
+        Store16(pResult + k, v);
+        Store16(pCurrent + k, v);
     });
 }
 #endif
 
 void OrThreePlain(const BYTE* pRow, int n, BYTE* pOut) { OrThreeBody(pRow, n, pOut); }
 void AndSpreadPlain(const BYTE* pRow, int n, BYTE* pThree, BYTE* pTwo) { AndSpreadBody(pRow, n, pThree, pTwo); }
-void AnyOfThreePlain(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pOut) {
-    AnyOfThreeBody(pA, pB, pC, n, pOut);
+void AnyOfThreePlain(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult, BYTE* pCurrent) {
+    AnyOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
 }
-void AllOfThreePlain(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pOut) {
-    AllOfThreeBody(pA, pB, pC, n, pOut);
+void AllOfThreePlain(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult, BYTE* pCurrent) {
+    AllOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
 }
 
 struct MorphRows {
     void (*orThree)(const BYTE*, int, BYTE*);
     void (*andSpread)(const BYTE*, int, BYTE*, BYTE*);
-    void (*anyOfThree)(const BYTE*, const BYTE*, const BYTE*, int, BYTE*);
-    void (*allOfThree)(const BYTE*, const BYTE*, const BYTE*, int, BYTE*);
+    void (*anyOfThree)(const BYTE*, const BYTE*, const BYTE*, int, BYTE*, BYTE*);
+    void (*allOfThree)(const BYTE*, const BYTE*, const BYTE*, int, BYTE*, BYTE*);
 };
 
 MorphRows ChooseRows() {
@@ -258,10 +273,8 @@ void CFilterClass::Dilate() {
             spread(r + 1);
         const std::size_t nRow = RowOffset(r);
         rows.anyOfThree(r > 0 ? slot((r - 1) % 3) : slot(3), slot(r % 3), r + 1 < m_nHeight ? slot((r + 1) % 3) : slot(3),
-                        w, m_pCurrent + nRow);
-        CopyAroundCache(m_pResult + nRow, m_pCurrent + nRow, static_cast<std::size_t>(w));
+                        w, m_pResult + nRow, m_pCurrent + nRow);
     }
-    FinishCopiesAroundCache();
 }
 
 void CFilterClass::Erode() {
@@ -317,14 +330,13 @@ void CFilterClass::Erode() {
     const std::size_t nWidth = static_cast<std::size_t>(m_nWidth);
     auto clearRow = [&](int r) {
         const std::size_t nRow = RowOffset(r);
+        std::memset(m_pResult + nRow, 0, nWidth);
         std::memset(m_pCurrent + nRow, 0, nWidth);
-        CopyAroundCache(m_pResult + nRow, m_pCurrent + nRow, nWidth);
     };
     assert(MarksClear());
     if (m_nHeight < 3 || m_nWidth < 3) {
         for (int r = 0; r < m_nHeight; ++r)
             clearRow(r);
-        FinishCopiesAroundCache();
         return;
     }
     // Spreads of row r in slot r % 3 (three-wide) and 3 + r % 3 (the two outer columns), taken
@@ -341,11 +353,12 @@ void CFilterClass::Erode() {
     for (int r = 1; r < m_nHeight - 1; ++r) {
         spread(r + 1);
         const std::size_t nRow = RowOffset(r);
-        rows.allOfThree(slot((r - 1) % 3), slot(3 + r % 3), slot((r + 1) % 3), m_nWidth - 2, m_pCurrent + nRow + 1);
-        m_pCurrent[nRow] = 0;
-        m_pCurrent[nRow + nWidth - 1] = 0;
-        CopyAroundCache(m_pResult + nRow, m_pCurrent + nRow, nWidth);
+        rows.allOfThree(slot((r - 1) % 3), slot(3 + r % 3), slot((r + 1) % 3), m_nWidth - 2, m_pResult + nRow + 1,
+                        m_pCurrent + nRow + 1);
+        for (std::size_t c : {std::size_t{0}, nWidth - 1}) {
+            m_pResult[nRow + c] = 0;
+            m_pCurrent[nRow + c] = 0;
+        }
     }
     clearRow(m_nHeight - 1);
-    FinishCopiesAroundCache();
 }

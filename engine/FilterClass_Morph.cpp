@@ -65,6 +65,11 @@ namespace {
 }
 
 #if defined(__x86_64__)
+// No load brings the result plane's lines into the cache, and each first store to one would wait
+// for it: the vector loops fetch the line this many bytes ahead (on 4032 x 3024 the cost per
+// pixel then grows by a tenth against 1200 x 1200 instead of by a half).
+constexpr int kResultAhead = 2048;
+
 // Steps of 32 from k = 0, the last one moved back to end at n; n >= 32.
 template <class Step>
 [[gnu::always_inline, gnu::target("avx2")]] inline void Overlapping32(int n, Step step) {
@@ -109,6 +114,7 @@ template <class Step>
     Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
         const __m256i any = _mm256_or_si256(_mm256_or_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
         const __m256i v = _mm256_xor_si256(_mm256_cmpeq_epi8(any, zero), ones);
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
         Store32(pResult + k, v);
         Store32(pCurrent + k, v);
     });
@@ -122,6 +128,7 @@ template <class Step>
     Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
         const __m256i all = _mm256_and_si256(_mm256_and_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
         const __m256i v = _mm256_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
         Store32(pResult + k, v);
         Store32(pCurrent + k, v);
     });
@@ -171,6 +178,7 @@ template <class Step>
     Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
         const __m128i any = _mm_or_si128(_mm_or_si128(Load16(pA + k), Load16(pB + k)), Load16(pC + k));
         const __m128i v = _mm_xor_si128(_mm_cmpeq_epi8(any, zero), ones);
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
         Store16(pResult + k, v);
         Store16(pCurrent + k, v);
     });
@@ -184,6 +192,7 @@ template <class Step>
     Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
         const __m128i all = _mm_and_si128(_mm_and_si128(Load16(pA + k), Load16(pB + k)), Load16(pC + k));
         const __m128i v = _mm_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
         Store16(pResult + k, v);
         Store16(pCurrent + k, v);
     });

@@ -6,9 +6,9 @@
 #   bench/engine/restricted.sh BUILD_DIR OUT_DIR [SETS] [-- ENGINE_BENCH_ARGUMENTS...]
 #
 # SETS is a comma-separated list of x86-64-v2, avx2, avx512 and x86-64 (default: the first
-# three). Without further arguments every benchmark runs 15 times, interleaved at random, 0.1 s
-# of timed calls each; the load average is printed before and after each process, because the
-# machine may be shared.
+# three). Without further arguments every benchmark runs 21 times, interleaved at random, 0.02 s
+# of timed calls each (short repetitions: on a shared machine more of them escape the others'
+# work); the load average is printed before and after each process.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -26,15 +26,16 @@ fi
 [ $# -gt 0 ] && [ "$1" = "--" ] && shift
 arguments=("$@")
 if [ ${#arguments[@]} -eq 0 ]; then
-    arguments=(--benchmark_repetitions=15 --benchmark_enable_random_interleaving=true
-               --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true)
+    arguments=(--benchmark_repetitions=21 --benchmark_enable_random_interleaving=true
+               --benchmark_min_time=0.02 --benchmark_report_aggregates_only=true)
 fi
 
-# Everything OpenCV 4.6 dispatches to above each set. Its baseline (SSE, SSE2, SSE3) cannot be
-# turned off, so the x86-64 column compares with OpenCV's SSE4.1 and SSE4.2 paths switched off.
-avx512="AVX512F,AVX512-COMMON,AVX512-KNL,AVX512-KNM,AVX512-SKX,AVX512-CNL,AVX512-CLX,AVX512-ICL"
-avx512+=",AVX512BW,AVX512CD,AVX512DQ,AVX512ER,AVX512IFMA,AVX512PF,AVX512VBMI,AVX512VBMI2"
-avx512+=",AVX512VL,AVX512VNNI,AVX512BITALG,AVX512VPOPCNTDQ,AVX5124VNNIW,AVX5124FMAPS"
+# Everything OpenCV 4.6 dispatches to above each set (the Xeon Phi's AVX-512 left out: OpenCV
+# warns about each feature the processor lacks). Its baseline (SSE, SSE2, SSE3) cannot be turned
+# off, so the x86-64 column compares with OpenCV's SSE4.1 and SSE4.2 paths switched off.
+avx512="AVX512F,AVX512-COMMON,AVX512-SKX,AVX512-CNL,AVX512-CLX,AVX512-ICL,AVX512BW,AVX512CD"
+avx512+=",AVX512DQ,AVX512IFMA,AVX512VBMI,AVX512VBMI2,AVX512VL,AVX512VNNI,AVX512BITALG"
+avx512+=",AVX512VPOPCNTDQ"
 disabled() {
     case "$1" in
         avx512) echo "" ;;

@@ -55,6 +55,7 @@ def main():
     engine = defaultdict(dict)  # (op, input, size) -> set -> time
     base = defaultdict(dict)  # (op, input, size) -> set -> OpenCV's time, or the memcpy's
     against = {}  # (op, input, size) -> "cv" or "memcpy"
+    copies = defaultdict(dict)  # (input, size) -> set -> the memcpy's time
     sets = []
     for path in args.json:
         context, times = load(path, args.time + "_time")
@@ -71,6 +72,8 @@ def main():
                 limit[(parts[2], parts[3])] = t
         kernels = context.get("kernels") or (sorted(found)[0] if found else path)
         sets.append(kernels)
+        for key, t in limit.items():
+            copies[key][kernels] = t
         for key in engine:
             if kernels not in engine[key]:
                 continue
@@ -116,6 +119,21 @@ def main():
                     growth += "-".rjust(width)
         note = "" if against[key] == "cv" else "  (x memcpy)"
         print(f"{op:24} {inp:7} {size:9}  {cells}" + (f"           {growth}" if growth else "") + note)
+    if copies:
+        # The plane's memcpy: what the memory alone costs, and how that grows with the size.
+        print()
+        print(f"{'memcpy of the plane, us':24} {'input':7} {'size':9}  " + "".join(f"{s:>{width}}" for s in sets)
+              + "   growth: " + "".join(f"{s:>{width}}" for s in sets))
+        for (inp, size) in sorted(copies, key=lambda k: (pixels(k[1]), k[0])):
+            times = copies[(inp, size)]
+            cells = "".join((f"{times[s]:.0f}" if s in times else "-").rjust(width) for s in sets)
+            growth = ""
+            small = copies.get((inp, first), {})
+            if size != first:
+                scale = pixels(size) / pixels(first)
+                growth = "".join((f"{times[s] / small[s] / scale:.2f}" if s in times and s in small else "-").rjust(width)
+                                 for s in sets)
+            print(f"{'':24} {inp:7} {size:9}  {cells}" + (f"           {growth}" if growth else ""))
     return 0
 
 

@@ -1,6 +1,7 @@
 #include "app/CommandLog.h"
 
-#include "engine/Explain.h"
+#include <algorithm>
+
 
 namespace {
 
@@ -13,7 +14,7 @@ double EffectiveFactor(double dFactor) {
 } // namespace
 
 void CCommandLog::BeginSection(const std::string& strPath, const std::string& strReason) {
-    m_sections.push_back(Section{strPath, strReason, {}, 0.0, false});
+    m_sections.push_back(Section{strPath, strReason, {}, {}, {}, 0, 0.0, false});
 }
 
 void CCommandLog::NoteClose() {
@@ -21,22 +22,92 @@ void CCommandLog::NoteClose() {
         m_sections.back().bClosed = true;
 }
 
-void CCommandLog::Record(const std::string& strOperation) {
-    if (m_sections.empty() || m_sections.back().bClosed)
-        return;
-    m_sections.back().operations.push_back(strOperation);
-}
-
-void CCommandLog::RecordFilter(const std::string& strOperation, double dFactor) {
+void CCommandLog::Record(const Operation& op, double dFactor, const std::string& strNote) {
     if (m_sections.empty() || m_sections.back().bClosed)
         return;
     Section& section = m_sections.back();
+    // What was taken back is forgotten once a new command follows.
+    section.steps.resize(section.nApplied);
+    section.operations.resize(section.nApplied);
+    section.notes.resize(section.nApplied);
+    const auto add = [&section](const Operation& step, const std::string& strStepNote) {
+        section.steps.push_back(step);
+        section.operations.push_back(FormatOperation(step));
+        section.notes.push_back(strStepNote);
+        section.nApplied = section.steps.size();
+    };
     const double dEffective = EffectiveFactor(dFactor);
-    if (dEffective != section.dReplayFactor) {
-        section.operations.push_back("factor=" + Number(dEffective));
+    if (RowOf(op.kind).bUsesFactor && dEffective != section.dReplayFactor) {
+        Operation factor;
+        factor.kind = OpKind::Factor;
+        factor.dValue = dEffective;
+        add(factor, {});
         section.dReplayFactor = dEffective;
     }
-    section.operations.push_back(strOperation);
+    if (op.kind == OpKind::Factor)
+        section.dReplayFactor = EffectiveFactor(op.dValue);
+    add(op, strNote);
+}
+
+double CCommandLog::ReplayFactorAfter(const Section& section) {
+    for (std::size_t i = section.nApplied; i-- > 0;)
+        if (section.steps[i].kind == OpKind::Factor)
+            return EffectiveFactor(section.steps[i].dValue);
+    return 0.0;
+}
+
+bool CCommandLog::CanStepBack() const {
+    if (m_sections.empty() || m_sections.back().bClosed)
+        return false;
+    const Section& section = m_sections.back();
+    return std::any_of(section.steps.begin(), section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied),
+                       [](const Operation& op) { return op.kind != OpKind::Factor; });
+}
+
+bool CCommandLog::CanStepForward() const {
+    if (m_sections.empty() || m_sections.back().bClosed)
+        return false;
+    const Section& section = m_sections.back();
+    return std::any_of(section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied), section.steps.end(),
+                       [](const Operation& op) { return op.kind != OpKind::Factor; });
+}
+
+void CCommandLog::StepBack() {
+    if (!CanStepBack())
+        return;
+    Section& section = m_sections.back();
+    std::size_t n = section.nApplied;
+    while (section.steps[n - 1].kind == OpKind::Factor)
+        --n;
+    --n;
+    // A multiplier written right before the command was written for it.
+    while (n > 0 && section.steps[n - 1].kind == OpKind::Factor)
+        --n;
+    section.nApplied = n;
+    section.dReplayFactor = ReplayFactorAfter(section);
+}
+
+void CCommandLog::StepForward() {
+    if (!CanStepForward())
+        return;
+    Section& section = m_sections.back();
+    std::size_t n = section.nApplied;
+    while (section.steps[n].kind == OpKind::Factor)
+        ++n;
+    section.nApplied = n + 1;
+    section.dReplayFactor = ReplayFactorAfter(section);
+}
+
+std::vector<Operation> CCommandLog::AppliedSteps() const {
+    if (m_sections.empty())
+        return {};
+    const Section& section = m_sections.back();
+    return {section.steps.begin(), section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied)};
+}
+
+std::string CCommandLog::ListedOperation(std::size_t i) const {
+    const Section& section = m_sections.back();
+    return section.notes[i].empty() ? section.operations[i] : section.operations[i] + "   (" + section.notes[i] + ")";
 }
 
 std::string CCommandLog::Listing() const {
@@ -44,8 +115,8 @@ std::string CCommandLog::Listing() const {
         return {};
     const Section& section = m_sections.back();
     std::string text = section.strReason + ": " + section.strPath + "\n";
-    for (const std::string& op : section.operations)
-        text += ListingLine(op);
+    for (std::size_t i = 0; i < section.operations.size(); ++i)
+        text += i < section.nApplied ? ListingLine(ListedOperation(i)) : TakenBackLine(ListedOperation(i));
     if (section.bClosed)
         text += "    (geschlossen)\n";
     return text;
@@ -56,12 +127,24 @@ const std::vector<std::string>& CCommandLog::Operations() const {
     return m_sections.empty() ? none : m_sections.back().operations;
 }
 
+const std::vector<Operation>& CCommandLog::Steps() const {
+    static const std::vector<Operation> none;
+    return m_sections.empty() ? none : m_sections.back().steps;
+}
+
+std::size_t CCommandLog::CommandCount() const {
+    const std::vector<Operation> steps = AppliedSteps();
+    return static_cast<std::size_t>(
+        std::count_if(steps.begin(), steps.end(), [](const Operation& op) { return op.kind != OpKind::Factor; }));
+}
+
 std::string CCommandLog::CommandLine() const {
     if (m_sections.empty())
         return {};
-    std::string line = "vorlix-cli " + ShellQuoted(m_sections.back().strPath) + " " + g_pszOutput;
-    for (const std::string& op : m_sections.back().operations)
-        line += " " + op;
+    const Section& section = m_sections.back();
+    std::string line = "vorlix-cli " + ShellQuoted(section.strPath) + " " + g_pszOutput;
+    for (std::size_t i = 0; i < section.nApplied; ++i)
+        line += " " + section.operations[i];
     return line;
 }
 

@@ -1,19 +1,22 @@
 #pragma once
 // The main window: the rebar with toolbar, filter bar and morphology bar, the status bar, the
-// multiplier slider with its timer, the reload of the image file, and every image command.
+// multiplier slider with its timer, and the commands. A command becomes a call of the document
+// (MainFrm_Commands.cpp); the windows of "&Extras" and the export are in MainFrm_Extras.cpp.
 
-#include "app/CommandLog.h"
+#include "app/VorlixDoc.h"
+#include "engine/Operations.h"
 #include "platform/Afx.h"
 
-#include <functional>
-#include <string>
-
-class CFilterClass;
 class CPropDlg;
-class CRechenwegDlg;
-class CProtokollDlg;
+class CArithmeticDlg;
+class CCommandLogDlg;
+class CHistogramWnd;
+class COperationHelpDlg;
+class CNeighbourhoodDlg;
+class CProfileDlg;
+class CVorlixView;
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CFrameWnd, public CPictureListener {
     DECLARE_DYNCREATE(CMainFrame)
 protected:
     CMainFrame();
@@ -21,32 +24,31 @@ protected:
 public:
     ~CMainFrame() override;
 
-    // Reloads the file last opened and keeps the working image's multiplier (Undo, the timer).
-    void ReloadImage();
+    // The one document, or null before it exists.
+    CVorlixDoc* Document();
 
-    // Makes pFilter the working image named by g_pFilter, deleting the one before, and keeps
-    // the settings dialog pointed at it, so that the dialog never acts on a deleted image.
-    static void SetWorkingImage(CFilterClass* pFilter);
-
-    // The working image changed (written back, replaced or deleted): the teaching windows catch
-    // up once the command is done, from a posted message, so the command itself does no more.
-    static void NotifyImageChanged();
-    // An image command applied outside the frame's handlers (the settings dialog's two Update
-    // buttons), for the Protokoll.
-    static void RecordCommand(const std::string& strOperation);
-    // A click on the picture at row r, column c: the Rechenweg, when it shows, takes that pixel.
-    void OnPictureClicked(int r, int c);
+    // Offers a command to the route first; one that nothing there takes but the image commands'
+    // table names runs that row (MainFrm_Commands.cpp).
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     void AssertValid() const override;
     void Dump(CDumpContext& dc) const override;
 
+    // The filter bar shows the multiplier in force.
+    void OnPictureChanged(CVorlixDoc& doc) override;
+
     CSliderCtrl* m_pSlider = nullptr;
     CPropDlg* m_pPropDlg = nullptr;
-    // The teaching windows of "&Extras" (the histogram is CHistogramWnd::s_pOpen), and the
-    // Protokoll's record, kept from the start whether its window shows or not.
-    CRechenwegDlg* m_pRechenwegDlg = nullptr;
-    CProtokollDlg* m_pProtokollDlg = nullptr;
-    CCommandLog m_commandLog;
+    // The windows of "&Extras": made on first use, hidden when closed, destroyed with the frame.
+    // Each listens to the document itself; the frame only makes and shows them.
+    CArithmeticDlg* m_pArithmeticDlg = nullptr;
+    CHistogramWnd* m_pHistogramWnd = nullptr;
+    CCommandLogDlg* m_pCommandLogDlg = nullptr;
+    COperationHelpDlg* m_pHelpDlg = nullptr;
+    // "Pixelumgebung" (MainFrm_View.cpp), made, shown and destroyed as the windows above.
+    CNeighbourhoodDlg* m_pNeighbourhoodDlg = nullptr;
+    // "Linienprofil" (MainFrm_View.cpp), the same way.
+    CProfileDlg* m_pProfileDlg = nullptr;
 
 protected:
     CStatusBar m_wndStatusBar;
@@ -60,68 +62,78 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnDestroy();
     void OnTimer(UINT_PTR nIDEvent);
+    // The slider moved: the number box beside it shows its value at once.
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
+    // A multiplier typed into the number box moves the slider there and takes effect.
+    void OnFactorTyped();
 
-    void OnHighPass();
-    void OnLowPass();
-    void OnEdgeNorthEast();
-    void OnEdgeNorth();
-    void OnEdgeEast();
-    void OnEdgeSouthEast();
-    void OnSobelVertical();
-    void OnSobelHorizontal();
-    void OnVerticalEdges();
-    void OnHorizontalEdges();
-    void OnErode();
-    void OnDilate();
-    void OnOpening();
-    void OnClosing();
-    void OnInvert();
-    void OnStretchGray();
-    void OnLabelComponents();
-    void OnBinarize();
+    // MainFrm_Commands.cpp
+    void OnHitOrMiss();
+    void OnOwnKernel();
+    void OnCentralMoment();
+    void OnNormalizedCentralMoment();
     void OnShowMatrix();
     void OnCloseImage();
     void OnEditUndo();
+    void OnStepBack();
+    void OnStepForward();
+    void OnUpdateStepBack(CCmdUI* pCmdUI);
+    void OnUpdateStepForward(CCmdUI* pCmdUI);
     void OnSettings();
-    void OnHitOrMiss();
-    void OnSkeleton();
-    void OnThicken();
-    void OnBoundary();
-    void OnEulerNumber();
-    void OnMomentArea();
-    void OnMomentRows();
-    void OnMomentColumns();
-    void OnCentroid();
-    void OnCentralMoment();
-    void OnNormalizedCentralMoment();
+
+    // MainFrm_Extras.cpp
     void OnExportImage();
     void OnUpdateExportImage(CCmdUI* pCmdUI);
-    void OnRechenweg();
+    void OnArithmetic();
     void OnHistogram();
-    void OnProtokoll();
-    LRESULT OnImageChanged(WPARAM wParam, LPARAM lParam);
+    void OnCommandLog();
+    // F1: the page of the last command's operation (or the first); F1 on a menu item or bar
+    // button: the page of its operation.
+    void OnHelpOperation();
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+
+    // MainFrm_View.cpp: looking at pixels. The zoom and what the view shows (the segments in
+    // colour too) are the view's; the frame turns the commands into its calls and shows its state
+    // in the status bar.
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomActualSize();
+    void OnZoomToFit();
+    void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateZoom(CCmdUI* pCmdUI);
+    void OnViewBefore();
+    void OnViewDifference();
+    void OnUpdateViewBefore(CCmdUI* pCmdUI);
+    void OnUpdateViewDifference(CCmdUI* pCmdUI);
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
+    void OnUpdateShowingPane(CCmdUI* pCmdUI);
+    void OnNeighbourhood();
+    // "Segmente farbig", on and off like "Vorher"; enabled while the working image has segments.
+    void OnViewSegmentColours();
+    void OnUpdateViewSegmentColours(CCmdUI* pCmdUI);
+    void OnProfile();
+    // The one view, or null.
+    CVorlixView* PictureView() const;
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The common image command: wait cursor, the operation on the working image when there is
-    // one, write-back into the bitmap and repaint. strOperation is the vorlix-cli operation that
-    // does the same, for the Protokoll; bUsesFactor marks the filters, whose result depends on
-    // the multiplier.
-    void RunImageCommand(const std::string& strOperation, const std::function<void(CFilterClass&)>& operation,
-                         bool bUsesFactor = false);
-    // A measurement: wait cursor, the measurement (which reports in a message box) on the working
-    // image when there is one; no pixel changes, so nothing is written back.
-    void RunMeasurement(const std::string& strOperation,
-                        const std::function<void(const CFilterClass&)>& measurement);
+    // Takes the slider's multiplier when its position differs from the one last taken. The first
+    // time it is only taken over; after a move the file is reloaded when commands would
+    // otherwise run with another multiplier than theirs, and the status bar says so.
+    void CheckSlider();
+    int m_nCheckedSliderPos = -1;
+    unsigned m_nNotedLoads = 0;
+    unsigned m_nNotedSteps = 0;
 
-    // Why the next working image is built, for the Protokoll's section ("Geöffnet" unless a
-    // reload says otherwise).
-    std::string m_strLoadReason;
-    bool m_bImageChangePosted = false;
-
-    // Image commands under way; a timer tick inside one (its message box) must not reload the
-    // image under it, so the tick is skipped and a later one picks up the change.
-    int m_nImageCommandsRunning = 0;
-    friend class CImageCommandScope;
+    // Runs the step in the document, when there is a working image to run it on.
+    void Apply(const Operation& op);
+    // Before work that takes more than a moment (nPasses passes over a large picture): says in
+    // the status bar what is being computed, at once, and returns true; the caller sets the
+    // status bar back when done.
+    bool SayWorking(const char* pszWhat, std::size_t nPasses);
+    void ShowHelp(OpKind kind);
+    // Asks for the orders p and q, then shows the moment of that kind.
+    void AskOrdersAndMeasure(OpKind kind, const char* pszCaption);
 };

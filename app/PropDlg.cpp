@@ -1,10 +1,12 @@
 #include "app/PropDlg.h"
 
-#include "app/MainFrm.h"
 #include "app/Resource.h"
-#include "app/VorlixView.h"
+#include "app/VorlixDoc.h"
 #include "engine/FilterClass.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -14,26 +16,50 @@ struct SliderSetup {
     int nMax;
     int nStart;
 };
-constexpr SliderSetup kThreshold{0, 255, 127};
-constexpr SliderSetup kContrast{1, 256, 127};   // position c gives the gain 127 / (255 - c)
-constexpr SliderSetup kBrightness{-127, 128, 0};  // the offset
+constexpr SliderSetup g_threshold{0, 255, g_nDefaultThreshold};
+// Position c gives the gain 127 / (255 - c).
+constexpr SliderSetup g_contrast{g_nContrastMin, g_nContrastMax, g_nContrastStart};
+// The offset.
+constexpr SliderSetup g_brightness{g_nBrightnessMin, g_nBrightnessMax, g_nBrightnessStart};
 
 void Setup(CSliderCtrl& slider, const SliderSetup& setup) {
     slider.SetRange(setup.nMin, setup.nMax, TRUE);
     slider.SetPos(setup.nStart);
 }
 
+// The multiplier as typed: a decimal point or a decimal comma, the whole text a number (as strtod
+// reads it: "1e-3", "inf" too).
+bool ReadMultiplier(CString text, double& dValue) {
+    text.TrimLeft();
+    text.TrimRight();
+    std::string str = text.str();
+    std::replace(str.begin(), str.end(), ',', '.');
+    if (str.empty())
+        return false;
+    char* pEnd = nullptr;
+    const double d = std::strtod(str.c_str(), &pEnd);
+    if (*pEnd != '\0')
+        return false;
+    dValue = d;
+    return true;
+}
+
+constexpr const char* g_pszMultiplierHint = "(auf 0 setzen, falls Standardwerte benutzt werden sollen)";
+constexpr const char* g_pszMultiplierWrong =
+    "Das ist keine Zahl: bitte z. B. 0.5 oder 0,5 eingeben (0 für die Standardwerte).";
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPropDlg, CDialog)
+    ON_WM_HSCROLL()
     ON_BN_CLICKED(IDOK, &CPropDlg::OnOkButton)
     ON_EN_CHANGE(IDC_MULTIPLIER, &CPropDlg::OnChangeFactor)
     ON_BN_CLICKED(IDC_UPDATE_THRESHOLD, &CPropDlg::OnUpdateThreshold)
     ON_BN_CLICKED(IDC_UPDATE_GAIN_OFFSET, &CPropDlg::OnUpdateGainOffset)
 END_MESSAGE_MAP()
 
-CPropDlg::CPropDlg(CFilterClass* pFilter, double dMultiplier, CWnd* pParent)
-    : CDialog(IDD_PROPDLG, pParent), m_pFilter(pFilter), m_dMultiplier(dMultiplier) {}
+CPropDlg::CPropDlg(CVorlixDoc& doc, double dMultiplier, CWnd* pParent)
+    : CDialog(IDD_PROPDLG, pParent), m_dMultiplier(dMultiplier), m_doc(doc) {}
 
 void CPropDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
@@ -49,44 +75,75 @@ void CPropDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CPropDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     if (m_sliderThreshold.GetSafeHwnd()) {
-        Setup(m_sliderThreshold, kThreshold);
-        Setup(m_sliderContrast, kContrast);
-        Setup(m_sliderBrightness, kBrightness);
+        Setup(m_sliderThreshold, g_threshold);
+        Setup(m_sliderContrast, g_contrast);
+        Setup(m_sliderBrightness, g_brightness);
     }
+    ShowSliderValues();
     return TRUE;
 }
 
-void CPropDlg::OnOkButton() {
-    UpdateData(TRUE);
-    // Read only now: the exchange's message box lets timer ticks replace the working image.
-    if (m_pFilter)
-        m_pFilter->m_dFactor = m_dMultiplier;
+void CPropDlg::ShowMultiplier(double dMultiplier) {
+    m_dMultiplier = dMultiplier;
+    if (CWnd* pEdit = GetDlgItem(IDC_MULTIPLIER))
+        pEdit->SetWindowText(CCommandLog::Number(dMultiplier).c_str());
+    if (CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE))
+        pNote->SetWindowText(g_pszMultiplierHint);
 }
 
-void CPropDlg::OnChangeFactor() { OnOkButton(); }
+void CPropDlg::OnHScroll(UINT, UINT, CWnd*) { ShowSliderValues(); }
+
+void CPropDlg::ShowSliderValues() {
+    if (!m_sliderThreshold.GetSafeHwnd())
+        return;
+    CString text;
+    text.Format("Schwellwert: %d", m_sliderThreshold.GetPos());
+    GetDlgItem(IDC_THRESHOLD_CAPTION)->SetWindowText(text);
+    text.Format("Helligkeit: %d", m_sliderBrightness.GetPos());
+    GetDlgItem(IDC_BRIGHTNESS_CAPTION)->SetWindowText(text);
+    const int nContrast = m_sliderContrast.GetPos();
+    const double dGain = ContrastGain(nContrast);
+    if (std::isinf(dGain))
+        text.Format("Kontrast: %d (Verstärkung unendlich)", nContrast);
+    else
+        text.Format("Kontrast: %d (Verstärkung %s)", nContrast, CCommandLog::Number(dGain).c_str());
+    GetDlgItem(IDC_CONTRAST_CAPTION)->SetWindowText(text);
+}
+
+void CPropDlg::OnOkButton() {
+    CWnd* pEdit = GetDlgItem(IDC_MULTIPLIER);
+    CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE);
+    if (!pEdit || !pNote)
+        return;
+    CString text;
+    pEdit->GetWindowText(text);
+    double dValue = 0.0;
+    if (!ReadMultiplier(text, dValue)) {
+        pNote->SetWindowText(g_pszMultiplierWrong);
+        pEdit->SetFocus();
+        return;
+    }
+    m_dMultiplier = dValue;
+    pNote->SetWindowText(g_pszMultiplierHint);
+    m_doc.SetFactor(m_dMultiplier);
+}
+
+// Typing takes effect with OK; until then the field may be half a number ("0," on the way to
+// "0,5") without a word.
+void CPropDlg::OnChangeFactor() {
+    if (CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE))
+        pNote->SetWindowText(g_pszMultiplierHint);
+}
 
 void CPropDlg::OnUpdateThreshold() {
-    if (!m_pFilter)
-        return;
-    const int nThreshold = m_sliderThreshold.GetPos();
-    CMainFrame::RecordCommand("binarize=" + std::to_string(nThreshold));
-    m_pFilter->Binarize(nThreshold);
-    ShowResult();
+    Operation op = DefaultStep(OpKind::Binarize);
+    op.nFirst = m_sliderThreshold.GetPos();
+    m_doc.Apply(op);
 }
 
 void CPropDlg::OnUpdateGainOffset() {
-    if (!m_pFilter)
-        return;
-    const int nBrightness = m_sliderBrightness.GetPos();
-    const int nContrast = m_sliderContrast.GetPos();
-    CMainFrame::RecordCommand("brightness-contrast=" + std::to_string(nBrightness) + "," + std::to_string(nContrast));
-    m_pFilter->ApplyBrightnessContrast(nBrightness, nContrast);
-    ShowResult();
-}
-
-void CPropDlg::ShowResult() {
-    if (g_pView)
-        g_pView->UpdateBitmap(m_pFilter);
-    if (CWnd* pMainWnd = AfxGetMainWnd())
-        pMainWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Operation op = DefaultStep(OpKind::BrightnessContrast);
+    op.nFirst = m_sliderBrightness.GetPos();
+    op.nSecond = m_sliderContrast.GetPos();
+    m_doc.Apply(op);
 }

@@ -1,17 +1,19 @@
 #pragma once
 // The modeless settings dialog "Faltmatrix": the filters' multiplier, binarisation with a chosen
-// threshold, and brightness and contrast, on the working image m_pFilter.
+// threshold, and brightness and contrast. It asks the document for all three, so it always acts
+// on the document's current working image.
 
 #include "platform/Afx.h"
 
-class CFilterClass;
+class CVorlixDoc;
 
 class CPropDlg : public CDialog {
 public:
-    CPropDlg(CFilterClass* pFilter, double dMultiplier, CWnd* pParent = nullptr);
+    CPropDlg(CVorlixDoc& doc, double dMultiplier, CWnd* pParent = nullptr);
 
-    // The working image the dialog acts on; kept equal to g_pFilter by whoever replaces it.
-    CFilterClass* m_pFilter;
+    // Shows the multiplier in force in the field (when the dialog is shown again).
+    void ShowMultiplier(double dMultiplier);
+
     CSliderCtrl m_sliderContrast;
     CSliderCtrl m_sliderBrightness;
     CSliderCtrl m_sliderThreshold;
@@ -24,14 +26,17 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 
+    // Reads the field when OK is pressed; what is not a number is said beside the field.
     void OnOkButton();
     void OnChangeFactor();
     void OnUpdateThreshold();
     void OnUpdateGainOffset();
+    void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Writes the image back into the bitmap and repaints the main window.
-    void ShowResult();
+    // The captions of the three sliders with their positions.
+    void ShowSliderValues();
+    CVorlixDoc& m_doc;
 };

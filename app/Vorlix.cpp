@@ -17,7 +17,9 @@ CVorlixApp::CVorlixApp() = default;
 
 BOOL CVorlixApp::InitInstance() {
     Enable3dControlsStatic();
-    SetRegistryKey("Local AppWizard-Generated Applications");
+    // ~/.config/Vorlix/Vorlix.ini; the settings of the first versions come along once.
+    SetRegistryKey("Vorlix");
+    AdoptProfile("Local AppWizard-Generated Applications");
     LoadStdProfileSettings(6);
 
     AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CVorlixDoc), RUNTIME_CLASS(CMainFrame),
@@ -49,3 +51,11 @@ END_MESSAGE_MAP()
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 
 void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+
+BOOL CAboutDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    const CString strToolkit = "Mit " + AfxGetToolkitVersion() + " (LGPL-3.0) sowie libspng, libjpeg-turbo und libtiff";
+    if (CWnd* pText = GetDlgItem(IDC_ABOUT_TOOLKIT))
+        pText->SetWindowText(strToolkit);
+    return TRUE;
+}

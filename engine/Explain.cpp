@@ -7,6 +7,7 @@
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
+#include "engine/Operation.h"
 
 #include <array>
 #include <charconv>
@@ -16,25 +17,6 @@
 #include <string>
 
 namespace {
-
-constexpr const char* kOpNames[g_nExplainOpCount] = {
-    "Tiefpass (Mittelwertoperator)",
-    "Hochpass (Laplace)",
-    "Kantendetektion Nord",
-    "Kantendetektion Nord-Ost",
-    "Kantendetektion Ost",
-    "Kantendetektion Süd-Ost",
-    "Sobeloperator vertikal",
-    "Sobeloperator horizontal",
-    "Vertikale Kanten hervorheben",
-    "Horizontale Kanten hervorheben",
-    "Binärisieren",
-    "Invertieren",
-    "Lineares Dehnen der Graustufen",
-    "Helligkeit/Kontrast",
-    "Erosion",
-    "Dilatation",
-};
 
 std::string Num(double d) {
     return RoundTripNumber(d);
@@ -76,16 +58,17 @@ std::string Position(int r, int c) {
     return "Zeile " + Num(r) + ", Spalte " + Num(c);
 }
 
+// Appends lines to the caller's text.
 class Writer {
 public:
+    explicit Writer(std::string& strText) : m_str(strText) {}
     void Line(const std::string& text) { m_str += text + "\n"; }
-    std::string Take() { return std::move(m_str); }
 
 private:
-    std::string m_str;
+    std::string& m_str;
 };
 
-BYTE ExplainFilter(const CFilterClass& filter, int nKernel, int r, int c, Writer& out) {
+BYTE FilterSteps(const CFilterClass& filter, int nKernel, int r, int c, Writer& out) {
     const ConvolutionKernel kernel = FilterKernel(nKernel);
     const bool bOwnFactor = filter.m_dFactor > 0.0;
     const double f = bOwnFactor ? filter.m_dFactor : kernel.dDefaultFactor;
@@ -157,7 +140,7 @@ BYTE ExplainFilter(const CFilterClass& filter, int nKernel, int r, int c, Writer
     return nResult;
 }
 
-BYTE ExplainBinarize(const CFilterClass& filter, int r, int c, int nThreshold, Writer& out) {
+BYTE BinarizeSteps(const CFilterClass& filter, int r, int c, int nThreshold, Writer& out) {
     const int p = Pixel(filter, r, c);
     const bool bBelow = p < nThreshold;
     out.Line("Schwellwert T = " + Num(nThreshold) + "; p unter T gibt 0, sonst 255.");
@@ -166,13 +149,13 @@ BYTE ExplainBinarize(const CFilterClass& filter, int r, int c, int nThreshold, W
     return bBelow ? BYTE{0} : BYTE{255};
 }
 
-BYTE ExplainInvert(const CFilterClass& filter, int r, int c, Writer& out) {
+BYTE InvertSteps(const CFilterClass& filter, int r, int c, Writer& out) {
     const int p = Pixel(filter, r, c);
     out.Line("255 - p = 255 - " + Num(p) + " = " + Num(255 - p));
     return static_cast<BYTE>(255 - p);
 }
 
-BYTE ExplainStretch(const CFilterClass& filter, int r, int c, Writer& out) {
+BYTE StretchSteps(const CFilterClass& filter, int r, int c, Writer& out) {
     double dMin = 0.0;
     double dMax = 0.0;
     filter.FindGrayRange(dMin, dMax);
@@ -202,29 +185,29 @@ BYTE ExplainStretch(const CFilterClass& filter, int r, int c, Writer& out) {
     return nResult;
 }
 
-BYTE ExplainBrightnessContrast(const CFilterClass& filter, int r, int c,
-                               const ExplainParams& params, Writer& out) {
+BYTE BrightnessContrastSteps(const CFilterClass& filter, int r, int c, int nBrightness, int nContrast,
+                             Writer& out) {
     const int p = Pixel(filter, r, c);
-    const double dGain = ContrastGain(params.nContrast);
-    out.Line("Kontrast " + Num(params.nContrast) + ", Helligkeit " + Num(params.nBrightness) + ".");
+    const double dGain = ContrastGain(nContrast);
+    out.Line("Kontrast " + Num(nContrast) + ", Helligkeit " + Num(nBrightness) + ".");
     if (std::isinf(dGain)) {
         out.Line("Verstärkung = 127 / (255 - 255): unendlich. Jeder Wert über 0 wird 255, ein Wert "
                  "von 0 wird die "
                  "Helligkeit, auf 0 bis 255 begrenzt.");
     } else {
-        out.Line("Verstärkung g = 127 / (255 - " + Num(params.nContrast) + ") = " + Num(dGain));
+        out.Line("Verstärkung g = 127 / (255 - " + Num(nContrast) + ") = " + Num(dGain));
     }
     const std::int64_t nProduct = TruncatedGainProduct(dGain, p);
-    const std::int64_t nSum = nProduct + params.nBrightness;
-    const BYTE nResult = GainOffsetValue(dGain, p, params.nBrightness);
+    const std::int64_t nSum = nProduct + nBrightness;
+    const BYTE nResult = GainOffsetValue(dGain, p, nBrightness);
     out.Line("trunc(g × p) + Helligkeit = trunc(" + Num(dGain) + " × " + Num(p) + ") + " +
-             Num(params.nBrightness) + " = " + Num(nProduct) + " + " + Num(params.nBrightness) +
+             Num(nBrightness) + " = " + Num(nProduct) + " + " + Num(nBrightness) +
              " = " + Num(nSum));
     out.Line("auf 0 bis 255 begrenzt  →  " + Num(static_cast<int>(nResult)));
     return nResult;
 }
 
-BYTE ExplainErode(const CFilterClass& filter, int r, int c, Writer& out) {
+BYTE ErodeSteps(const CFilterClass& filter, int r, int c, Writer& out) {
     out.Line("Das Pixel wird 255, wenn alle acht Nachbarn im Bild liegen und jeder, bei 127 "
              "binarisiert (über 127 "
              "gibt 1), seinem Element gleicht; der Wert des Pixels selbst zählt nicht.");
@@ -263,7 +246,7 @@ BYTE ExplainErode(const CFilterClass& filter, int r, int c, Writer& out) {
     return bSurvives ? BYTE{255} : BYTE{0};
 }
 
-BYTE ExplainDilate(const CFilterClass& filter, int r, int c, Writer& out) {
+BYTE DilateSteps(const CFilterClass& filter, int r, int c, Writer& out) {
     const double dOrigin = g_dDilationSE[g_ptSEOrigin.nRow][g_ptSEOrigin.nCol];
     out.Line("Ein Pixel des Fensters im Bild setzt das Pixel auf 255, wenn min(p, 1) dem "
              "Ursprungselement " +
@@ -305,39 +288,55 @@ std::string RoundTripNumber(double d) {
     return std::string(buf.data(), result.ptr);
 }
 
-const char* ExplainOpName(ExplainOp op) {
-    return kOpNames[static_cast<int>(op)];
+BYTE ExplainFilter(const CFilterClass& filter, const Operation&, int nKernel, int r, int c,
+                   std::string& strText) {
+    Writer out(strText);
+    return FilterSteps(filter, nKernel, r, c, out);
 }
 
-PixelExplanation ExplainPixel(const CFilterClass& filter, ExplainOp op, int r, int c,
-                              const ExplainParams& params) {
-    Writer out;
-    out.Line(std::string(ExplainOpName(op)) + " an " + Position(r, c) +
-             ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
-    BYTE nResult = 0;
-    switch (op) {
-    case ExplainOp::Binarize:
-        nResult = ExplainBinarize(filter, r, c, params.nThreshold, out);
-        break;
-    case ExplainOp::Invert:
-        nResult = ExplainInvert(filter, r, c, out);
-        break;
-    case ExplainOp::StretchGray:
-        nResult = ExplainStretch(filter, r, c, out);
-        break;
-    case ExplainOp::BrightnessContrast:
-        nResult = ExplainBrightnessContrast(filter, r, c, params, out);
-        break;
-    case ExplainOp::Erode:
-        nResult = ExplainErode(filter, r, c, out);
-        break;
-    case ExplainOp::Dilate:
-        nResult = ExplainDilate(filter, r, c, out);
-        break;
-    default:
-        nResult = ExplainFilter(filter, static_cast<int>(op), r, c, out);
-        break;
-    }
-    out.Line("Ergebnis: " + Num(static_cast<int>(nResult)));
-    return PixelExplanation{out.Take(), nResult};
+BYTE ExplainBinarize(const CFilterClass& filter, const Operation& op, int, int r, int c,
+                     std::string& strText) {
+    Writer out(strText);
+    return BinarizeSteps(filter, r, c, op.nFirst, out);
+}
+
+BYTE ExplainInvert(const CFilterClass& filter, const Operation&, int, int r, int c,
+                   std::string& strText) {
+    Writer out(strText);
+    return InvertSteps(filter, r, c, out);
+}
+
+BYTE ExplainStretch(const CFilterClass& filter, const Operation&, int, int r, int c,
+                    std::string& strText) {
+    Writer out(strText);
+    return StretchSteps(filter, r, c, out);
+}
+
+BYTE ExplainBrightnessContrast(const CFilterClass& filter, const Operation& op, int, int r, int c,
+                               std::string& strText) {
+    Writer out(strText);
+    return BrightnessContrastSteps(filter, r, c, op.nFirst, op.nSecond, out);
+}
+
+BYTE ExplainErode(const CFilterClass& filter, const Operation&, int, int r, int c,
+                  std::string& strText) {
+    Writer out(strText);
+    return ErodeSteps(filter, r, c, out);
+}
+
+BYTE ExplainDilate(const CFilterClass& filter, const Operation&, int, int r, int c,
+                   std::string& strText) {
+    Writer out(strText);
+    return DilateSteps(filter, r, c, out);
+}
+
+PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
+                         int nKernel, int r, int c) {
+    PixelExplanation explanation;
+    Writer out(explanation.strText);
+    out.Line(std::string(pszName) + " an " + Position(r, c) + ", Grauwert p = " +
+             Num(static_cast<int>(Pixel(filter, r, c))));
+    explanation.nResult = body(filter, op, nKernel, r, c, explanation.strText);
+    out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
+    return explanation;
 }

@@ -3,44 +3,16 @@
 // working image, step by step, in German, ending with the byte the operation itself writes
 // there. Nothing in the image changes. Doubles are written in the shortest form that reads back
 // as the very double the operation used, with a decimal point whatever the locale.
+//
+// The operation table (engine/Operations.h) names a body for each operation it explains;
+// ExplainOperation there runs it through Explain below.
 
 #include "platform/core/Types.h"
 
 #include <string>
 
 class CFilterClass;
-
-// The operations that can be explained; the ten filters in the order of their kernels.
-enum class ExplainOp {
-    LowPassMean,
-    HighPassLaplace,
-    EdgeNorth,
-    EdgeNorthEast,
-    EdgeEast,
-    EdgeSouthEast,
-    SobelVertical,
-    SobelHorizontal,
-    VerticalEdges,
-    HorizontalEdges,
-    Binarize,
-    Invert,
-    StretchGray,
-    BrightnessContrast,
-    Erode,
-    Dilate,
-};
-inline constexpr int g_nExplainOpCount = static_cast<int>(ExplainOp::Dilate) + 1;
-
-// The operation's name as the menus show it, without the mnemonic.
-const char* ExplainOpName(ExplainOp op);
-
-// The arguments of the operations that take one: Binarize's threshold, and the settings
-// dialog's brightness (-127..128) and contrast (1..256) positions.
-struct ExplainParams {
-    int nThreshold = 127;
-    int nBrightness = 0;
-    int nContrast = 127;
-};
+struct Operation;
 
 struct PixelExplanation {
     std::string strText; // lines separated by "\n"
@@ -51,6 +23,32 @@ struct PixelExplanation {
 // "-inf" and "nan" for the others); also what vorlix-cli's factor=X reads back exactly.
 std::string RoundTripNumber(double d);
 
-// r and c must lie inside the image.
-PixelExplanation ExplainPixel(const CFilterClass& filter, ExplainOp op, int r, int c,
-                              const ExplainParams& params);
+// What one operation computes at (r, c), appended line by line to strText (each line ending in
+// "\n"); returns the byte the operation writes there. (r, c) lies inside the image.
+// nKernel is the kernel of the ten filters' table for a filter, else -1.
+using ExplainBody = BYTE (*)(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                             std::string& strText);
+
+// The ten filters: the window with the border rule, the kernel nKernel, the multiplier and why,
+// each term and the running sum, the output rule.
+BYTE ExplainFilter(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                   std::string& strText);
+// op.nFirst is the threshold.
+BYTE ExplainBinarize(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                     std::string& strText);
+BYTE ExplainInvert(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                   std::string& strText);
+BYTE ExplainStretch(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                    std::string& strText);
+// op.nFirst is the brightness position, op.nSecond the contrast position.
+BYTE ExplainBrightnessContrast(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                               std::string& strText);
+BYTE ExplainErode(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                  std::string& strText);
+BYTE ExplainDilate(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
+                   std::string& strText);
+
+// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the body's steps, and
+// "Ergebnis: N" with the byte the body returns.
+PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
+                         int nKernel, int r, int c);

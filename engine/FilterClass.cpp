@@ -126,6 +126,7 @@ void CFilterClass::PrepareResult() {
 }
 
 void CFilterClass::Commit() {
+    DropSegments();
     if (m_nWidth == 0)
         return;
     for (int r = 0; r < m_nHeight; ++r) {
@@ -153,6 +154,7 @@ void CFilterClass::CopyOut(BYTE* pDst) const {
 }
 
 void CFilterClass::MapCurrent(const BYTE* pTable) {
+    DropSegments();
     for (int r = 0; r < m_nHeight; ++r) {
         BYTE* pRow = m_pCurrent + RowOffset(r);
         for (int c = 0; c < m_nWidth; ++c)

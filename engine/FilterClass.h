@@ -3,10 +3,12 @@
 // every operation on them. Pure C++: the only platform things it uses are the BITMAP record it
 // is built from and the message box through which labelling and the measurements report.
 
+#include "engine/CustomKernel.h"
 #include "engine/HitMissElement.h"
 #include "platform/core/PlaneLayout.h"
 #include "platform/core/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +57,28 @@ struct CentroidPos {
     double dCol = 0.0;
 };
 
+// Part of one row of one segment: the columns nStart up to nEnd (not included).
+struct SegmentRun {
+    int nStart;
+    int nEnd;
+    int nSegment;
+    friend bool operator==(const SegmentRun&, const SegmentRun&) = default;
+};
+
+// The number of pixels at each of the 256 grey levels.
+using GrayCounts = std::array<std::int64_t, 256>;
+
+// Otsu's threshold of a histogram: the t in 1..255 whose split into the levels below t and the
+// levels at or above t (Binarize's classes) has the largest between-class variance
+// w0 * w1 * (m0 - m1)^2, with w the pixel counts and m the mean levels of the classes; of equal
+// ones the smallest t. Exact: the variances are compared as fractions of integers. None when
+// fewer than two levels occur (every split then has the variance 0). At most 2^33 - 1 pixels.
+std::optional<int> OtsuThreshold(const GrayCounts& counts);
+// The equalisation's map: level g goes to (510 * cdf(g) + N) div (2 * N), cdf(g) the number of
+// pixels at or below g, N all of them; that is 255 * cdf(g) / N rounded, halves up. Exact
+// integers. With no pixels every level maps to itself.
+std::array<BYTE, 256> EqualizationTable(const GrayCounts& counts);
+
 class CFilterClass {
 public:
     // Builds the planes from nRows rows of exactly nColumns bytes (no padding), each plane row
@@ -93,6 +117,17 @@ public:
     // contrast position 1..256 gives the gain ContrastGain(c). Position 255 has no finite gain:
     // every pixel above 0 becomes 255, a pixel of 0 becomes the offset limited to 0..255.
     void ApplyBrightnessContrast(int nBrightnessPos, int nContrastPos);
+    // Histogram equalisation: every pixel through EqualizationTable(GrayHistogram()), so the
+    // highest level present becomes 255.
+    void EqualizeHistogram();
+    // Binarize(t) with t = OtsuThreshold(), which it returns; without a threshold (one level or
+    // none) the pixels stay as they are.
+    std::optional<int> BinarizeOtsu();
+
+    // The number of pixels of each grey level in the current plane.
+    GrayCounts GrayHistogram() const;
+    // OtsuThreshold(GrayHistogram()).
+    std::optional<int> OtsuThreshold() const;
 
     // 3x3 convolution. Reads the current plane, writes every pixel of the result plane, commits.
     // The multiplier is m_dFactor when it is above 0 (NaN is not), else the kernel's default.
@@ -115,6 +150,20 @@ public:
     void VerticalEdges();
     void HorizontalEdges();
 
+    // The ten filters' arithmetic with weights of one's own. Reads current, writes every pixel of
+    // the result plane, commits. On the kernel.nSize x kernel.nSize window a position outside
+    // the image contributes the centre pixel; s = s + ((p * w) * f) in double, positions in
+    // row-major order, with f = kernel.dFactor whatever its sign (no default stands in); then
+    // the filters' output rule, clamp or magnitude as kernel.bMagnitude says, truncated toward
+    // zero (NaN 0, +inf 255, -inf 0 or under the magnitude rule 255).
+    void ApplyKernel(const CustomKernel& kernel);
+
+    // Median filter. Reads current, writes every pixel of the result plane, commits. A pixel
+    // becomes the median of its nSize x nSize window (nSize 3 or 5): the 5th or the 13th of its
+    // values in ascending order. A position outside the image holds the centre pixel's value,
+    // as in the filters.
+    void Median(int nSize);
+
     // Binary morphology with the 3x3 square; both read the current plane, write only 0 and 255
     // into the result plane and commit.
     // A pixel becomes 255 when a pixel of its window inside the image is non-zero (the origin
@@ -136,6 +185,23 @@ public:
     void ReplaceLabel(int nFrom, int nTo);
     // Every non-zero result-plane byte p becomes trunc(127.0 / p + 128.0).
     void LabelsToGray();
+
+    // Segment numbers of the last LabelComponents: its segments numbered 1..K in raster order
+    // of their first pixel (the topmost row first, in it the leftmost pixel). They are kept,
+    // as the labelling's runs, until a member writes the current plane; every one does that
+    // drops them (Commit included), whether or not a byte changes. Code that writes m_pCurrent
+    // itself must call DropSegments().
+    bool HasSegments() const;
+    // K; 0 without segments.
+    int SegmentCount() const;
+    // The number of the segment at (r, c), inside the image; 0 for background, row 0, column 0,
+    // and for every pixel when there are no segments.
+    int SegmentAt(int r, int c) const;
+    // The segments' pixels in row r as maximal runs, left to right, into runs (emptied first): a
+    // pixel of a run has its segment, every other pixel of the row 0. No runs without segments.
+    // For whole-picture work, which SegmentAt would make a search per pixel.
+    void GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const;
+    void DropSegments();
 
     // Shape operations. Foreground is a non-zero pixel, and a position outside the image is
     // background. Each reads current, writes only 0 and 255 into the result plane and commits.
@@ -160,9 +226,9 @@ public:
     // no pixel. r is the row and c the column of a pixel, both from 0 at the top left. The Show
     // members report their text through AfxMessageBox; the others return the numbers.
 
-    // Segments as LabelComponents counts them (4-connected non-zero pixels in rows >= 1 and
-    // columns >= 1) and holes: 8-connected components of zero pixels, rows and columns from 0,
-    // that touch no edge of the image.
+    // Segments and holes of one picture, the picture as LabelComponents sees it (a pixel of row 0
+    // or column 0 counts as background): segments are its 4-connected non-zero pixels, holes the
+    // 8-connected components of its background that touch no edge of the image.
     EulerCount EulerNumber() const;
     // "Die Eulerzahl ist E (S Segmente, L Löcher)".
     void ShowEulerNumber() const;

@@ -5,6 +5,7 @@
 #include "engine/FilterClass.h"
 #include "engine/KernelSet.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,7 @@ struct LabelScratch {
             return m_ints.get();
         }
         int* Data() { return m_ints.get(); }
+        const int* Data() const { return m_ints.get(); }
 
     private:
         std::unique_ptr<int[]> m_ints;
@@ -56,6 +58,14 @@ struct LabelScratch {
     Ints parent;                     // union-find over the provisional labels
     std::vector<BYTE> gray;          // the grey level each provisional label ends as
     std::vector<BYTE> row;           // a result row being painted, with room to write past its end
+
+    // After a labelling, until an operation drops them, the segments are the runs found again in
+    // bits: rowBegin[r] is the index (into runLabels) of row r's first run, and number[a] the
+    // segment of provisional label a (1..nSegments in raster order of the segments' first pixels).
+    std::vector<std::size_t> rowBegin;
+    std::vector<int> number;
+    bool bSegments = false;
+    int nSegments = 0;
 };
 
 struct CFilterClass::Scratch : LabelScratch {};
@@ -109,8 +119,21 @@ struct ConvolutionKernel {
 inline constexpr int g_nFilterCount = 10;
 ConvolutionKernel FilterKernel(int nKernel);
 // The filters' output rule: clamp (s limited to 0..255) or magnitude (min(255, |s|)), truncated
-// toward zero; a NaN sum gives 0.
-BYTE FilterOutputValue(double s, bool bMagnitude);
+// toward zero; a NaN sum gives 0 and no non-finite value reaches a conversion. Written as the two
+// comparisons that map onto the processor's max and min (a NaN fails the first comparison and
+// becomes 0); here, so that every row loop can inline it.
+template <bool bMagnitude>
+inline BYTE FilterOutput(double s) {
+    if constexpr (bMagnitude)
+        s = std::fabs(s);
+    double v = s > 0.0 ? s : 0.0;
+    v = v < 255.0 ? v : 255.0;
+    return static_cast<BYTE>(static_cast<int>(v));
+}
+
+inline BYTE FilterOutputValue(double s, bool bMagnitude) {
+    return bMagnitude ? FilterOutput<true>(s) : FilterOutput<false>(s);
+}
 
 // trunc(dGain * p) of ApplyGainOffset, held in 64 bits and limited to +-2^40 (a NaN product,
 // 0 * inf, is 0), and the whole point operation: that plus nOffset, limited to 0..255.

@@ -86,20 +86,14 @@ constexpr Kernel kKernels[kKernelCount] = {
     {{0, 0, 0, 0, -1, 1, 0, 0, 0}, 1.0, true},
 };
 
-// Clamp rule or magnitude rule; a NaN sum gives 0 and no non-finite value reaches a conversion.
-// Written as the two comparisons that map onto the processor's max and min (a NaN fails the
-// first comparison and becomes 0).
+// Clamp rule or magnitude rule (FilterOutput).
 template <bool bMagnitude>
 inline BYTE OutputValue(double s) {
-    if constexpr (bMagnitude)
-        s = std::fabs(s);
-    double v = s > 0.0 ? s : 0.0;
-    v = v < 255.0 ? v : 255.0;
-    return static_cast<BYTE>(static_cast<int>(v));
+    return FilterOutput<bMagnitude>(s);
 }
 
 inline BYTE OutputValue(double s, bool bMagnitude) {
-    return bMagnitude ? OutputValue<true>(s) : OutputValue<false>(s);
+    return FilterOutputValue(s, bMagnitude);
 }
 
 // Positions of the non-zero weights of kernel K, in row-major order.
@@ -1040,6 +1034,7 @@ double CFilterClass::KernelSum(int r, int c, const double* pWeights, double dDef
 }
 
 void CFilterClass::Convolve(int nKernel) {
+    DropSegments();
     const Kernel& kernel = kKernels[nKernel];
     const double f = m_dFactor > 0.0 ? m_dFactor : kernel.dDefaultFactor;
     const bool bFast = std::isfinite(f) && f >= DBL_MIN;
@@ -1293,7 +1288,6 @@ ConvolutionKernel FilterKernel(int nKernel) {
     return ConvolutionKernel{kernel.weights.data(), kernel.dDefaultFactor, kernel.bMagnitude};
 }
 
-BYTE FilterOutputValue(double s, bool bMagnitude) { return OutputValue(s, bMagnitude); }
 
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }
 void CFilterClass::HighPassLaplace() { Convolve(kHighPassLaplace); }

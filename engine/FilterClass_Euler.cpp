@@ -6,11 +6,14 @@
 // meets several joins them, so the count is components started minus joins; at the end of a
 // row the labels are renumbered, so the tables stay as small as a row.
 //
+// Both on one picture, the picture as LabelComponents sees it: a pixel of row 0 or column 0
+// counts as background whatever its value.
 // - Segments: runs of non-zero pixels in rows >= 1 and columns >= 1, joined when they share a
 //   column in neighbouring rows (4-connected), as LabelComponents counts them.
-// - Holes: runs of zero pixels over the whole image, joined when their columns overlap or meet
+// - Holes: runs of background over the whole image, joined when their columns overlap or meet
 //   at a corner (8-connected). A run that touches an edge of the image joins the outside, a
-//   component of its own that is never counted, so what remains are the holes.
+//   component of its own that is never counted, so what remains are the holes. Row 0 and
+//   column 0 are background and lie on an edge, so they belong to the outside.
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
@@ -142,13 +145,21 @@ EulerCount CFilterClass::EulerNumber() const {
     RunComponents segments(0, false);
     RunComponents holes(1, true);
     for (int r = 0; r < m_nHeight; ++r) {
-        PackRow(m_pCurrent + RowOffset(r), m_nWidth, false, words.data());
-        SetRuns(words.data(), nWords, foreground);
+        // The foreground as the labelling sees it: nothing in row 0 or column 0.
+        segmentRuns.clear();
+        if (r > 0) {
+            PackRow(m_pCurrent + RowOffset(r), m_nWidth, false, words.data());
+            SetRuns(words.data(), nWords, foreground);
+            for (const Run& run : foreground)
+                if (run.nEnd > 1)
+                    segmentRuns.push_back({run.nStart > 1 ? run.nStart : 1, run.nEnd});
+            segments.AddRow(segmentRuns, false, m_nWidth);
+        }
 
-        // Background runs are the gaps between foreground runs.
+        // Background runs are the gaps between those foreground runs.
         background.clear();
         int nFrom = 0;
-        for (const Run& run : foreground) {
+        for (const Run& run : segmentRuns) {
             if (run.nStart > nFrom)
                 background.push_back({nFrom, run.nStart});
             nFrom = run.nEnd;
@@ -156,15 +167,6 @@ EulerCount CFilterClass::EulerNumber() const {
         if (nFrom < m_nWidth)
             background.push_back({nFrom, m_nWidth});
         holes.AddRow(background, r == 0 || r == m_nHeight - 1, m_nWidth);
-
-        // Segments leave out row 0 and column 0.
-        if (r == 0)
-            continue;
-        segmentRuns.clear();
-        for (const Run& run : foreground)
-            if (run.nEnd > 1)
-                segmentRuns.push_back({run.nStart > 1 ? run.nStart : 1, run.nEnd});
-        segments.AddRow(segmentRuns, false, m_nWidth);
     }
     return {segments.Count(), holes.Count()};
 }
@@ -172,7 +174,7 @@ EulerCount CFilterClass::EulerNumber() const {
 void CFilterClass::ShowEulerNumber() const {
     const EulerCount count = EulerNumber();
     AfxMessageBox("Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" +
-                      std::to_string(count.nSegments) + " Segmente, " +
-                      std::to_string(count.nHoles) + " Löcher)",
-                  MB_OK);
+                      std::to_string(count.nSegments) + (count.nSegments == 1 ? " Segment, " : " Segmente, ") +
+                      std::to_string(count.nHoles) + (count.nHoles == 1 ? " Loch)" : " Löcher)"),
+                  MB_OK | MB_ICONINFORMATION);
 }

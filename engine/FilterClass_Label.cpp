@@ -17,12 +17,18 @@
 // - More than 255 provisional labels: a union-find over the provisional labels numbers the
 //   segments in raster order of their first pixel (the smallest provisional label of a segment
 //   is its first run).
+// - The same union-find, kept up with either way, gives the segment numbers that the runs keep
+//   after the labelling (SegmentAt): the segment's first run in raster order starts a new label,
+//   as no foreground lies above its first pixel, and every other label of the segment is made
+//   later, so numbering the roots (the smallest labels) in order numbers the segments in raster
+//   order of their first pixel.
 //
 // The first pass keeps only two rows of runs: it packs each row into bits (64 pixels to a word,
 // engine/BitRows.h), finds the runs by scanning the bits, finds the runs above a column by
 // counting run starts instead of searching, and stores each run's label in raster order. Once
 // the labels are resolved into grey levels and the count is reported, a second pass finds the
 // runs again in the stored bits and paints them into the result and the current plane at once.
+// The bits, the runs' labels and where each row's runs begin stay for the segment numbers.
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
@@ -92,7 +98,10 @@ inline void PaintRun(BYTE* pRow, int nStart, int nEnd, BYTE v) {
     parent[0] = 0;
     int nCounter = 0;
     const std::int64_t nWidth64 = filter.m_nWidth;
+    std::size_t* const pRowBegin = scratch.rowBegin.data();
+    pRowBegin[0] = 0;
     for (int r = 1; r < filter.m_nHeight; ++r) {
+        pRowBegin[r] = nRuns;
         std::uint64_t* pBits = bitsOf(r);
         PackRow(filter.m_pCurrent + filter.RowOffset(r), filter.m_nWidth, false, pBits);
         if (nWords > 0)
@@ -152,6 +161,7 @@ inline void PaintRun(BYTE* pRow, int nStart, int nEnd, BYTE v) {
         });
         std::swap(pAbove, pHere);
     }
+    pRowBegin[std::max(filter.m_nHeight, 1)] = nRuns;
     return nCounter;
 }
 
@@ -198,9 +208,23 @@ void CFilterClass::LabelComponents() {
         pRow->labels.assign(nMostRunsInRow + 1, 0);
     }
     contacts.clear();
+    scratch.rowBegin.assign(static_cast<std::size_t>(m_nHeight) + 2, 0);
     const int nCounter = LabelFirstPass(scratch, *this, static_cast<std::size_t>(m_nHeight) * nMostRunsInRow);
     const int* const parent = scratch.parent.Data();
     const int* const pRunLabels = scratch.runLabels.Data();
+
+    // Segment numbers from the union-find: number[a] for provisional label a. The root of a set
+    // is its smallest label, which comes before every other, so numbered in label order the roots
+    // are numbered in raster order of their segments' first pixels. A label that is no root
+    // points at a smaller label (joins and path halving only ever point downward), whose number
+    // is known by then: no search.
+    std::vector<int>& number = scratch.number;
+    number.assign(static_cast<std::size_t>(nCounter) + 1, 0);
+    int nNumbered = 0;
+    for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a) {
+        const auto nParent = static_cast<std::size_t>(parent[a]);
+        number[a] = nParent == a ? ++nNumbered : number[nParent];
+    }
 
     std::vector<BYTE>& gray = scratch.gray;
     gray.assign(static_cast<std::size_t>(nCounter) + 1, 0);
@@ -243,33 +267,29 @@ void CFilterClass::LabelComponents() {
         }
         for (int a = 1; a <= N; ++a)
             gray[static_cast<std::size_t>(a)] = GrayOfLabel(value[a]);
+        // The replayed merges join exactly the runs the union-find joins.
+        assert(nSegments == nNumbered);
     } else {
-        // The root of a set is its smallest label, which comes before every other: numbered in
-        // label order, the roots are numbered in raster order of their segments' first pixels.
-        // A label that is no root points at a smaller label (joins and path halving only ever
-        // point downward), whose segment is known by then: no search.
+        nSegments = nNumbered;
         BYTE grayOfNumber[256];
         for (int p = 0; p < 256; ++p)
             grayOfNumber[p] = GrayOfLabel(p);
-        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a) {
-            const auto nParent = static_cast<std::size_t>(parent[a]);
-            if (nParent == a) {
-                ++nSegments;
-                gray[a] = grayOfNumber[std::min(nSegments, 255)];
-            } else {
-                gray[a] = gray[nParent];
-            }
-        }
+        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a)
+            gray[a] = grayOfNumber[std::min(number[a], 255)];
     }
 
-    // The picture still shows the old image while the box is open.
+    // The picture still shows the old image while the box is open. A result, not a warning.
     char text[96];
-    std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
-    AfxMessageBox(text, MB_OK);
+    if (nSegments == 1)
+        std::snprintf(text, sizeof text, "Es wurde insgesamt 1 Segment entdeckt");
+    else
+        std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 
     // Second pass: the runs again, painted with their labels' grey levels into a row that may
     // be written past its end, then copied into the result plane and, committing, into the
-    // current plane (whose marks are already 0, see MarksClear). Row 0 stays 0.
+    // current plane (whose marks are already 0, see MarksClear), as Commit would; the segments
+    // it would drop are the new ones. Row 0 stays 0.
     assert(MarksClear());
     scratch.row.assign(static_cast<std::size_t>(m_nWidth) + 16, 0);
     BYTE* const pRow = scratch.row.data();
@@ -287,4 +307,55 @@ void CFilterClass::LabelComponents() {
         });
         store(r);
     }
+    scratch.bSegments = true;
+    scratch.nSegments = nSegments;
+}
+
+bool CFilterClass::HasSegments() const { return m_scratch && m_scratch->bSegments; }
+
+int CFilterClass::SegmentCount() const { return HasSegments() ? m_scratch->nSegments : 0; }
+
+int CFilterClass::SegmentAt(int r, int c) const {
+    assert(r >= 0 && r < m_nHeight && c >= 0 && c < m_nWidth);
+    if (!HasSegments() || r == 0)
+        return 0;
+    const Scratch& scratch = *m_scratch;
+    const std::size_t nRowWords = static_cast<std::size_t>(WordsPerRow(m_nWidth));
+    const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords;
+    const auto nWord = static_cast<std::size_t>(c / 64);
+    if (((pBits[nWord] >> (c % 64)) & 1) == 0)
+        return 0;
+    // c lies in the run that starts last at or before it: count the run starts up to c.
+    std::size_t nRun = scratch.rowBegin[static_cast<std::size_t>(r)];
+    std::uint64_t nCarry = 0;
+    for (std::size_t k = 0; k <= nWord; ++k) {
+        const std::uint64_t w = pBits[k];
+        std::uint64_t nStarts = w & ~((w << 1) | nCarry);
+        if (k == nWord)
+            nStarts &= (std::uint64_t{2} << (c % 64)) - 1;
+        nRun += static_cast<std::size_t>(std::popcount(nStarts));
+        nCarry = w >> 63;
+    }
+    return scratch.number[static_cast<std::size_t>(scratch.runLabels.Data()[nRun - 1])];
+}
+
+void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
+    assert(r >= 0 && r < m_nHeight);
+    runs.clear();
+    if (!HasSegments() || r == 0)
+        return;
+    const Scratch& scratch = *m_scratch;
+    const int nWords = WordsPerRow(m_nWidth);
+    const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(nWords);
+    const int* const pRunLabels = scratch.runLabels.Data();
+    std::size_t nRun = scratch.rowBegin[static_cast<std::size_t>(r)];
+    ForEachRun(pBits, nWords, [&](int nStart, int nEnd) {
+        runs.push_back(SegmentRun{nStart, std::min(nEnd, m_nWidth),
+                                  scratch.number[static_cast<std::size_t>(pRunLabels[nRun++])]});
+    });
+}
+
+void CFilterClass::DropSegments() {
+    if (m_scratch)
+        m_scratch->bSegments = false;
 }

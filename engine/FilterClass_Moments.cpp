@@ -160,39 +160,34 @@ std::optional<double> CFilterClass::NormalizedCentralMoment(int p, int q) const 
 
 void CFilterClass::ShowArea() const {
     AfxMessageBox(
-        "Fläche (Moment 0-ter Ordnung): m00 = " + std::to_string(Moments().m00) + " Pixel", MB_OK);
+        "Fläche (Moment 0-ter Ordnung): m00 = " + std::to_string(Moments().m00) + " Pixel", MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowRowMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10),
-                  MB_OK);
+    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowColumnMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01),
-                  MB_OK);
+    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowCentroid() const {
     const std::optional<CentroidPos> centroid = Centroid();
     AfxMessageBox(centroid ? "Objektschwerpunkt: Zeile " + FormatDouble(centroid->dRow) +
                                  ", Spalte " + FormatDouble(centroid->dCol)
-                           : kNoForeground,
-                  MB_OK);
+                           : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowCentralMoment(int p, int q) const {
     const std::optional<double> mu = CentralMoment(p, q);
     AfxMessageBox(mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) +
                            ") = " + FormatDouble(*mu)
-                     : kNoForeground,
-                  MB_OK);
+                     : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowNormalizedCentralMoment(int p, int q) const {
     const std::optional<double> eta = NormalizedCentralMoment(p, q);
     AfxMessageBox(eta ? "Normiertes zentriertes Moment eta(" + std::to_string(p) + "," +
                             std::to_string(q) + ") = " + FormatDouble(*eta)
-                      : kNoForeground,
-                  MB_OK);
+                      : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }

@@ -235,6 +235,7 @@ void CFilterClass::ClearMarkRow(int r) {
 }
 
 void CFilterClass::Dilate() {
+    DropSegments();
     if (m_nHeight == 0 || m_nWidth == 0)
         return;
     const double dOrigin = g_dDilationSE[g_ptSEOrigin.nRow][g_ptSEOrigin.nCol];
@@ -287,6 +288,7 @@ void CFilterClass::Dilate() {
 }
 
 void CFilterClass::Erode() {
+    DropSegments();
     // Element of position (i, j) of the window, through the origin as the table is indexed.
     auto element = [](int i, int j) {
         const int nRow = g_ptSEOrigin.nRow + g_nOffset[i];

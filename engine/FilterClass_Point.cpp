@@ -298,6 +298,7 @@ BYTE GainOffsetValue(double dGain, int p, int nOffset) {
 }
 
 void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
+    DropSegments();
     const LineRowFunction lineRow = LineRow();
     const Line16 line = lineRow ? FindLine(pTable, dSlope, nOffset, nSubtract) : Line16{};
     for (int r = 0; r < m_nHeight; ++r) {
@@ -310,6 +311,7 @@ void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset
 }
 
 void CFilterClass::Binarize(int nThreshold) {
+    DropSegments();
     // Every byte is below a threshold above 255 and none is below one of 0 or less.
     if (nThreshold > 255) {
         BYTE table[256] = {};
@@ -322,6 +324,7 @@ void CFilterClass::Binarize(int nThreshold) {
 }
 
 void CFilterClass::Invert() {
+    DropSegments();
     for (int r = 0; r < m_nHeight; ++r)
         InvertRow(m_pCurrent + RowOffset(r), m_nWidth);
 }

@@ -252,6 +252,7 @@ void ApplyRows(CFilterClass& filter, RowOperation operation, RowDone rowDone) {
 } // namespace
 
 void CFilterClass::HitOrMiss(const HitMissElement& element) {
+    DropSegments();
     const ElementMasks masks = Masks(element);
     ApplyRows(
         *this,
@@ -262,10 +263,12 @@ void CFilterClass::HitOrMiss(const HitMissElement& element) {
 }
 
 void CFilterClass::InnerBoundary() {
+    DropSegments();
     ApplyRows(*this, InnerBoundaryRow, [this](int r) { ClearMarkRow(r); });
 }
 
 int CFilterClass::Skeletonize() {
+    DropSegments();
     BitPlane plane(*this, false);
     const int nPasses = Thin(plane, m_nHeight);
     for (int r = 0; r < m_nHeight; ++r) {
@@ -276,6 +279,7 @@ int CFilterClass::Skeletonize() {
 }
 
 int CFilterClass::Thicken() {
+    DropSegments();
     BitPlane plane(*this, true);
     const int nPasses = Thin(plane, m_nHeight);
     for (int r = 0; r < m_nHeight; ++r) {

@@ -1,6 +1,6 @@
 # ctest script: installs the build into a scratch prefix and checks what a user gets: both programs,
-# the desktop entry (valid, claiming image/bmp, naming an installed icon), the icons at their sizes,
-# and the samples. Variables: BUILD_DIR, PREFIX, BINDIR, DATADIR, WITH_GUI, VALIDATE (a path to
+# the desktop entry (valid, claiming image/bmp and the other picture types, naming an installed
+# icon), the icons at their sizes, and the samples. Variables: BUILD_DIR, PREFIX, BINDIR, DATADIR, WITH_GUI, VALIDATE (a path to
 # desktop-file-validate, or empty / *-NOTFOUND to skip that check).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -32,7 +32,7 @@ if(WITH_GUI)
     set(entry "${PREFIX}/${DATADIR}/applications/vorlix.desktop")
     file(READ "${entry}" text)
     set(line_exec "Exec=vorlix %f")
-    set(line_mime "MimeType=image/bmp;")  # quoted, so the ';' stays in the text
+    set(line_mime "MimeType=image/bmp;image/png;image/jpeg;image/tiff;image/x-portable-graymap;image/x-portable-pixmap;")  # quoted, so the ';' stays in the text
     set(line_icon "Icon=vorlix")
     foreach(var line_exec line_mime line_icon)
         string(FIND "${text}" "\n${${var}}\n" at)

@@ -24,6 +24,7 @@ inline constexpr UINT ID_EDIT_COPY = 57634;
 inline constexpr UINT ID_EDIT_CUT = 57635;
 inline constexpr UINT ID_EDIT_PASTE = 57637;
 inline constexpr UINT ID_EDIT_UNDO = 57643;
+inline constexpr UINT ID_EDIT_REDO = 57644;
 
 inline constexpr UINT ID_APP_ABOUT = 57664;
 inline constexpr UINT ID_APP_EXIT = 57665;

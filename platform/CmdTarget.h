@@ -111,6 +111,13 @@ protected:                                                                      
 #define ON_WM_TIMER()                                                                             \
     {WM_TIMER, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                          \
          AFX_THIS_->OnTimer(static_cast<UINT_PTR>(wThunkParam_)); return 0; }},
+// void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar): a trackbar the user moved (the
+// layer has no scroll bar controls, so pScrollBar is always the trackbar's window).
+#define ON_WM_HSCROLL()                                                                           \
+    {WM_HSCROLL, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                        \
+         AFX_THIS_->OnHScroll(LOWORD(wThunkParam_), HIWORD(wThunkParam_),                          \
+                              CWnd::FromHandle(reinterpret_cast<HWND>(lThunkParam_)));            \
+         return 0; }},
 // void OnPaint()
 #define ON_WM_PAINT()                                                                             \
     {WM_PAINT, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT { AFX_THIS_->OnPaint(); return 0; }},
@@ -129,6 +136,30 @@ protected:                                                                      
          AFX_THIS_->OnLButtonDown(static_cast<UINT>(wThunkParam_),                                \
                                   CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_))); \
          return 0; }},
+// void OnLButtonUp(UINT nFlags, CPoint point): the button let go, also beyond the client area
+// when it went down inside it (a drag).
+#define ON_WM_LBUTTONUP()                                                                         \
+    {WM_LBUTTONUP, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                      \
+         AFX_THIS_->OnLButtonUp(static_cast<UINT>(wThunkParam_),                                  \
+                                CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_)));  \
+         return 0; }},
+// void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags): nChar a virtual key (VK_LEFT, 'A', ...).
+// A handler that leaves a key to the window's default calls CWnd::OnKeyDown with it.
+#define ON_WM_KEYDOWN()                                                                           \
+    {WM_KEYDOWN, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                        \
+         AFX_THIS_->OnKeyDown(static_cast<UINT>(wThunkParam_),                                    \
+                              static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(lThunkParam_))), \
+                              static_cast<UINT>(HIWORD(static_cast<std::uintptr_t>(lThunkParam_)))); \
+         return 0; }},
+// BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt), pt in client coordinates as for the
+// other pointer messages. A handler that leaves the wheel to the window's default (a scroll view
+// scrolls) returns CWnd::OnMouseWheel's answer.
+#define ON_WM_MOUSEWHEEL()                                                                        \
+    {WM_MOUSEWHEEL, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT {                                     \
+         return AFX_THIS_->OnMouseWheel(                                                          \
+             static_cast<UINT>(LOWORD(static_cast<std::uintptr_t>(wThunkParam_))),                \
+             static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wThunkParam_))),               \
+             CPoint(GET_X_LPARAM(lThunkParam_), GET_Y_LPARAM(lThunkParam_))); }},
 // void OnMouseLeave()
 #define ON_WM_MOUSELEAVE()                                                                        \
     {WM_MOUSELEAVE, 0, 0, 0, [](AFX_THUNK_ARGS_) -> LRESULT { AFX_THIS_->OnMouseLeave(); return 0; }},

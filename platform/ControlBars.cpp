@@ -62,6 +62,20 @@ BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID)
     return TRUE;
 }
 
+namespace {
+
+// A small picture drawn pixel by pixel, with copies at two and three times its size in whole
+// pixels: on a screen of twice the density the icon is drawn from those, sharp, instead of being
+// smoothed up.
+QIcon CrispIcon(const QPixmap& pixmap) {
+    QIcon icon(pixmap);
+    for (int nScale : {2, 3})
+        icon.addPixmap(pixmap.scaled(pixmap.size() * nScale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return icon;
+}
+
+} // namespace
+
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
     return CreateEx(pParentWnd, 0, dwStyle, CRect(0, 0, 0, 0), nID);
 }
@@ -91,7 +105,7 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
             continue;
         }
         QAction* pAction = CreateCommandAction(pFrame, pToolBar, nID, QString());
-        pAction->setIcon(QIcon(strip.copy(nImage * w, 0, w, h)));
+        pAction->setIcon(CrispIcon(strip.copy(nImage * w, 0, w, h)));
         ++nImage;
         pToolBar->addAction(pAction);
     }
@@ -171,13 +185,13 @@ BOOL CReBar::AddBar(CWnd* pBar, LPCTSTR, CBitmap*, DWORD) {
     if (!pWindow || !pBarWidget)
         return FALSE;
     auto* pBand = qobject_cast<QToolBar*>(pBarWidget);
+    // A bar that AddToFrame gave a band of its own sits in it, perhaps inside a scroller.
+    for (QWidget* p = pBarWidget->parentWidget(); p && !pBand; p = p->parentWidget())
+        pBand = qobject_cast<QToolBar*>(p);
     if (!pBand) {
-        pBand = qobject_cast<QToolBar*>(pBarWidget->parentWidget());
-        if (!pBand) {
-            pBand = new QToolBar(pWindow);
-            pBand->addWidget(pBarWidget);
-            pBarWidget->show();
-        }
+        pBand = new QToolBar(pWindow);
+        pBand->addWidget(pBarWidget);
+        pBarWidget->show();
     }
     pWindow->removeToolBar(pBand);
     AddBand(pWindow, pBand, !m_bands.empty());

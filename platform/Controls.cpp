@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -19,6 +21,10 @@ QSlider* SliderOf(const CSliderCtrl* pCtrl) {
     return qobject_cast<QSlider*>(WidgetOf(pCtrl));
 }
 
+QDoubleSpinBox* NumberBoxOf(const CNumberBox* pCtrl) {
+    return qobject_cast<QDoubleSpinBox*>(WidgetOf(pCtrl));
+}
+
 QComboBox* ComboOf(const CComboBox* pCtrl) {
     return qobject_cast<QComboBox*>(WidgetOf(pCtrl));
 }
@@ -27,10 +33,12 @@ QComboBox* ComboOf(const CComboBox* pCtrl) {
 
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 
+// What code sets is no move of the user's: no WM_HSCROLL for it.
 void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw) {
     QSlider* pSlider = SliderOf(this);
     if (!pSlider)
         return;
+    const QSignalBlocker quiet(pSlider);
     pSlider->setRange(nMin, nMax);
     UpdateSliderSteps(pSlider);
     if (bRedraw)
@@ -38,13 +46,45 @@ void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw) {
 }
 
 void CSliderCtrl::SetPos(int nPos) {
-    if (QSlider* pSlider = SliderOf(this))
+    if (QSlider* pSlider = SliderOf(this)) {
+        const QSignalBlocker quiet(pSlider);
         pSlider->setValue(nPos);
+    }
 }
 
 int CSliderCtrl::GetPos() const {
     const QSlider* pSlider = SliderOf(this);
     return pSlider ? pSlider->value() : 0;
+}
+
+IMPLEMENT_DYNAMIC(CNumberBox, CWnd)
+
+// What code sets is no edit of the user's: no EN_CHANGE for it.
+void CNumberBox::SetRange(double dMin, double dMax) {
+    if (QDoubleSpinBox* pBox = NumberBoxOf(this)) {
+        const QSignalBlocker quiet(pBox);
+        pBox->setRange(dMin, dMax);
+    }
+}
+
+void CNumberBox::SetDecimals(int nDecimals, double dStep) {
+    if (QDoubleSpinBox* pBox = NumberBoxOf(this)) {
+        const QSignalBlocker quiet(pBox);
+        pBox->setDecimals(nDecimals);
+        pBox->setSingleStep(dStep);
+    }
+}
+
+void CNumberBox::SetValue(double dValue) {
+    if (QDoubleSpinBox* pBox = NumberBoxOf(this)) {
+        const QSignalBlocker quiet(pBox);
+        pBox->setValue(dValue);
+    }
+}
+
+double CNumberBox::GetValue() const {
+    const QDoubleSpinBox* pBox = NumberBoxOf(this);
+    return pBox ? pBox->value() : 0.0;
 }
 
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)

@@ -16,6 +16,20 @@ public:
     int GetPos() const;
 };
 
+// A number field with arrows of a dialog template (DlgNumberBox). The value is kept inside the
+// range and shown with the given number of decimals, with a decimal point whatever the locale.
+class CNumberBox : public CWnd {
+    DECLARE_DYNAMIC(CNumberBox)
+public:
+    CNumberBox() = default;
+
+    void SetRange(double dMin, double dMax);
+    // Digits after the point, and how much one click on an arrow adds.
+    void SetDecimals(int nDecimals, double dStep);
+    void SetValue(double dValue);
+    double GetValue() const;
+};
+
 // A drop-down list of a dialog template (DlgComboBox). Indices count from 0; CB_ERR is "none".
 inline constexpr int CB_ERR = -1;
 

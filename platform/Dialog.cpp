@@ -80,6 +80,7 @@ public:
     bool m_bInModalLoop = false;
     bool m_bEnded = false;   // EndDialog came before the modal loop started
     int m_nResult = IDCANCEL;
+    vorlix::DialogBaseUnits m_base; // of the template's font
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -259,6 +260,7 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool bModal
     impl.m_bInModalLoop = false;
     impl.m_bEnded = false;
     impl.m_nResult = IDCANCEL;
+    impl.m_base = base;
     impl.m_controls.Build(*pTemplate, pWidget, base);
 
     QPointer<QWidget> guard = pWidget;
@@ -268,6 +270,12 @@ BOOL CDialog::CreateFromTemplate(UINT nIDTemplate, CWnd* pParentWnd, bool bModal
     if (!bModal && (pTemplate->dwStyle & WS_VISIBLE) && !impl.m_bEnded)
         pWidget->show();
     return TRUE;
+}
+
+void CDialog::MapDialogRect(LPRECT lpRect) const {
+    if (lpRect)
+        *lpRect = vorlix::MapDialogRect(CRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom),
+                                        m_pDlgImpl->m_base);
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {

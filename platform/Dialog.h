@@ -50,6 +50,10 @@ public:
     virtual int DoModal();
     void EndDialog(int nResult);
 
+    // Dialog units to pixels of the dialog's client area, as its template's controls are placed
+    // (for a window the dialog makes itself in OnInitDialog).
+    void MapDialogRect(LPRECT lpRect) const;
+
     // Runs DoDataExchange; FALSE when a control's text did not read (the user was told).
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 

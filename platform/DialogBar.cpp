@@ -1,6 +1,7 @@
 #include "platform/DialogBar.h"
 
 #include "platform/DialogTemplate.h"
+#include "platform/Resource.h"
 #include "platform/FrameWnd.h"
 #include "platform/core/Trace.h"
 #include "platform/internal/DialogBuild.h"
@@ -46,6 +47,21 @@ BOOL CDialogBar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nI
     return TRUE;
 }
 
+void CDialogBar::SetBarStyle(DWORD dwStyle) {
+    CControlBar::SetBarStyle(dwStyle);
+    QWidget* pBar = WidgetOf(this);
+    if (!pBar)
+        return;
+    for (QWidget* pControl : pBar->findChildren<QWidget*>()) {
+        CWnd* pWnd = WndOf(pControl);
+        const int nID = pWnd ? pWnd->GetDlgCtrlID() : 0;
+        const std::string* pText = nID > 0 ? vorlix::FindString(static_cast<UINT>(nID)) : nullptr;
+        const auto [prompt, tip] = pText ? vorlix::SplitPrompt(*pText) : std::pair<std::string, std::string>();
+        pControl->setToolTip((dwStyle & CBRS_TOOLTIPS) ? QString::fromStdString(tip) : QString());
+        pControl->setStatusTip((dwStyle & CBRS_FLYBY) ? QString::fromStdString(prompt) : QString());
+    }
+}
+
 void CDialogBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
     UpdateDialogControls(pTarget, bDisableIfNoHndler);
 }
@@ -55,4 +71,16 @@ BOOL CDialogBar::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
     CWnd* pOwner = GetOwner();
     return pOwner && pOwner != this && pOwner->SendMessage(WM_COMMAND, wParam, lParam) != 0;
+}
+
+BOOL CDialogBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (CControlBar::OnWndMsg(message, wParam, lParam, pResult))
+        return TRUE;
+    CWnd* pOwner = message == WM_HSCROLL ? GetOwner() : nullptr;
+    if (!pOwner || pOwner == this)
+        return FALSE;
+    const LRESULT lResult = pOwner->SendMessage(message, wParam, lParam);
+    if (pResult)
+        *pResult = lResult;
+    return TRUE;
 }

@@ -23,8 +23,17 @@ public:
     BOOL Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UINT nID);
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-    // What the bar's own map does not take goes on to its owner, the frame.
+    // With CBRS_TOOLTIPS a control whose id has a string shows the part after "\n" as its
+    // tooltip; with CBRS_FLYBY the part before it in the status bar while the pointer rests on it.
+    void SetBarStyle(DWORD dwStyle) override;
+    // What the bar's own map does not take goes on to its owner, the frame: commands and control
+    // notifications, and the moves of its trackbars (WM_HSCROLL).
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+public:
 
 private:
     std::unique_ptr<vorlix::internal::DialogControls> m_pControls;

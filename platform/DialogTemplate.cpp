@@ -60,6 +60,10 @@ DLGITEMRESOURCE DlgComboBox(int nID, int x, int y, int cx, int cy, DWORD dwStyle
     return Item(DlgItemKind::ComboBox, {}, nID, x, y, cx, cy, CBS_DROPDOWNLIST | WS_VISIBLE | WS_TABSTOP | dwStyle);
 }
 
+DLGITEMRESOURCE DlgNumberBox(int nID, int x, int y, int cx, int cy, DWORD dwStyle) {
+    return Item(DlgItemKind::NumberBox, {}, nID, x, y, cx, cy, WS_VISIBLE | WS_TABSTOP | WS_BORDER | dwStyle);
+}
+
 DLGITEMRESOURCE DlgTrackbar(int nID, int x, int y, int cx, int cy, DWORD dwStyle) {
     return Item(DlgItemKind::Trackbar, {}, nID, x, y, cx, cy, WS_VISIBLE | dwStyle);
 }

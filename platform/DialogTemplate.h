@@ -56,7 +56,7 @@ inline constexpr DWORD TBS_RIGHT = 0x0000;
 inline constexpr DWORD TBS_BOTH = 0x0008;
 inline constexpr DWORD TBS_NOTICKS = 0x0010;
 
-enum class DlgItemKind { PushButton, Static, Edit, Trackbar, Icon, ComboBox };
+enum class DlgItemKind { PushButton, Static, Edit, Trackbar, Icon, ComboBox, NumberBox };
 
 // One control of a template.
 struct DLGITEMRESOURCE {
@@ -97,6 +97,9 @@ DLGITEMRESOURCE DlgEdit(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0
 DLGITEMRESOURCE DlgComboBox(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // A trackbar (horizontal unless TBS_VERT); it is a tab stop only when dwStyle says WS_TABSTOP.
 DLGITEMRESOURCE DlgTrackbar(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
+// A field for a decimal number with arrows beside it (an edit with its up-down control); a
+// CNumberBox answers for it. What the user sets sends EN_CHANGE, what code sets does not.
+DLGITEMRESOURCE DlgNumberBox(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // The icon is shown at its own size at (x, y); cx and cy are kept but not used.
 DLGITEMRESOURCE DlgIcon(UINT nIconID, int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 

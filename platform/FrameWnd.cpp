@@ -20,6 +20,9 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QCursor>
+#include <QAbstractButton>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -72,6 +75,20 @@ Qt::Key KeyOf(WORD vk) {
     }
 }
 
+// Whether a key press is an accelerator's virtual key. The keypad's + and - are VK_ADD and
+// VK_SUBTRACT; VK_OEM_PLUS is the key that types + or = (which one needs Shift depends on the
+// layout, so Shift is not asked for on it).
+bool KeyMatches(WORD vk, const QKeyEvent* key) {
+    const bool bKeypad = (key->modifiers() & Qt::KeypadModifier) != 0;
+    switch (vk) {
+    case VK_OEM_PLUS: return !bKeypad && (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal);
+    case VK_OEM_MINUS: return !bKeypad && key->key() == Qt::Key_Minus;
+    case VK_ADD: return bKeypad && key->key() == Qt::Key_Plus;
+    case VK_SUBTRACT: return bKeypad && key->key() == Qt::Key_Minus;
+    default: return KeyOf(vk) == key->key();
+    }
+}
+
 // Translates key presses in the frame's window into its accelerators' commands, before the
 // focused widget sees them, as the message loop does with an accelerator table.
 class AcceleratorFilter : public QObject {
@@ -86,9 +103,11 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && HelpOnCommand(w))
+            return true;
         if (w->window() != m_pWindow)
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
         for (const ACCEL& a : m_table) {
@@ -99,7 +118,9 @@ protected:
                 want |= Qt::ShiftModifier;
             if (a.fVirt & FALT)
                 want |= Qt::AltModifier;
-            if (KeyOf(a.key) == key->key() && want == mods) {
+            // The layout decides whether + or = needs Shift.
+            const Qt::KeyboardModifiers ignored = a.key == VK_OEM_PLUS ? Qt::ShiftModifier : Qt::NoModifier;
+            if (KeyMatches(a.key, key) && (want & ~ignored) == (mods & ~ignored)) {
                 m_pFrame->PostMessage(WM_COMMAND, MAKEWPARAM(a.cmd, 0), 0);
                 return true;
             }
@@ -108,6 +129,40 @@ protected:
     }
 
 private:
+    // F1 on a highlighted item of this frame's menus, or with the pointer on a button of its
+    // bars: the frame is asked for help on that command (WM_COMMANDHELP).
+    bool HelpOnCommand(QWidget* pFocus) {
+        UINT nID = 0;
+        auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        // A submenu hangs on its menu, and the first menu on the frame's menu bar.
+        QWidget* pOwner = pMenu;
+        while (qobject_cast<QMenu*>(pOwner) && pOwner->parentWidget())
+            pOwner = pOwner->parentWidget();
+        if (pMenu && pMenu->activeAction() && pOwner != pMenu && pOwner->window() == m_pWindow) {
+            nID = CommandIdOf(pMenu->activeAction());
+        } else if (!pMenu && pFocus->window() == m_pWindow) {
+            QWidget* pUnder = QApplication::widgetAt(QCursor::pos());
+            if (pUnder && pUnder->window() == m_pWindow)
+                nID = CommandUnder(pUnder);
+        }
+        if (nID == 0 || !m_pFrame->SendMessage(WM_COMMANDHELP, 0, static_cast<LPARAM>(nID)))
+            return false;
+        // The page opens in place of the menu.
+        while (QWidget* pPopup = QApplication::activePopupWidget())
+            pPopup->close();
+        return true;
+    }
+
+    // The command of a bar button: a toolbar's action, or a dialog bar's button by its id.
+    static UINT CommandUnder(QWidget* pWidget) {
+        if (auto* pToolButton = qobject_cast<QToolButton*>(pWidget))
+            return pToolButton->defaultAction() ? CommandIdOf(pToolButton->defaultAction()) : 0;
+        if (qobject_cast<QAbstractButton*>(pWidget))
+            if (CWnd* pWnd = WndOf(pWidget); pWnd && pWnd->GetDlgCtrlID() > 0)
+                return static_cast<UINT>(pWnd->GetDlgCtrlID());
+        return 0;
+    }
+
     CFrameWnd* m_pFrame;
     QWidget* m_pWindow;
     std::vector<ACCEL> m_table;
@@ -170,6 +225,16 @@ std::vector<CString> LocalFiles(const QMimeData* pData) {
     return files;
 }
 } // namespace
+
+void FrameWidget::keyPressEvent(QKeyEvent* event) {
+    CWnd* pWnd = WndOf(this);
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && pWnd && pWnd != AfxGetMainWnd()) {
+        pWnd->PostMessage(WM_CLOSE);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
 
 void FrameWidget::dragEnterEvent(QDragEnterEvent* event) {
     if (acceptDrops() && !LocalFiles(event->mimeData()).empty())
@@ -291,8 +356,11 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
         m_strTitle = lpszWindowName;
 
     auto* pWidget = new FrameWidget(WidgetOf(pParentWnd));
+    // An owned frame stays above its owner and goes with it. X11 keeps only a dialog's or a
+    // tool's kind of window above its owner, so it is a dialog with the buttons of a window.
     if (pParentWnd)
-        pWidget->setWindowFlag(Qt::Window);
+        pWidget->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     if (cs.dwExStyle & WS_EX_TOOLWINDOW)
         pWidget->setWindowFlag(Qt::Tool);
     if (rect.left == rectDefault.left && rect.right == rectDefault.right) {
@@ -349,8 +417,14 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         BuildMenu(this, pWindow->menuBar(), *pMenu);
     if (const auto* pAccel = vorlix::FindAccelerators(nIDResource))
         new AcceleratorFilter(this, pWindow, *pAccel);
-    if (const char* const* xpm = vorlix::FindIconXpm(nIDResource))
-        pWindow->setWindowIcon(QIcon(QPixmap(xpm)));
+    if (const char* const* xpm = vorlix::FindIconXpm(nIDResource)) {
+        // Whole-pixel copies for screens of higher density, so that the icon stays sharp.
+        const QPixmap pixmap(xpm);
+        QIcon icon(pixmap);
+        for (int nScale : {2, 3, 4})
+            icon.addPixmap(pixmap.scaled(pixmap.size() * nScale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        pWindow->setWindowIcon(icon);
+    }
     OnUpdateFrameTitle(TRUE);
     return TRUE;
 }

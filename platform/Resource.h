@@ -1,7 +1,7 @@
 #pragma once
 // Resources as data. The application fills these registries at start-up (app/res); the layer
-// reads them where the original platform would load a resource by id: the string table, menus,
-// accelerator tables, toolbars with their bitmaps, icons. Images are XPM text, as Qt reads it.
+// reads them wherever a resource is loaded by id: the string table, menus, accelerator tables,
+// toolbars with their bitmaps, icons. Images are XPM text, as Qt reads it.
 // A registration under an id that is taken replaces the earlier one.
 
 #include "platform/WinDef.h"

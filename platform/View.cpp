@@ -4,12 +4,17 @@
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
 #include "platform/WinApp.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/MessageBox.h"
 #include "platform/internal/DcImpl.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
 
+#include <QCoreApplication>
+#include <QBuffer>
+#include <QPageSetupDialog>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -19,7 +24,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace vorlix::internal;
 
@@ -28,6 +35,9 @@ namespace {
 QString g_printPdf;
 QString g_printPrinter;
 QString g_setupPrinter;
+std::optional<QPageLayout> g_pageSetup;
+std::function<bool(QPageLayout&)> g_pageSetupHook;
+QString g_printError;
 std::function<void(QWidget*)> g_previewHook;
 
 } // namespace
@@ -42,13 +52,41 @@ QString PrintTargetPdf() { return g_printPdf; }
 QString PrintTargetPrinter() { return g_printPrinter; }
 void SetSetupPrinter(const QString& printerName) { g_setupPrinter = printerName; }
 
+void SetPageSetup(const std::optional<QPageLayout>& layout) { g_pageSetup = layout; }
+std::optional<QPageLayout> PageSetup() { return g_pageSetup; }
+void SetPageSetupHook(std::function<bool(QPageLayout&)> hook) { g_pageSetupHook = std::move(hook); }
+
+bool RunPageSetup(QWidget* pParent) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!g_setupPrinter.isEmpty())
+        printer.setPrinterName(g_setupPrinter);
+    if (g_pageSetup)
+        printer.setPageLayout(*g_pageSetup);
+    if (g_pageSetupHook) {
+        QPageLayout layout = printer.pageLayout();
+        if (!g_pageSetupHook(layout))
+            return false;
+        g_pageSetup = layout;
+        return true;
+    }
+    QPageSetupDialog dialog(&printer, pParent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    g_pageSetup = printer.pageLayout();
+    return true;
+}
+
+QString TakePrintError() { return std::exchange(g_printError, QString()); }
+
 namespace {
 // A printer for one job: the resolution is the device's own, so one logical unit is one device
-// pixel; the printer chosen in the setup dialog, if any.
+// pixel; the printer and the page chosen in the setup, if any.
 std::unique_ptr<QPrinter> NewPrinter() {
     auto pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!g_setupPrinter.isEmpty())
         pPrinter->setPrinterName(g_setupPrinter);
+    if (g_pageSetup)
+        pPrinter->setPageLayout(*g_pageSetup);
     return pPrinter;
 }
 } // namespace
@@ -155,20 +193,20 @@ void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
 
 void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
 
-void CView::PrintPages(CPrintInfo* pInfo) {
-    auto* pPrinter = static_cast<QPrinter*>(pInfo->m_pPrinter);
+bool CView::PrintPages(CPrintInfo* pInfo) {
+    auto* pDevice = static_cast<QPagedPaintDevice*>(pInfo->m_pPaintDevice ? pInfo->m_pPaintDevice : pInfo->m_pPrinter);
     QPainter painter;
-    if (!painter.begin(pPrinter)) {
-        AfxMessageBox("Der Druckauftrag konnte nicht gestartet werden.", MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
+    if (!pDevice || !painter.begin(pDevice))
+        return false;
+    // Pictures go into a PDF as they are, never as JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     CDC dc;
     AttachPainter(&dc, &painter, true);
     OnBeginPrinting(&dc, pInfo);
-    const QRect page = pPrinter->pageLayout().paintRectPixels(pPrinter->resolution());
+    const QRect page = pDevice->pageLayout().paintRectPixels(pDevice->logicalDpiX());
     for (UINT nPage = pInfo->GetMinPage(); nPage <= pInfo->GetMaxPage() && pInfo->m_bContinuePrinting; ++nPage) {
         if (nPage != pInfo->GetMinPage())
-            pPrinter->newPage();
+            pDevice->newPage();
         pInfo->m_nCurPage = nPage;
         pInfo->m_rectDraw = CRect(0, 0, page.width(), page.height());
         painter.save();
@@ -177,18 +215,69 @@ void CView::PrintPages(CPrintInfo* pInfo) {
         painter.restore();
     }
     OnEndPrinting(&dc, pInfo);
-    painter.end();
+    return painter.end();
+}
+
+namespace {
+
+// The pages as a PDF file: made in memory, then written whole through a temporary file and a
+// rename (vorlix::WriteFileAtomically), so that a full disk or a signal never leaves part of a file
+// and an existing file stays as it was. Empty, or what went wrong.
+QString ReasonOf(int nErrno) { return QString::fromLocal8Bit(std::strerror(nErrno)); }
+
+} // namespace
+
+CString CView::PrintToPdfFile(CPrintInfo* pInfo) {
+    const auto* pPrinter = static_cast<QPrinter*>(pInfo->m_pPrinter);
+    const QString path = pPrinter->outputFileName();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(pPrinter->resolution());
+        writer.setPageLayout(pPrinter->pageLayout());
+        writer.setCreator(ToQt(AfxGetAppName()));
+        writer.setTitle(pPrinter->docName());
+        pInfo->m_pPaintDevice = static_cast<QPagedPaintDevice*>(&writer);
+        const bool bPrinted = PrintPages(pInfo);
+        pInfo->m_pPaintDevice = nullptr;
+        if (!bPrinted)
+            return FromQt(path + QStringLiteral(": Der Ausdruck konnte nicht erzeugt werden"));
+    }
+    const QByteArray& data = buffer.data();
+    const std::string strPath = path.toStdString();
+    if (const int nErrno = vorlix::WriteFileAtomically(strPath, reinterpret_cast<const BYTE*>(data.constData()),
+                                                    static_cast<std::size_t>(data.size()));
+        nErrno != 0)
+        return FromQt(path + QStringLiteral(": ") + ReasonOf(nErrno));
+    return CString();
 }
 
 void CView::OnFilePrint() {
     CPrintInfo info;
     const UINT nCommand = CurrentCommandID();
     info.m_bDirect = nCommand == ID_FILE_PRINT_DIRECT;
+    // A print to a target named without a dialog, or a direct one (the command line), has nobody
+    // to ask: what goes wrong is kept for the caller (TakePrintError) instead of shown in a box.
+    const bool bUnattended = !PrintTargetPdf().isEmpty() || !PrintTargetPrinter().isEmpty() || info.m_bDirect;
     const auto pPrinter = NewPrinter();
     info.m_pPrinter = pPrinter.get();
-    if (!OnPreparePrinting(&info))
+    if (!OnPreparePrinting(&info)) {
+        if (bUnattended)
+            g_printError = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar").arg(pPrinter->printerName());
         return;
-    PrintPages(&info);
+    }
+    QString error;
+    if (pPrinter->outputFormat() == QPrinter::PdfFormat && !pPrinter->outputFileName().isEmpty())
+        error = ToQt(PrintToPdfFile(&info));
+    else if (!PrintPages(&info))
+        error = QStringLiteral("Der Druckauftrag konnte nicht gestartet werden");
+    if (error.isEmpty())
+        return;
+    if (bUnattended)
+        g_printError = error;
+    else
+        AfxMessageBox(FromQt(QStringLiteral("Der Ausdruck ist fehlgeschlagen: ") + error), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CView::OnFilePrintPreview() {
@@ -293,6 +382,9 @@ BOOL CScrollView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const R
     pArea->setFrameShape(QFrame::NoFrame);
     QWidget* pCanvas = CreateClientWidget(this, nullptr);
     pCanvas->setMinimumSize(std::max<int>(m_totalLog.cx, 0), std::max<int>(m_totalLog.cy, 0));
+    // The keys reach the view first (WM_KEYDOWN); what it leaves goes on to the scroll area.
+    pCanvas->setFocusPolicy(Qt::StrongFocus);
+    pArea->setFocusProxy(pCanvas);
     pArea->setWidget(pCanvas);
     AttachWidget(this, pArea, static_cast<int>(nID));
     SetClientWidget(this, pCanvas);
@@ -312,8 +404,13 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     auto* pArea = qobject_cast<QScrollArea*>(WidgetOf(this));
     if (!pArea)
         return;  // taken over when the window is created
-    if (QWidget* pCanvas = pArea->widget())
+    if (QWidget* pCanvas = pArea->widget()) {
         pCanvas->setMinimumSize(m_totalLog.cx, m_totalLog.cy);
+        // The range follows now, not at the next layout: a scroll position set right after
+        // this call must find it.
+        QEvent layout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(pArea, &layout);
+    }
     const int pageX = sizePage.cx > 0 ? sizePage.cx : std::max(1, m_totalLog.cx / 10);
     const int pageY = sizePage.cy > 0 ? sizePage.cy : std::max(1, m_totalLog.cy / 10);
     if (auto* pViewArea = dynamic_cast<ViewScrollArea*>(pArea))

@@ -27,6 +27,7 @@ struct CPrintInfo {
     UINT m_nNumPreviewPages = 1;
     CRect m_rectDraw;                  // the page's printable area, in device pixels
     void* m_pPrinter = nullptr;        // the layer's printer while printing
+    void* m_pPaintDevice = nullptr;    // a QPagedPaintDevice* where the pages go instead (a PDF made in memory)
 
 private:
     UINT m_nMinPage = 1;
@@ -56,8 +57,10 @@ public:
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
 
-    // ID_FILE_PRINT, ID_FILE_PRINT_DIRECT: prints the pages through OnDraw, one device pixel per
-    // logical unit, no scrolling.
+    // ID_FILE_PRINT, ID_FILE_PRINT_DIRECT: prints the pages through OnPrint (by default OnDraw),
+    // one device pixel per logical unit, no scrolling, pictures stored losslessly in a PDF. A
+    // PDF file is made whole in memory and then written atomically (vorlix::WriteFileAtomically).
+    // What goes wrong is shown in a box, or, for a print the command line asked for, kept for it.
     void OnFilePrint();
     // ID_FILE_PRINT_PREVIEW: the same pages in a preview window.
     void OnFilePrintPreview();
@@ -71,8 +74,11 @@ protected:
     CView();
     ~CView() override;
     void PostNcDestroy() override;  // a view owns itself
-    // Prints (or previews) on the layer's printer with pInfo's pages; used by the two commands.
-    void PrintPages(CPrintInfo* pInfo);
+    // Prints (or previews) pInfo's pages on the layer's printer (or m_pPaintDevice); used by the
+    // two commands. False when the printer cannot start.
+    bool PrintPages(CPrintInfo* pInfo);
+    // The pages into the PDF file the printer names; empty, or "path: what went wrong".
+    CString PrintToPdfFile(CPrintInfo* pInfo);
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnPaint();

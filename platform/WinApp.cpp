@@ -14,20 +14,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <QWindow>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -112,6 +123,135 @@ void vorlix::internal::PrepareApplication() {
 
 CWinApp* AfxGetApp() { return g_pApp; }
 CWnd* AfxGetMainWnd() { return g_pApp ? g_pApp->m_pMainWnd : nullptr; }
+CString AfxGetToolkitVersion() { return CString("Qt ") + qVersion(); }
+
+namespace {
+
+constexpr const char* g_pszPlacesGroup = "Windows";
+constexpr int g_nCascadeStep = 32;
+
+// The rectangle moved and shrunk to lie within the area.
+QRect WithinArea(QRect rc, const QRect& area) {
+    rc.setSize(rc.size().boundedTo(area.size()));
+    rc.moveLeft(std::clamp(rc.left(), area.left(), area.right() - rc.width() + 1));
+    rc.moveTop(std::clamp(rc.top(), area.top(), area.bottom() - rc.height() + 1));
+    return rc;
+}
+
+// Remembers the window's place in the profile whenever it is hidden or closed.
+class PlaceKeeper : public QObject {
+public:
+    PlaceKeeper(QWidget* pWindow, QString name) : QObject(pWindow), m_pWindow(pWindow), m_name(std::move(name)) {
+        pWindow->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        // Hide comes once the window is hidden, Close while it still shows: its geometry holds.
+        if ((pEvent->type() == QEvent::Hide || pEvent->type() == QEvent::Close) && AfxGetApp()) {
+            const QRect rc = m_pWindow->geometry();
+            AfxGetApp()->WriteProfileString(g_pszPlacesGroup, FromQt(m_name),
+                                            FromQt(QStringLiteral("%1,%2,%3,%4")
+                                                       .arg(rc.x())
+                                                       .arg(rc.y())
+                                                       .arg(rc.width())
+                                                       .arg(rc.height())));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_pWindow;
+    QString m_name;
+};
+
+} // namespace
+
+void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
+    QWidget* pWindow = WidgetOf(pWnd);
+    if (!pWindow || !lpszName)
+        return;
+    pWindow = pWindow->window();
+    const QString name = ToQt(lpszName);
+    QWidget* pMain = AfxGetMainWnd() ? WidgetOf(AfxGetMainWnd()) : nullptr;
+    QScreen* pScreen = pMain ? pMain->screen() : QGuiApplication::primaryScreen();
+    if (!pScreen)
+        return;
+    const QRect area = pScreen->availableGeometry();
+    pWindow->winId(); // the platform reports the frame once the window exists
+    QMargins frame = pWindow->windowHandle() ? pWindow->windowHandle()->frameMargins() : QMargins();
+    // A window manager that frames a window only once it shows (X11) reports no frame yet: the
+    // main window's frame is the best guess.
+    if (frame.isNull() && pMain && pMain->windowHandle())
+        frame = pMain->windowHandle()->frameMargins();
+    QRect rc(pWindow->pos(), pWindow->size());
+
+    // Where it was: the client rectangle as last remembered.
+    const QStringList saved =
+        AfxGetApp() ? ToQt(AfxGetApp()->GetProfileString(g_pszPlacesGroup, lpszName)).split(',') : QStringList();
+    bool bPlaced = false;
+    if (saved.size() == 4) {
+        bool bOk[4] = {};
+        const QRect was(saved[0].toInt(&bOk[0]), saved[1].toInt(&bOk[1]), saved[2].toInt(&bOk[2]),
+                        saved[3].toInt(&bOk[3]));
+        if (bOk[0] && bOk[1] && bOk[2] && bOk[3] && was.intersects(area)) {
+            // A window of a fixed size keeps its size; the others take the remembered one.
+            const bool bFixed = pWindow->minimumSize() == pWindow->maximumSize();
+            rc = QRect(was.topLeft(), bFixed || !bRememberSize ? rc.size() : was.size());
+            bPlaced = true;
+        }
+    }
+    QPoint step(g_nCascadeStep, g_nCascadeStep);
+    if (!bPlaced && pMain) {
+        const QRect main = pMain->frameGeometry();
+        const QSize outer = rc.size().grownBy(frame);
+        if (main.right() + 1 + outer.width() <= area.right() + 1) {
+            rc.moveTopLeft(QPoint(main.right() + 1, main.top()) + QPoint(frame.left(), frame.top()));
+        } else if (main.left() - outer.width() >= area.left()) {
+            rc.moveTopLeft(QPoint(main.left() - outer.width(), main.top()) + QPoint(frame.left(), frame.top()));
+        } else {
+            // Over the picture's area, not its menus and bars, at its right: a picture is shown
+            // from its top left, so that is where it leaves room. Further windows step leftwards.
+            // Laid out now, should the bars have changed since (a pending layout would move it).
+            if (pMain->layout())
+                pMain->layout()->activate();
+            const auto* pMainWindow = qobject_cast<const QMainWindow*>(pMain);
+            const QWidget* pPicture = pMainWindow && pMainWindow->centralWidget() ? pMainWindow->centralWidget() : pMain;
+            const QRect picture(pPicture->mapToGlobal(QPoint(0, 0)), pPicture->size());
+            rc.moveTopLeft(QPoint(picture.right() + 1 - outer.width() + frame.left(), picture.top() + frame.top()));
+            step.setX(-g_nCascadeStep);
+        }
+    }
+    // A step further for each window already shown there (at a remembered place, each of this
+    // name), so that none hides another.
+    int nShown = 0;
+    for (QWidget* pOther : QApplication::topLevelWidgets()) {
+        const QVariant place = pOther->property("vorlixPlace");
+        if (pOther != pWindow && pOther->isVisible() && place.isValid() && (!bPlaced || place.toString() == name))
+            ++nShown;
+    }
+    rc.translate(step * nShown);
+    // A window that can be resized gives up some of its size before its step.
+    if (pWindow->minimumSize() != pWindow->maximumSize()) {
+        const QSize room(area.right() - frame.right() - rc.left() + 1, area.bottom() - frame.bottom() - rc.top() + 1);
+        rc.setSize(rc.size().boundedTo(room.expandedTo(rc.size() / 2)).expandedTo(pWindow->minimumSize()));
+    }
+    // Within the area, frame included.
+    const QRect outer = WithinArea(rc.adjusted(-frame.left(), -frame.top(), frame.right(), frame.bottom()), area);
+    rc = outer.adjusted(frame.left(), frame.top(), -frame.right(), -frame.bottom());
+    if (pWindow->minimumSize() != pWindow->maximumSize())
+        pWindow->resize(rc.size());
+    pWindow->move(rc.topLeft() - QPoint(frame.left(), frame.top()));
+    if (pWindow->property("vorlixPlace").toString() != name) {
+        pWindow->setProperty("vorlixPlace", name);
+        new PlaceKeeper(pWindow, name);
+    }
+}
+
+void AfxPostCall(std::function<void()> fn) {
+    if (QCoreApplication* pApp = QCoreApplication::instance())
+        QMetaObject::invokeMethod(pApp, std::move(fn), Qt::QueuedConnection);
+}
 LPCTSTR AfxGetAppName() { return g_pApp && g_pApp->m_pszAppName ? g_pApp->m_pszAppName : ""; }
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -167,12 +307,53 @@ void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
 }
 
 namespace {
-std::unique_ptr<QSettings> OpenProfile(const CWinApp* pApp) {
+
+QString ProfilePath(const CWinApp* pApp, LPCTSTR lpszKey) {
     const QString app = ToQt(pApp->m_pszAppName);
-    const QString org = pApp->m_pszRegistryKey ? ToQt(pApp->m_pszRegistryKey) : app;
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, org, app);
+    const QString org = lpszKey ? ToQt(lpszKey) : app;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + org + '/' + app +
+           QStringLiteral(".ini");
 }
+
+// Whether the path is missing or a regular file (a link to one included): anything else, such as
+// a FIFO, would block or fail the reading.
+bool UsableProfile(const QString& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(QFile::encodeName(path).toStdString(), ec);
+    return status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular;
+}
+
+// Only the one file: the toolkit's fallbacks (a file per organisation, the system's) stay unread.
+std::unique_ptr<QSettings> OpenProfile(const CWinApp* pApp) {
+    const QString path = ProfilePath(pApp, pApp->m_pszRegistryKey);
+    if (UsableProfile(path))
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    static bool s_bSaid = false;
+    if (!s_bSaid) {
+        s_bSaid = true;
+        std::fprintf(stderr, "%s: %s ist keine gewöhnliche Datei; es gelten die Standardeinstellungen, und nichts wird "
+                             "gespeichert.\n",
+                     AfxGetAppName(), path.toLocal8Bit().constData());
+    }
+    // Reads nothing and cannot be written.
+    return std::make_unique<QSettings>(QStringLiteral("/dev/null"), QSettings::IniFormat);
+}
+
 } // namespace
+
+CString CWinApp::GetProfilePath() const { return FromQt(ProfilePath(this, m_pszRegistryKey)); }
+
+void CWinApp::AdoptProfile(LPCTSTR lpszFormerRegistryKey) {
+    const QString path = ProfilePath(this, m_pszRegistryKey);
+    const QString former = ProfilePath(this, lpszFormerRegistryKey);
+    std::error_code ec;
+    if (std::filesystem::exists(QFile::encodeName(path).toStdString(), ec) || ec ||
+        std::filesystem::status(QFile::encodeName(former).toStdString(), ec).type() !=
+            std::filesystem::file_type::regular)
+        return;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::copy(former, path);
+}
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_nMaxMRU = std::min<UINT>(nMaxMRU, ID_FILE_MRU_LAST - ID_FILE_MRU_FIRST + 1);
@@ -314,7 +495,11 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         }
         return TRUE;
     case CCommandLineInfo::FileOpen:
-        if (!OpenDocumentFile(rCmdInfo.m_strFileName)) {
+        // The document has said why the file did not open; the program stays, with an empty
+        // window, as if it had been started without a file.
+        if (!OpenDocumentFile(rCmdInfo.m_strFileName))
+            OnFileNew();
+        if (!m_pMainWnd) {
             m_nExitCode = 1;
             return FALSE;
         }
@@ -322,10 +507,18 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::FilePrint:
     case CCommandLineInfo::FilePrintTo: {
         SetPrintTarget(ToQt(rCmdInfo.m_strPdfName), ToQt(rCmdInfo.m_strPrinterName));
-        // Printed without ever showing the window.
+        // Printed without ever showing the window, and without a box: nobody may be there to
+        // close it. What a box would say is a line on stderr.
+        const CString strFile = rCmdInfo.m_strFileName;
+        const MessageBoxHandler previous = AfxSetMessageBoxHandler([strFile](const std::string& text, UINT) {
+            std::fprintf(stderr, "%s: %s: %s\n", AfxGetAppName(), strFile.GetString(), text.c_str());
+            return IDOK;
+        });
+        TakePrintError();
         if (m_templates.empty() || !m_templates.front()->OpenDocumentFile(rCmdInfo.m_strFileName, FALSE)) {
             m_nExitCode = 1;
             SetPrintTarget(QString(), QString());
+            AfxSetMessageBoxHandler(previous);
             return FALSE;
         }
         // Printing ends the application: the answer is FALSE either way.
@@ -333,8 +526,13 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
         if (m_pMainWnd)
             m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_PRINT_DIRECT, 0), 0);
         SetPrintTarget(QString(), QString());
+        if (const QString error = TakePrintError(); !error.isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), error.toUtf8().constData());
+            m_nExitCode = 1;
+        }
         if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
             m_pMainWnd->DestroyWindow();
+        AfxSetMessageBoxHandler(previous);
         return FALSE;
     }
     default:
@@ -366,42 +564,63 @@ PromptFileNameHook AfxSetPromptFileNameHook(PromptFileNameHook hook) {
     return std::exchange(g_promptHook, std::move(hook));
 }
 
-BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD, BOOL bOpenFileDialog,
-                               CDocTemplate* pTemplate) {
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate, LPCTSTR lpszFilter) {
     if (g_promptHook)
         return g_promptHook(fileName, bOpenFileDialog);
     if (!pTemplate && !m_templates.empty())
         pTemplate = m_templates.front().get();
     CString title;
     title.LoadString(nIDSTitle);
+    // Each filter as "Name (*.a *.b)", and the extensions for the default suffix.
     QStringList filters;
-    CString name, ext;
-    if (pTemplate && pTemplate->GetDocString(name, CDocTemplate::filterName) &&
-        pTemplate->GetDocString(ext, CDocTemplate::filterExt)) {
-        // The template's type first; its patterns come from filterExt (".bmp" or ".bmp;.dib").
-        QStringList patterns;
-        for (const QString& e : ToQt(ext).split(';', Qt::SkipEmptyParts))
-            patterns << QStringLiteral("*") + e.trimmed();
-        filters << QStringLiteral("%1 (%2)").arg(ToQt(name), patterns.join(' '));
+    QStringList extensions;
+    const auto addFilter = [&](const QString& name, const QStringList& patterns) {
+        filters << QStringLiteral("%1 (%2)").arg(name, patterns.join(' '));
+        for (const QString& pattern : patterns)
+            if (pattern.startsWith(QStringLiteral("*.")))
+                extensions << pattern.mid(2);
+    };
+    if (lpszFilter && *lpszFilter) {
+        const QStringList parts = ToQt(lpszFilter).split('|', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+            addFilter(parts[i], parts[i + 1].split(';', Qt::SkipEmptyParts));
+    } else {
+        CString name, ext;
+        if (pTemplate && pTemplate->GetDocString(name, CDocTemplate::filterName) &&
+            pTemplate->GetDocString(ext, CDocTemplate::filterExt)) {
+            // The template's type first; its patterns come from filterExt (".bmp" or ".bmp;.png").
+            QStringList patterns;
+            for (const QString& e : ToQt(ext).split(';', Qt::SkipEmptyParts))
+                patterns << QStringLiteral("*") + e.trimmed();
+            addFilter(ToQt(name), patterns);
+        }
+        CString all;
+        all.LoadString(AFX_IDS_ALLFILTER);
+        // The label keeps its text; the last group gives Qt the pattern that matches every file.
+        filters << ToQt(all) + QStringLiteral(" (*)");
     }
-    CString all;
-    all.LoadString(AFX_IDS_ALLFILTER);
-    // The label keeps its text; the last group gives Qt the pattern that matches every file.
-    filters << ToQt(all) + QStringLiteral(" (*)");
     QFileDialog dialog(m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr, ToQt(title));
     dialog.setNameFilters(filters);
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(bOpenFileDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!bOpenFileDialog && !(lFlags & OFN_OVERWRITEPROMPT))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    const QString proposed = ToQt(fileName);
+    const QString lastFolder = m_bProfileLoaded ? ToQt(GetProfileString(kSettingsGroup, "LastFolder")) : QString();
+    if (!proposed.contains('/') && !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        dialog.setDirectory(lastFolder);
     if (!bOpenFileDialog) {
-        if (!ext.IsEmpty())
-            dialog.setDefaultSuffix(ToQt(ext).split(';').front().trimmed().remove(0, 1));
+        if (!extensions.isEmpty())
+            dialog.setDefaultSuffix(extensions.front());
         if (!fileName.IsEmpty())
-            dialog.selectFile(ToQt(fileName));
+            dialog.selectFile(proposed);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return FALSE;
     fileName = FromQt(dialog.selectedFiles().front());
+    if (m_bProfileLoaded)
+        WriteProfileString(kSettingsGroup, "LastFolder", FromQt(QFileInfo(dialog.selectedFiles().front()).absolutePath()));
     return TRUE;
 }
 
@@ -417,11 +636,9 @@ void CWinApp::OnFileOpen() {
 }
 
 void CWinApp::OnFilePrintSetup() {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() == QDialog::Accepted)
-        SetSetupPrinter(printer.printerName());
+    // The page (paper, orientation, margins) that printing and the preview use from now on; the
+    // printer itself is chosen in the print dialog.
+    RunPageSetup(m_pMainWnd ? WidgetOf(m_pMainWnd) : nullptr);
 }
 
 void CWinApp::OnAppExit() {
@@ -442,23 +659,33 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
         pFirst->setProperty("vorlixPlaceholder", pFirst->text());
     if (m_recentFiles.empty()) {
         pFirst->setText(pFirst->property("vorlixPlaceholder").toString());
+        pFirst->setToolTip(QString());
         pCmdUI->Enable(FALSE);
         return;
     }
-    const auto label = [](std::size_t i, const CString& path) {
-        QString text = ToQt(path);
+    QMenu* pMenu = pMenuUI->m_pMenu;
+    // A long path is shortened in the middle, so that the menu keeps a sensible width and the
+    // file's name shows; the whole path is the entry's tooltip.
+    const QFontMetrics metrics(pMenu->font());
+    const QScreen* pScreen = pMenu->screen();
+    const int nMaxWidth = std::min(metrics.averageCharWidth() * 60,
+                                   pScreen ? pScreen->availableGeometry().width() * 2 / 5 : 480);
+    const auto label = [&](std::size_t i, const CString& path) {
+        QString text = metrics.elidedText(ToQt(path), Qt::ElideMiddle, nMaxWidth);
         text.replace('&', QStringLiteral("&&"));
         return QStringLiteral("&%1 %2").arg(i + 1).arg(text);
     };
+    pMenu->setToolTipsVisible(true);
     pFirst->setText(label(0, m_recentFiles[0]));
+    pFirst->setToolTip(ToQt(m_recentFiles[0]));
     pCmdUI->Enable(TRUE);
-    QMenu* pMenu = pMenuUI->m_pMenu;
     const QList<QAction*> actions = pMenu->actions();
     const qsizetype nAt = actions.indexOf(pFirst);
     QAction* pBefore = nAt + 1 < actions.size() ? actions[nAt + 1] : nullptr;
     for (std::size_t i = 1; i < m_recentFiles.size(); ++i) {
         QAction* pAction = CreateCommandAction(pMenuUI->m_pFrame, pMenu, ID_FILE_MRU_FILE1 + static_cast<UINT>(i),
                                                label(i, m_recentFiles[i]));
+        pAction->setToolTip(ToQt(m_recentFiles[i]));
         // The entries after the first share its prompt unless they have their own.
         if (!vorlix::FindString(ID_FILE_MRU_FILE1 + static_cast<UINT>(i)))
             pAction->setStatusTip(pFirst->statusTip());

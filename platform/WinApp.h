@@ -51,8 +51,14 @@ public:
     // Nothing to do on this platform; returns TRUE.
     BOOL Enable3dControlsStatic() { return TRUE; }
     BOOL Enable3dControls() { return TRUE; }
-    // The settings file is <config>/<lpszRegistryKey>/<application name>.ini.
+    // The settings file is <config>/<lpszRegistryKey>/<application name>.ini, <config> being
+    // $XDG_CONFIG_HOME or ~/.config. A path there that is not a regular file (a FIFO, a folder)
+    // is left alone: the settings are then the defaults, and a line on stderr says why.
     void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    // Takes the settings over from the file of an earlier key, when the current key has none yet.
+    void AdoptProfile(LPCTSTR lpszFormerRegistryKey);
+    // The settings file's path (which need not exist).
+    CString GetProfilePath() const;
     // Reads the recent-file list (nMaxMRU entries) and the preview page count.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     void SaveStdProfileSettings();
@@ -79,10 +85,13 @@ public:
     int m_nNumPreviewPages = 0;
 
     // Shows the file dialog; TRUE with the chosen name in fileName. A save dialog (bOpenFileDialog
-    // FALSE) proposes the name fileName holds and adds the template's extension to a name that
-    // has none.
+    // FALSE) proposes the name fileName holds, adds the first extension of its filter to a name
+    // that has none, and asks before replacing a file only with OFN_OVERWRITEPROMPT in lFlags.
+    // The filter is lpszFilter ("Name|*.a;*.b|Name|*||", as the file dialogs of the platform take
+    // it) or else the template's type, and "Alle Dateien" after it. A dialog without a folder in
+    // the proposed name starts in the folder last chosen, which the profile keeps.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
-                          CDocTemplate* pTemplate);
+                          CDocTemplate* pTemplate, LPCTSTR lpszFilter = nullptr);
 
     void OnFileNew();
     void OnFileOpen();
@@ -122,6 +131,20 @@ PromptFileNameHook AfxSetPromptFileNameHook(PromptFileNameHook hook);
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
+// The name and version of the toolkit the program runs with, as "Qt 6.4.2".
+CString AfxGetToolkitVersion();
+
+// Places a window the application opens (a dialog or a frame owned by the main window): where it
+// was when last hidden or closed, which the profile keeps under lpszName; else beside the main
+// window where the screen has room, else cascaded over the main window's picture, a step further
+// for each window of that name still shown. Always within the available area of the screen and no
+// larger than it. From then on its place is remembered whenever it is hidden or closed. A window
+// sized to what it shows passes bRememberSize FALSE: it comes back to its place at its own size.
+void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize = TRUE);
+
+// Runs fn from the message loop once the message being handled (and any posted before) is done;
+// also inside a modal loop, as posted messages are. Without a running application it never runs.
+void AfxPostCall(std::function<void()> fn);
 
 // The program's entry: starts Qt (German translations, the modal message box), runs the
 // application object's InitInstance and event loop. Returns the process exit code.

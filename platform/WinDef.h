@@ -48,14 +48,29 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;
+// A trackbar that the user moved tells the window that holds it: wParam is
+// MAKEWPARAM(TB_THUMBTRACK or TB_ENDTRACK, position), lParam the trackbar's HWND.
+inline constexpr UINT WM_HSCROLL = 0x0114;
+inline constexpr UINT TB_THUMBTRACK = 5;
+inline constexpr UINT TB_ENDTRACK = 8;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+inline constexpr UINT WM_KEYDOWN = 0x0100;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_DROPFILES = 0x0233;
+// File dialog flags: a save dialog asks before it replaces a file only with OFN_OVERWRITEPROMPT.
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+
+// F1 while a menu item is highlighted or the pointer rests on a bar button: sent to the main
+// frame with lParam the command id of that item or button. A frame that handles it returns TRUE;
+// otherwise F1 goes to the accelerators as any key does.
+inline constexpr UINT WM_COMMANDHELP = 0x0365;
 inline constexpr UINT WM_USER = 0x0400;
 
-// Command notification codes. BN_CLICKED shares 0 with a plain command, as on the original
-// platform, so ON_BN_CLICKED and ON_COMMAND of the same id are the same entry.
+// Command notification codes. BN_CLICKED shares 0 with a plain command, so ON_BN_CLICKED and
+// ON_COMMAND of the same id are the same entry.
 inline constexpr UINT CN_COMMAND = 0;
 inline constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFFu;
 inline constexpr UINT BN_CLICKED = 0;
@@ -68,6 +83,9 @@ inline constexpr UINT MK_LBUTTON = 0x0001;
 inline constexpr UINT MK_RBUTTON = 0x0002;
 inline constexpr UINT MK_SHIFT = 0x0004;
 inline constexpr UINT MK_CONTROL = 0x0008;
+// WM_MOUSEWHEEL: the MK_ flags in the low word of wParam, the distance turned in the high word
+// (signed; WHEEL_DELTA per notch, away from the user positive).
+inline constexpr int WHEEL_DELTA = 120;
 constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(l))); }
 constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(l))); }
 
@@ -128,8 +146,48 @@ constexpr BYTE GetRValue(COLORREF rgb) { return static_cast<BYTE>(rgb & 0xFF); }
 constexpr BYTE GetGValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF rgb) { return static_cast<BYTE>((rgb >> 16) & 0xFF); }
 
-// Mapping modes.
+// Mapping modes: MM_TEXT, one logical unit per device unit; MM_ANISOTROPIC, logical units scaled
+// by the viewport extent over the window extent (SetWindowExt, SetViewportExt).
 inline constexpr int MM_TEXT = 1;
+inline constexpr int MM_ANISOTROPIC = 8;
+
+// Background modes of text output.
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+
+// DrawText formats.
+inline constexpr UINT DT_TOP = 0x0000;
+inline constexpr UINT DT_LEFT = 0x0000;
+inline constexpr UINT DT_CENTER = 0x0001;
+inline constexpr UINT DT_RIGHT = 0x0002;
+inline constexpr UINT DT_VCENTER = 0x0004;
+inline constexpr UINT DT_SINGLELINE = 0x0020;
+inline constexpr UINT DT_WORDBREAK = 0x0010;
+inline constexpr UINT DT_CALCRECT = 0x0400;
+inline constexpr UINT DT_NOPREFIX = 0x0800;
+
+// GetDeviceCaps.
+inline constexpr int HORZRES = 8;
+inline constexpr int VERTRES = 10;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+
+// GetClipBox.
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+
+// GetSysColor: the colours of the style in use.
+inline constexpr int COLOR_WINDOW = 5;
+inline constexpr int COLOR_WINDOWTEXT = 8;
+inline constexpr int COLOR_APPWORKSPACE = 12;
+inline constexpr int COLOR_HIGHLIGHT = 13;
+inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNFACE = 15;
+inline constexpr int COLOR_BTNSHADOW = 16;
+inline constexpr int COLOR_GRAYTEXT = 17;
+
+// The screen's pixel density that one logical pixel per screen pixel means (GetDpiForWindow).
+inline constexpr UINT USER_DEFAULT_SCREEN_DPI = 96;
 
 // Creation parameters handed to OnCreate.
 struct CREATESTRUCT {
@@ -175,6 +233,12 @@ inline constexpr WORD VK_DOWN = 0x28;
 inline constexpr WORD VK_INSERT = 0x2D;
 inline constexpr WORD VK_DELETE = 0x2E;
 inline constexpr WORD VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F24
+inline constexpr WORD VK_ADD = 0x6B;       // the keypad's +
+inline constexpr WORD VK_SUBTRACT = 0x6D;  // the keypad's -
+// The key that types + (and, on a US keyboard, =); an accelerator on it takes either character,
+// with or without Shift, since the layout decides which of them needs Shift.
+inline constexpr WORD VK_OEM_PLUS = 0xBB;
+inline constexpr WORD VK_OEM_MINUS = 0xBD;
 
 // Menu item flags of a menu resource.
 inline constexpr UINT MF_STRING = 0x0000;

@@ -12,14 +12,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPaintEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 using namespace vorlix::internal;
@@ -57,21 +60,55 @@ protected:
             SendMouse(WM_LBUTTONDOWN, event);
         QWidget::mousePressEvent(event);
     }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        // Qt grabs the pointer for the widget a button went down on: the release comes here
+        // wherever it happens.
+        if (event->button() == Qt::LeftButton)
+            SendMouse(WM_LBUTTONUP, event);
+        QWidget::mouseReleaseEvent(event);
+    }
     void leaveEvent(QEvent* event) override {
         if (m_pWnd && m_pWnd->GetSafeHwnd())
             m_pWnd->SendMessage(WM_MOUSELEAVE);
         QWidget::leaveEvent(event);
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (m_pWnd && m_pWnd->GetSafeHwnd() && SendKeyDown(m_pWnd, event))
+            return;
+        QWidget::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        if (m_pWnd && m_pWnd->GetSafeHwnd() && SendMouseWheel(m_pWnd, event, ClientPoint(event->position().toPoint())))
+            return;
+        // Left to the default: a client area that scrolls hands the wheel to its scroll area
+        // itself (Qt passes a wheel event on to the parent only when it came from the system).
+        if (parentWidget() && qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget())) {
+            QWidget* pViewport = parentWidget();
+            QWheelEvent copy(mapTo(pViewport, event->position()), event->globalPosition(), event->pixelDelta(),
+                             event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                             event->inverted(), event->source());
+            QCoreApplication::sendEvent(pViewport, &copy);
+            event->setAccepted(copy.isAccepted());
+            return;
+        }
+        QWidget::wheelEvent(event);
+    }
 
 private:
+    // A point of this widget in client coordinates: a client area that scrolls (a scroll view's
+    // canvas) counts from the top left of what shows, as GetClientRect does.
+    QPoint ClientPoint(QPoint pt) const {
+        if (parentWidget() && qobject_cast<const QAbstractScrollArea*>(parentWidget()->parentWidget()))
+            return mapTo(parentWidget(), pt);
+        return pt;
+    }
+
     // The position in client coordinates: a client area that scrolls (a scroll view's canvas)
     // counts from the top left of what shows, as GetClientRect does.
     void SendMouse(UINT message, const QMouseEvent* event) {
         if (!m_pWnd || !m_pWnd->GetSafeHwnd())
             return;
-        QPoint pt = event->position().toPoint();
-        if (parentWidget() && qobject_cast<const QAbstractScrollArea*>(parentWidget()->parentWidget()))
-            pt = mapTo(parentWidget(), pt);
+        const QPoint pt = ClientPoint(event->position().toPoint());
         UINT nFlags = 0;
         if (event->buttons() & Qt::LeftButton)
             nFlags |= MK_LBUTTON;
@@ -167,6 +204,69 @@ void SetClientWidget(CWnd* pWnd, QWidget* pClient) {
 }
 
 QWidget* CreateClientWidget(CWnd* pWnd, QWidget* pParent) { return new ClientWidget(pWnd, pParent); }
+
+WORD VirtualKeyOf(int nQtKey) {
+    if (nQtKey >= Qt::Key_A && nQtKey <= Qt::Key_Z)
+        return static_cast<WORD>('A' + (nQtKey - Qt::Key_A));
+    if (nQtKey >= Qt::Key_0 && nQtKey <= Qt::Key_9)
+        return static_cast<WORD>('0' + (nQtKey - Qt::Key_0));
+    if (nQtKey >= Qt::Key_F1 && nQtKey <= Qt::Key_F24)
+        return static_cast<WORD>(VK_F1 + (nQtKey - Qt::Key_F1));
+    switch (nQtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return VK_OEM_PLUS;
+    case Qt::Key_Minus: return VK_OEM_MINUS;
+    default: return 0;
+    }
+}
+
+bool SendKeyDown(CWnd* pWnd, const QKeyEvent* pEvent) {
+    const WORD nKey = VirtualKeyOf(pEvent->key());
+    if (nKey == 0)
+        return false;
+    CWndImpl* impl = WndAccess::Impl(pWnd);
+    impl->m_bDefaultInput = false;
+    const UINT nRepeat = pEvent->isAutoRepeat() ? 2u : 1u;
+    pWnd->SendMessage(WM_KEYDOWN, nKey, MAKELPARAM(nRepeat, 0));
+    return !impl->m_bDefaultInput;
+}
+
+bool SendMouseWheel(CWnd* pWnd, const QWheelEvent* pEvent, QPoint ptClient) {
+    const int nDelta = std::clamp(pEvent->angleDelta().y(), -32768, 32767);
+    if (nDelta == 0)
+        return false;
+    UINT nFlags = 0;
+    if (pEvent->buttons() & Qt::LeftButton)
+        nFlags |= MK_LBUTTON;
+    if (pEvent->buttons() & Qt::RightButton)
+        nFlags |= MK_RBUTTON;
+    if (pEvent->modifiers() & Qt::ShiftModifier)
+        nFlags |= MK_SHIFT;
+    if (pEvent->modifiers() & Qt::ControlModifier)
+        nFlags |= MK_CONTROL;
+    CWndImpl* impl = WndAccess::Impl(pWnd);
+    impl->m_bDefaultInput = false;
+    pWnd->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, static_cast<UINT>(static_cast<WORD>(nDelta))),
+                      MAKELPARAM(static_cast<UINT>(static_cast<WORD>(ptClient.x())),
+                                 static_cast<UINT>(static_cast<WORD>(ptClient.y()))));
+    return !impl->m_bDefaultInput;
+}
 
 void PaintWnd(CWnd* pWnd, QPainter& painter) {
     CWndImpl* impl = WndAccess::Impl(pWnd);
@@ -286,6 +386,8 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
     QWidget* pParent = ClientWidgetOf(pParentWnd);
     QWidget* pWidget = CreateClientWidget(this, pParent);
     pWidget->setGeometry(cs.x, cs.y, std::max(cs.cx, 0), std::max(cs.cy, 0));
+    if (dwStyle & WS_TABSTOP)
+        pWidget->setFocusPolicy(Qt::StrongFocus);
     AttachWidget(this, pWidget, static_cast<int>(nID));
     if (lpszWindowName)
         SetWindowText(lpszWindowName);
@@ -656,6 +758,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM, LPARAM lParam) {
             OnDropFiles(pFiles->data(), static_cast<int>(pFiles->size()));
         return 0;
     }
+    case WM_KEYDOWN:
+    case WM_MOUSEWHEEL:
+        m_pImpl->m_bDefaultInput = true;
+        return 0;
     default:
         return 0;
     }
@@ -667,7 +773,19 @@ void CWnd::OnTimer(UINT_PTR) {}
 void CWnd::OnClose() { DestroyWindow(); }
 void CWnd::OnMouseMove(UINT, CPoint) {}
 void CWnd::OnLButtonDown(UINT, CPoint) {}
+void CWnd::OnLButtonUp(UINT, CPoint) {}
 void CWnd::OnMouseLeave() {}
+void CWnd::OnKeyDown(UINT, UINT, UINT) { m_pImpl->m_bDefaultInput = true; }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    m_pImpl->m_bDefaultInput = true;
+    return FALSE;
+}
+
+UINT GetDpiForWindow(HWND hWnd) {
+    const QWidget* pWidget = reinterpret_cast<const QWidget*>(hWnd);
+    const qreal dRatio = pWidget ? pWidget->devicePixelRatioF() : qApp ? qApp->devicePixelRatio() : 1.0;
+    return static_cast<UINT>(std::lround(dRatio * USER_DEFAULT_SCREEN_DPI));
+}
 
 void CWnd::OnPaint() {
     // The default paint shows what was drawn through GetDC.

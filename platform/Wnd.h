@@ -25,6 +25,10 @@ struct WndAccess;
 
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
+// The pixel density of the screen the window is on, in dots per inch: USER_DEFAULT_SCREEN_DPI
+// (96) where one logical pixel is one screen pixel, 192 on a screen that shows two for each.
+UINT GetDpiForWindow(HWND hWnd);
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
@@ -113,10 +117,20 @@ protected:
     void OnClose();
     void OnPaint();
     // The pointer over the client area (every window's client area reports it, without
-    // TrackMouseEvent: leaving it always sends WM_MOUSELEAVE). Defaults do nothing.
+    // TrackMouseEvent: leaving it always sends WM_MOUSELEAVE). Defaults do nothing. From a
+    // WM_LBUTTONDOWN to its WM_LBUTTONUP the window has the pointer to itself, as after
+    // SetCapture: the moves of a drag (MK_LBUTTON) and the release come to it also beyond its
+    // client area, at points that may be negative or past its size.
     void OnMouseMove(UINT nFlags, CPoint point);
     void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
     void OnMouseLeave();
+    // A key pressed while the window has the focus (a plain window takes the focus when it is
+    // made with WS_TABSTOP, a scroll view's client area always). These defaults leave the key or
+    // the wheel to the window's own handling (a scroll view scrolls); a handler calls them for
+    // what it does not take.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
 
     DECLARE_MESSAGE_MAP()
 

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those that are missing.
-# Usage: scripts/deps.sh [build|run|look|bench|fuzz|measure|package|debcheck|locale] ...
+# Usage: scripts/deps.sh [build|run|look|pdf|bench|fuzz|measure|package|debcheck|locale] ...
 # "locale" also generates the German locale de_DE.UTF-8 that the tests run under once more.
 set -euo pipefail
 
 german=0
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev
+          libspng-dev libturbojpeg0-dev libtiff-dev  # the PNG, JPEG and TIFF readers
+          libjpeg-dev  # the tests write a JPEG coded in RGB through libjpeg
           desktop-file-utils)  # the install test validates the desktop entry
 for what in "$@"; do
     case "$what" in
         build) ;;
         run) packages+=(xvfb xauth) ;;
-        look) packages+=(xvfb xauth imagemagick xdotool poppler-utils) ;;  # screenshots, printouts as PNG
+        look) packages+=(xvfb xauth imagemagick xdotool poppler-utils openbox) ;;  # screenshots with a window manager, printouts as PNG
+        pdf) packages+=(poppler-utils) ;;  # the printed-page tests read the PDF back
         bench) packages+=(libopencv-dev) ;;
         fuzz) packages+=(clang libclang-rt-dev) ;;
         measure) packages+=(time) ;;

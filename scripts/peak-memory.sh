@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Measures with /usr/bin/time the peak memory of refusing each hostile bitmap of
-# tests/platform/core/HostileBmp.h (files that describe pictures of hundreds of megabytes and
-# more), by the workbench's loader and by vorlix-cli, and fails when one takes LIMIT_KB or more
-# (default 16 MiB): they must be refused from their headers. Uses an existing build.
+# Measures with /usr/bin/time the peak memory of refusing each hostile file of
+# tests/platform/core/HostileBmp.h and HostileImages.h (BMP, PNG, JPEG, TIFF, PGM and PPM files
+# of a few dozen bytes that describe pictures of hundreds of megabytes and more), by the
+# workbench's loader and by vorlix-cli, and fails when one takes LIMIT_KB or more (default
+# 16 MiB): they must be refused from their headers. Uses an existing build.
 # Usage: scripts/peak-memory.sh [BUILD_DIR] [LIMIT_KB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,7 @@ scripts/deps.sh measure
 
 build=${1:-build}
 limit_kb=${2:-16384}
-probe=$build/tests/platform/core/hostile_bmp_probe
+probe=$build/tests/platform/core/hostile_image_probe
 tool=$build/tools/vorlix-cli/vorlix-cli
 for program in "$probe" "$tool"; do
     [ -x "$program" ] || { echo "peak-memory: no $program; build the tests first" >&2; exit 2; }

@@ -6,7 +6,7 @@
 # detection).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build locale
+scripts/deps.sh build locale pdf
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen

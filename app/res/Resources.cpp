@@ -4,6 +4,7 @@
 
 #include "app/res/Resources.h"
 
+#include "app/CommandTable.h"
 #include "app/Resource.h"
 #include "platform/Afx.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 void RegisterStrings() {
     AfxRegisterStrings({
-        {IDR_MAINFRAME, "Vorlix\n\nBitmap\nbmp\n.bmp\nVorlix.Document\nBitmap Document"},
+        // The open dialog's filter: every kind of picture the readers take.
+        {IDR_MAINFRAME, "Vorlix\n\nBild\nBilder\n.bmp;.png;.jpg;.jpeg;.tif;.tiff;.pgm;.ppm;.pnm\nVorlix.Document\nBild"},
         {AFX_IDS_APP_TITLE, "Vorlix"},
         {AFX_IDS_IDLEMESSAGE, "Bereit"},
         {ID_FILE_NEW, "Erstellt ein neues Dokument.\nNeu"},
@@ -36,10 +38,52 @@ void RegisterStrings() {
         {ID_VIEW_TOOLBAR, "Blendet die Symbolleiste ein oder aus.\nSymbolleiste ein-/ausschalten"},
         {ID_VIEW_STATUS_BAR, "Blendet die Statusleiste ein oder aus.\nStatusleiste ein-/ausschalten"},
         {ID_FILE_EXPORT, "Schreibt das angezeigte Bild in eine neue Datei.\nBild exportieren"},
-        {ID_EXTRAS_RECHENWEG, "Zeigt Schritt für Schritt, was eine Operation an einem Pixel rechnet.\nRechenweg"},
+        {ID_EXTRAS_ARITHMETIC, "Zeigt Schritt für Schritt, was eine Operation an einem Pixel rechnet.\nRechenweg"},
         {ID_EXTRAS_HISTOGRAM, "Zeigt das Histogramm des Arbeitsbilds.\nHistogramm"},
-        {ID_EXTRAS_PROTOKOLL, "Listet die Bildbefehle seit dem Laden als vorlix-cli-Aufruf.\nProtokoll"},
+        {ID_EXTRAS_COMMAND_LOG, "Listet die Bildbefehle seit dem Laden als vorlix-cli-Aufruf.\nProtokoll"},
+        {ID_EDIT_STEP_BACK, "Nimmt den letzten Bildbefehl zurück: die Datei wird neu gelesen und die Befehle davor "
+                            "werden wiederholt.\nSchritt zurück"},
+        {ID_EDIT_REDO, "Führt den zuletzt zurückgenommenen Bildbefehl wieder aus.\nWiederholen"},
+        {ID_HELP_OPERATION, "Zeigt, was eine Operation rechnet, mit einem Beispiel; F1 über einem Menüpunkt "
+                            "oder Knopf zeigt dessen Operation.\nHilfe zur Operation"},
         {IDS_EXPORT_TITLE, "Bild exportieren"},
+        {ID_SETTINGS, "Multiplikator der Filter, Binärisieren mit eigenem Schwellwert, Helligkeit und "
+                      "Kontrast.\nBildeinstellungen"},
+        {ID_SHOW_MATRIX, "Zeigt die Grauwerte der oberen linken 41 x 41 Pixel als Zahlen, wie sie jetzt "
+                         "sind.\nMatrix zeigen"},
+        {ID_CLOSE_IMAGE, "Schließt das Bild; \"Rückgängig\" lädt es wieder.\nSchließen"},
+        {IDC_FACTOR_SLIDER, "Multiplikator der Filter, Position / 100: wird er bewegt, liest Vorlix die Datei "
+                            "neu, wenn Befehle sonst mit einem anderen Multiplikator gerechnet wären.\n"
+                            "Multiplikator der Filter"},
+        {IDC_FACTOR_SPIN, "Der Multiplikator des Schiebereglers als Zahl, zum genauen Eingeben.\n"
+                          "Multiplikator genau"},
+        {IDC_FACTOR_LABEL, "Der Multiplikator, mit dem die Filter rechnen (x 1/9: der eigene jedes "
+                           "Filters).\nMultiplikator in Kraft"},
+    });
+    // Every command that runs an operation says what it computes, its name as the tooltip.
+    for (const ImageCommand& command : ImageCommands()) {
+        const OpRow& row = RowOf(command.kind);
+        AfxRegisterString(command.nID, std::string(row.pszPrompt) + "\n" + row.pszName);
+    }
+    // Looking at pixels.
+    AfxRegisterStrings({
+        {ID_VIEW_ZOOM_IN, "Vergrößert die Ansicht um eine Stufe.\nVergrößern"},
+        {ID_VIEW_ZOOM_OUT, "Verkleinert die Ansicht um eine Stufe.\nVerkleinern"},
+        {ID_VIEW_ZOOM_ACTUAL, "Zeigt jedes Bildpixel auf einem Bildschirmpixel (100 %).\nOriginalgröße"},
+        {ID_VIEW_ZOOM_FIT, "Wählt die größte Stufe, in der das ganze Bild ins Fenster passt.\nEinpassen"},
+        {ID_VIEW_BEFORE, "Zeigt das Bild, wie es aus der Datei geladen wurde, statt des bearbeiteten.\nVorher"},
+        {ID_VIEW_DIFFERENCE,
+         "Zeigt den Betrag der Differenz zwischen bearbeitetem und geladenem Bild, auf 0 bis 255 gestreckt.\nDifferenz"},
+        {ID_EXTRAS_NEIGHBOURHOOD, "Zeigt die Grauwerte um ein Pixel als Tabelle.\nPixelumgebung"},
+        // The panes' widest texts.
+        {ID_INDICATOR_ZOOM, "6400 %"},
+        {ID_INDICATOR_SHOWING, "DIFFERENZ"},
+    });
+    // Segments in colour and the line profile.
+    AfxRegisterStrings({
+        {ID_VIEW_SEGMENT_COLOURS, "Zeigt jedes Segment der letzten Komponentenerkennung in einer eigenen Farbe, nur auf "
+                                  "dem Bildschirm.\nSegmente farbig"},
+        {ID_EXTRAS_PROFILE, "Zeigt die Grauwerte entlang einer Linie, die Sie auf dem Bild ziehen.\nLinienprofil"},
     });
     // The six entries of the recent-file list share one prompt.
     for (UINT nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + 6; ++nID)
@@ -55,7 +99,7 @@ void RegisterMenu() {
             M{MF_STRING | MF_GRAYED, ID_FILE_SAVE, "S&peichern\tStrg+S", {}},
             M{MF_STRING | MF_GRAYED, ID_FILE_SAVE_AS, "Speichern &unter...", {}},
             M{MF_STRING, ID_FILE_EXPORT, "Bild e&xportieren...\tStrg+E", {}},
-            M{MF_STRING, ID_CLOSE_IMAGE, "&Schliessen", {}},
+            M{MF_STRING, ID_CLOSE_IMAGE, "&Schließen", {}},
             separator,
             M{MF_STRING, ID_FILE_PRINT, "&Drucken...\tStrg+P", {}},
             M{MF_STRING, ID_FILE_PRINT_PREVIEW, "Sei&tenansicht", {}},
@@ -67,11 +111,15 @@ void RegisterMenu() {
         }},
         M{MF_POPUP, 0, "&Bearbeiten", {
             M{MF_STRING, ID_EDIT_UNDO, "&Rückgängig\tStrg+Z", {}},
+            M{MF_STRING, ID_EDIT_STEP_BACK, "Schritt &zurück\tStrg+Rücktaste", {}},
+            M{MF_STRING, ID_EDIT_REDO, "&Wiederholen\tStrg+Y", {}},
             separator,
             M{MF_STRING, ID_SETTINGS, "&Bildeinstellungen...", {}},
             M{MF_STRING, ID_INVERT, "&Invertieren", {}},
             M{MF_STRING, ID_BINARIZE, "Binärisieren", {}},
+            M{MF_STRING, ID_BINARIZE_OTSU, "Binärisieren (&Otsu)", {}},
             M{MF_STRING, ID_STRETCH_GRAY, "&Lineares Dehnen der Graustufen", {}},
+            M{MF_STRING, ID_EQUALIZE, "&Histogrammausgleich", {}},
             separator,
             M{MF_STRING, ID_SHOW_MATRIX, "&Matrix zeigen\tStrg+M", {}},
             separator,
@@ -95,6 +143,10 @@ void RegisterMenu() {
             separator,
             M{MF_STRING, ID_SOBEL_HORIZONTAL, "&Sobeloperator horizontal", {}},
             M{MF_STRING, ID_SOBEL_VERTICAL, "Sobeloperator &vertikal", {}},
+            separator,
+            M{MF_STRING, ID_OWN_KERNEL, "&Eigene Faltmatrix...", {}},
+            M{MF_STRING, ID_MEDIAN3, "&Median 3x3", {}},
+            M{MF_STRING, ID_MEDIAN5, "Median &5x5", {}},
         }},
         M{MF_POPUP, 0, "Morphologie", {
             M{MF_STRING, ID_ERODE, "Erosion", {}},
@@ -102,13 +154,13 @@ void RegisterMenu() {
             M{MF_STRING, ID_OPENING, "Opening", {}},
             M{MF_STRING, ID_CLOSING, "Closing", {}},
             M{MF_STRING, ID_HIT_OR_MISS, "Alles oder Nichts", {}},
-            M{MF_STRING, ID_SKELETON, "Skelletierung", {}},
+            M{MF_STRING, ID_SKELETON, "Skelettierung", {}},
             M{MF_STRING, ID_THICKEN, "Verdickung", {}},
             M{MF_STRING, ID_BOUNDARY, "Detektion", {}},
         }},
         M{MF_POPUP, 0, "&Momente", {
-            M{MF_STRING, ID_MOMENT_AREA, "0-te Ordnung (Fläche)", {}},
-            M{MF_POPUP, 0, "1.-te Ordnung", {
+            M{MF_STRING, ID_MOMENT_AREA, "0. Ordnung (Fläche)", {}},
+            M{MF_POPUP, 0, "1. Ordnung", {
                 M{MF_STRING, ID_MOMENT_ROWS, "Zeilenanzahl", {}},
                 M{MF_STRING, ID_MOMENT_COLUMNS, "Spaltenanzahl", {}},
                 separator,
@@ -123,13 +175,29 @@ void RegisterMenu() {
         M{MF_POPUP, 0, "&Ansicht", {
             M{MF_STRING, ID_VIEW_TOOLBAR, "&Symbolleiste", {}},
             M{MF_STRING, ID_VIEW_STATUS_BAR, "S&tatusleiste", {}},
+            // Looking at pixels.
+            separator,
+            M{MF_STRING, ID_VIEW_ZOOM_IN, "Ver&größern\tStrg++", {}},
+            M{MF_STRING, ID_VIEW_ZOOM_OUT, "Ver&kleinern\tStrg+-", {}},
+            M{MF_STRING, ID_VIEW_ZOOM_ACTUAL, "&Originalgröße\tStrg+0", {}},
+            M{MF_STRING, ID_VIEW_ZOOM_FIT, "&Einpassen", {}},
+            separator,
+            M{MF_STRING, ID_VIEW_BEFORE, "&Vorher\tF8", {}},
+            M{MF_STRING, ID_VIEW_DIFFERENCE, "&Differenz\tUmschalt+F8", {}},
+            // Segments in colour.
+            M{MF_STRING, ID_VIEW_SEGMENT_COLOURS, "Segmente &farbig\tStrg+Umschalt+K", {}},
         }},
         M{MF_POPUP, 0, "&Extras", {
-            M{MF_STRING, ID_EXTRAS_RECHENWEG, "&Rechenweg...\tStrg+R", {}},
+            M{MF_STRING, ID_EXTRAS_ARITHMETIC, "&Rechenweg...\tStrg+R", {}},
             M{MF_STRING, ID_EXTRAS_HISTOGRAM, "&Histogramm\tStrg+H", {}},
-            M{MF_STRING, ID_EXTRAS_PROTOKOLL, "&Protokoll\tStrg+L", {}},
+            M{MF_STRING, ID_EXTRAS_COMMAND_LOG, "&Protokoll\tStrg+L", {}},
+            // Looking at pixels.
+            M{MF_STRING, ID_EXTRAS_NEIGHBOURHOOD, "Pixel&umgebung...\tStrg+U", {}},
+            // The line profile.
+            M{MF_STRING, ID_EXTRAS_PROFILE, "&Linienprofil", {}},
         }},
         M{MF_POPUP, 0, "&?", {
+            M{MF_STRING, ID_HELP_OPERATION, "&Hilfe zur Operation\tF1", {}},
             M{MF_STRING, ID_APP_ABOUT, "Inf&o über Vorlix...", {}},
         }},
     });
@@ -139,8 +207,10 @@ void RegisterAccelerators() {
     constexpr BYTE kCtrl = FVIRTKEY | FCONTROL | FNOINVERT;
     constexpr BYTE kShift = FVIRTKEY | FSHIFT | FNOINVERT;
     constexpr BYTE kAlt = FVIRTKEY | FALT | FNOINVERT;
+    constexpr BYTE kCtrlShift = FVIRTKEY | FCONTROL | FSHIFT | FNOINVERT;
     constexpr BYTE kPlain = FVIRTKEY | FNOINVERT;
     constexpr WORD kF6 = VK_F1 + 5;
+    constexpr WORD kF8 = VK_F1 + 7;
     auto cmd = [](UINT nID) { return static_cast<WORD>(nID); };
     AfxRegisterAccelerators(IDR_MAINFRAME, {
         {kCtrl, 'C', cmd(ID_EDIT_COPY)},
@@ -161,9 +231,23 @@ void RegisterAccelerators() {
         {kCtrl, 'Z', cmd(ID_EDIT_UNDO)},
         // The additions, on keys the table above leaves free.
         {kCtrl, 'E', cmd(ID_FILE_EXPORT)},
-        {kCtrl, 'R', cmd(ID_EXTRAS_RECHENWEG)},
+        {kCtrl, 'R', cmd(ID_EXTRAS_ARITHMETIC)},
         {kCtrl, 'H', cmd(ID_EXTRAS_HISTOGRAM)},
-        {kCtrl, 'L', cmd(ID_EXTRAS_PROTOKOLL)},
+        {kCtrl, 'L', cmd(ID_EXTRAS_COMMAND_LOG)},
+        {kCtrl, VK_BACK, cmd(ID_EDIT_STEP_BACK)},
+        {kCtrl, 'Y', cmd(ID_EDIT_REDO)},
+        {kPlain, VK_F1, cmd(ID_HELP_OPERATION)},
+        // Looking at pixels. F8 switches "Vorher" on and off (a key held down is no command).
+        {kCtrl, VK_OEM_PLUS, cmd(ID_VIEW_ZOOM_IN)},
+        {kCtrl, VK_ADD, cmd(ID_VIEW_ZOOM_IN)},
+        {kCtrl, VK_OEM_MINUS, cmd(ID_VIEW_ZOOM_OUT)},
+        {kCtrl, VK_SUBTRACT, cmd(ID_VIEW_ZOOM_OUT)},
+        {kCtrl, '0', cmd(ID_VIEW_ZOOM_ACTUAL)},
+        {kPlain, kF8, cmd(ID_VIEW_BEFORE)},
+        {kShift, kF8, cmd(ID_VIEW_DIFFERENCE)},
+        {kCtrl, 'U', cmd(ID_EXTRAS_NEIGHBOURHOOD)},
+        // Segments in colour: Ctrl+K labels, Ctrl+Shift+K shows the segments it found.
+        {kCtrlShift, 'K', cmd(ID_VIEW_SEGMENT_COLOURS)},
     });
 }
 
@@ -176,13 +260,18 @@ void RegisterBarsAndImages() {
 }
 
 void RegisterDialogs() {
-    AfxRegisterDialog(IDD_ABOUTBOX, {"Info über Vorlix", 235, 55, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
+    AfxRegisterDialog(IDD_ABOUTBOX, {"Info über Vorlix", 262, 82, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
                                      {DlgIcon(IDR_MAINFRAME, IDC_STATIC, 11, 17, 20, 20),
-                                      DlgText("Vorlix Version 1.0", IDC_STATIC, 40, 10, 119, 8, SS_NOPREFIX),
-                                      DlgDefPushButton("OK", IDOK, 178, 7, 50, 14, WS_GROUP)}});
+                                      DlgText("Vorlix Version " VORLIX_VERSION, IDC_STATIC, 40, 10, 150, 8, SS_NOPREFIX),
+                                      DlgText("Werkbank für die digitale Bildverarbeitung im Unterricht", IDC_STATIC,
+                                              40, 22, 215, 8, SS_NOPREFIX),
+                                      // The toolkit's version is the one the program runs with.
+                                      DlgText("", IDC_ABOUT_TOOLKIT, 40, 36, 215, 16, SS_NOPREFIX),
+                                      DlgText("© 2026 Vorlix-Team. Alle Rechte vorbehalten.", IDC_STATIC, 40, 56, 215, 8, SS_NOPREFIX),
+                                      DlgDefPushButton("OK", IDOK, 205, 7, 50, 14, WS_GROUP)}});
 
     // The filter bar: listed in tab order, which is not the order on screen.
-    AfxRegisterDialog(IDR_MAINFRAME, {"", 480, 19, WS_CHILD, 0,
+    AfxRegisterDialog(IDR_MAINFRAME, {"", 590, 19, WS_CHILD, 0,
                                       {DlgPushButton("Hochpass", ID_HIGHPASS, 44, 3, 41, 13),
                                        DlgPushButton("Tiefpass", ID_LOWPASS, 5, 3, 38, 13),
                                        DlgPushButton("NO", ID_EDGE_NORTHEAST, 165, 3, 16, 13),
@@ -193,8 +282,9 @@ void RegisterDialogs() {
                                        DlgPushButton("Sobel H", ID_SOBEL_HORIZONTAL, 255, 3, 37, 13),
                                        DlgText("Faktor für\nFaltmatrix:", IDC_STATIC, 339, 2, 31, 16),
                                        DlgText("Relief durch Kantenanhebung:", IDC_STATIC, 90, 1, 58, 16),
-                                       DlgTrackbar(IDC_FACTOR_SLIDER, 376, 6, 50, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
-                                       DlgText("x 1/9", IDC_FACTOR_LABEL, 427, 5, 19, 11),
+                                       DlgTrackbar(IDC_FACTOR_SLIDER, 376, 6, 136, 10, TBS_BOTH | TBS_NOTICKS | WS_TABSTOP),
+                                       DlgNumberBox(IDC_FACTOR_SPIN, 515, 3, 40, 13),
+                                       DlgText("x 1/9", IDC_FACTOR_LABEL, 558, 5, 30, 11),
                                        DlgPushButton("---", ID_VERTICAL_EDGES, 302, 3, 16, 13),
                                        DlgPushButton("|", ID_HORIZONTAL_EDGES, 319, 3, 15, 13)}});
 
@@ -213,15 +303,16 @@ void RegisterDialogs() {
                        {DlgDefPushButton("OK", IDOK, 138, 36, 47, 13),
                         DlgText("Faltmatrix Multiplikator:", IDC_STATIC, 7, 8, 82, 11),
                         DlgEdit(IDC_MULTIPLIER, 103, 7, 83, 12, ES_AUTOHSCROLL),
-                        DlgText("(auf 0 setzen, falls Standartwerte benutzt werden sollen)", IDC_STATIC, 7, 25, 179, 11),
+                        DlgText("(auf 0 setzen, falls Standardwerte benutzt werden sollen)", IDC_MULTIPLIER_NOTE, 7,
+                                22, 179, 12),
                         DlgTrackbar(IDC_THRESHOLD, 7, 63, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgText("Schwellwert:", IDC_STATIC, 7, 52, 160, 8),
-                        DlgPushButton("Update", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
+                        DlgText("Schwellwert:", IDC_THRESHOLD_CAPTION, 7, 52, 179, 8),
+                        DlgPushButton("Anwenden", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
                         DlgTrackbar(IDC_BRIGHTNESS, 7, 114, 179, 12, TBS_BOTH | WS_TABSTOP),
                         DlgTrackbar(IDC_CONTRAST, 7, 142, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgPushButton("Update", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
-                        DlgText("Helligkeit:", IDC_STATIC, 7, 102, 160, 8),
-                        DlgText("Kontrast:", IDC_STATIC, 7, 131, 160, 8)}});
+                        DlgPushButton("Anwenden", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
+                        DlgText("Helligkeit:", IDC_BRIGHTNESS_CAPTION, 7, 102, 179, 8),
+                        DlgText("Kontrast:", IDC_CONTRAST_CAPTION, 7, 131, 179, 8)}});
 }
 
 void RegisterShapeDialogs() {
@@ -249,28 +340,85 @@ void RegisterShapeDialogs() {
                         DlgPushButton("Abbrechen", IDCANCEL, 113, 44, 50, 14)}});
 }
 
+void RegisterPixelDialogs() {
+    const RECT& t = g_rcNeighbourhoodTable;
+    AfxRegisterDialog(IDD_NEIGHBOURHOOD,
+                      {"Pixelumgebung", 380, 306, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("Größe:", IDC_STATIC, 7, 9, 24, 8),
+                        DlgComboBox(IDC_NEIGH_SIZE, 33, 7, 50, 13),
+                        DlgText("", IDC_NEIGH_PIXEL, 92, 9, 281, 8, SS_NOPREFIX),
+                        // The table lies in t, below these; a window of the dialog's own.
+                        DlgPushButton("Dem Zeiger folgen", IDC_NEIGH_FOLLOW, t.left, t.bottom + 5, 80, 14),
+                        DlgPushButton("Kopieren", IDC_NEIGH_COPY, t.right - 104, t.bottom + 5, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, t.right - 50, t.bottom + 5, 50, 14)}});
+}
+
+void RegisterProfileDialog() {
+    const RECT& p = g_rcProfilePlot;
+    AfxRegisterDialog(IDD_PROFILE,
+                      {"Linienprofil", 400, 249, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("", IDC_PROFILE_HEADING, p.left, 7, p.right - p.left, 8, SS_NOPREFIX),
+                        // The plot lies in p, between these; a window of the dialog's own.
+                        DlgText("", IDC_PROFILE_VALUE, p.left, p.bottom + 4, p.right - p.left, 8, SS_NOPREFIX),
+                        DlgPushButton("Kopieren", IDC_PROFILE_COPY, p.right - 104, p.bottom + 21, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, p.right - 50, p.bottom + 21, 50, 14)}});
+}
+
+void RegisterKernelDialog() {
+    std::vector<DLGITEMRESOURCE> items = {
+        DlgText("Vorlage:", IDC_STATIC, 7, 9, 40, 8),
+        DlgComboBox(IDC_KERNEL_PRESET, 60, 7, 150, 13),
+        DlgText("Größe:", IDC_STATIC, 7, 27, 40, 8),
+        DlgComboBox(IDC_KERNEL_SIZE, 60, 25, 50, 13),
+        DlgText("Gewichte w, Zeile für Zeile (eine Position außerhalb des Bildes zählt mit dem Wert des "
+                "Mittelpunkts):",
+                IDC_STATIC, 7, 43, 214, 16),
+    };
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            items.push_back(DlgEdit(IDC_KERNEL_CELL_FIRST + 5 * r + c, 7 + 42 * c, 62 + 16 * r, 38, 12));
+    items.push_back(DlgText("Multiplikator F:", IDC_STATIC, 7, 146, 60, 8));
+    items.push_back(DlgEdit(IDC_KERNEL_FACTOR, 70, 144, 80, 12));
+    items.push_back(DlgText("Ausgaberegel:", IDC_STATIC, 7, 164, 60, 8));
+    items.push_back(DlgComboBox(IDC_KERNEL_RULE, 70, 162, 151, 13));
+    items.push_back(DlgText("Jeder Term (p × w) × F kommt zur Summe, zeilenweise; dann die Ausgaberegel.",
+                            IDC_KERNEL_NOTE, 7, 180, 214, 16));
+    items.push_back(DlgDefPushButton("OK", IDOK, 117, 200, 50, 14, WS_GROUP));
+    items.push_back(DlgPushButton("Abbrechen", IDCANCEL, 171, 200, 50, 14));
+    AfxRegisterDialog(IDD_KERNEL, {"Eigene Faltmatrix", 228, 221,
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 0, std::move(items)});
+}
+
 void RegisterTeachingDialogs() {
     constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
-    AfxRegisterDialog(IDD_RECHENWEG,
+    AfxRegisterDialog(IDD_ARITHMETIC,
                       {"Rechenweg", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
-                        DlgComboBox(IDC_RW_OPERATION, 50, 7, 150, 13),
+                        DlgComboBox(IDC_ARITH_OPERATION, 50, 7, 150, 13),
                         DlgText("Zeile:", IDC_STATIC, 7, 27, 24, 8),
-                        DlgEdit(IDC_RW_ROW, 32, 25, 34, 12),
+                        DlgEdit(IDC_ARITH_ROW, 32, 25, 34, 12),
                         DlgText("Spalte:", IDC_STATIC, 74, 27, 28, 8),
-                        DlgEdit(IDC_RW_COLUMN, 102, 25, 34, 12),
+                        DlgEdit(IDC_ARITH_COLUMN, 102, 25, 34, 12),
                         DlgText("Ein Klick auf das Bild wählt das Pixel.", IDC_STATIC, 146, 27, 200, 8),
                         DlgText("Schwellwert:", IDC_STATIC, 7, 45, 46, 8),
-                        DlgEdit(IDC_RW_THRESHOLD, 54, 43, 34, 12),
+                        DlgEdit(IDC_ARITH_THRESHOLD, 54, 43, 34, 12),
                         DlgText("Helligkeit:", IDC_STATIC, 98, 45, 40, 8),
-                        DlgEdit(IDC_RW_BRIGHTNESS, 139, 43, 34, 12),
+                        DlgEdit(IDC_ARITH_BRIGHTNESS, 139, 43, 34, 12),
                         DlgText("Kontrast:", IDC_STATIC, 183, 45, 36, 8),
-                        DlgEdit(IDC_RW_CONTRAST, 220, 43, 34, 12),
-                        DlgEdit(IDC_RW_TEXT, 7, 61, 386, 212, kOutput),
-                        DlgPushButton("Kopieren", IDC_RW_COPY, 289, 279, 50, 14),
+                        DlgEdit(IDC_ARITH_CONTRAST, 220, 43, 34, 12),
+                        DlgEdit(IDC_ARITH_TEXT, 7, 61, 386, 212, kOutput),
+                        DlgPushButton("Kopieren", IDC_ARITH_COPY, 289, 279, 50, 14),
                         DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
 
-    AfxRegisterDialog(IDD_PROTOKOLL,
+    AfxRegisterDialog(IDD_OPERATION_HELP,
+                      {"Hilfe zur Operation", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                       {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
+                        DlgComboBox(IDC_HELP_OPERATION, 50, 7, 200, 13),
+                        DlgEdit(IDC_HELP_TEXT, 7, 25, 386, 248, kOutput),
+                        DlgPushButton("Kopieren", IDC_HELP_COPY, 289, 279, 50, 14),
+                        DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
+
+    AfxRegisterDialog(IDD_COMMAND_LOG,
                       {"Protokoll", 360, 222, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Bildbefehle seit dem Laden der Datei, als vorlix-cli-Operationen:", IDC_STATIC, 7, 7,
                                 346, 8),
@@ -292,4 +440,7 @@ void RegisterVorlixResources() {
     RegisterDialogs();
     RegisterShapeDialogs();
     RegisterTeachingDialogs();
+    RegisterKernelDialog();
+    RegisterPixelDialogs();
+    RegisterProfileDialog();
 }

@@ -14,7 +14,9 @@
 #include "app/Vorlix.h"
 #include "app/VorlixDoc.h"
 #include "app/VorlixView.h"
-#include "app/TeachingWnds.h"
+#include "app/ArithmeticDlg.h"
+#include "app/CommandLogDlg.h"
+#include "app/HistogramWnd.h"
 #include "app/res/Resources.h"
 #include "engine/FilterClass.h"
 #include "platform/core/BmpCodec.h"
@@ -167,27 +169,29 @@ void BM_ViewRepaint(benchmark::State& state) {
         g_pView->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void BM_UpdateBitmap(benchmark::State& state) {
-    for (auto _ : state)
-        g_pView->UpdateBitmap(g_pFilter);
-}
-
 // Opens or closes the Rechenweg, the histogram and the Protokoll.
 void SetTeachingWindows(bool bOpen) {
     if (bOpen) {
-        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_RECHENWEG, 0);
-        auto* pCombo = static_cast<CComboBox*>(Frame()->m_pRechenwegDlg->GetDlgItem(IDC_RW_OPERATION));
-        pCombo->SetCurSel(static_cast<int>(ExplainOp::StretchGray));
-        Frame()->m_pRechenwegDlg->SetPixel(600, 600);
+        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_ARITHMETIC, 0);
+        auto* pCombo = static_cast<CComboBox*>(Frame()->m_pArithmeticDlg->GetDlgItem(IDC_ARITH_OPERATION));
+        // The list offers the explained rows of the operation table in its order.
+        int nIndex = 0;
+        for (const OpRow& row : OperationTable()) {
+            if (row.kind == OpKind::StretchGray)
+                break;
+            nIndex += row.pfnExplain ? 1 : 0;
+        }
+        pCombo->SetCurSel(nIndex);
+        Frame()->m_pArithmeticDlg->SetPixel(600, 600);
         Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_HISTOGRAM, 0);
-        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_PROTOKOLL, 0);
+        Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_COMMAND_LOG, 0);
     } else {
-        if (Frame()->m_pRechenwegDlg)
-            Frame()->m_pRechenwegDlg->ShowWindow(SW_HIDE);
-        if (Frame()->m_pProtokollDlg)
-            Frame()->m_pProtokollDlg->ShowWindow(SW_HIDE);
-        if (CHistogramWnd::s_pOpen)
-            CHistogramWnd::s_pOpen->DestroyWindow();
+        if (Frame()->m_pArithmeticDlg)
+            Frame()->m_pArithmeticDlg->ShowWindow(SW_HIDE);
+        if (Frame()->m_pCommandLogDlg)
+            Frame()->m_pCommandLogDlg->ShowWindow(SW_HIDE);
+        if (Frame()->m_pHistogramWnd)
+            Frame()->m_pHistogramWnd->ShowWindow(SW_HIDE);
     }
     QCoreApplication::processEvents();
 }
@@ -210,14 +214,16 @@ void ShellCommandWithWindows(benchmark::State& state, UINT nID) {
 
 // What the histogram adds to a command: counting the 1.44 million pixels again.
 void BM_HistogramCount(benchmark::State& state) {
-    CHistogramWnd* pWnd = CHistogramWnd::Show(Frame());
+    Frame()->SendMessage(WM_COMMAND, ID_EXTRAS_HISTOGRAM, 0);
+    CHistogramWnd* pWnd = Frame()->m_pHistogramWnd;
+    CVorlixDoc& doc = *Frame()->Document();
     std::array<std::uint64_t, 256> counts{};
     for (auto _ : state) {
-        pWnd->ImageChanged();
+        pWnd->OnPictureChanged(doc);
         pWnd->Counts(counts);
         benchmark::DoNotOptimize(counts[0]);
     }
-    pWnd->DestroyWindow();
+    pWnd->ShowWindow(SW_HIDE);
     QCoreApplication::processEvents();
 }
 
@@ -225,7 +231,10 @@ void BM_HistogramCount(benchmark::State& state) {
 void BM_WindowsCatchUp(benchmark::State& state) {
     SetTeachingWindows(true);
     for (auto _ : state) {
-        Frame()->SendMessage(WM_VORLIX_IMAGECHANGED, 0, 0);
+        CVorlixDoc& doc = *Frame()->Document();
+        Frame()->m_pArithmeticDlg->OnPictureChanged(doc);
+        Frame()->m_pHistogramWnd->OnPictureChanged(doc);
+        Frame()->m_pCommandLogDlg->OnPictureChanged(doc);
         QCoreApplication::processEvents();
     }
     SetTeachingWindows(false);
@@ -248,7 +257,6 @@ BENCHMARK(BM_EngineBuild)->Name("Engine/Build")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellSliderReload)->Name("Shell/SliderReload")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameRepaint)->Name("Part/FrameRepaint")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewRepaint)->Name("Part/ViewRepaint")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateBitmap)->Name("Part/UpdateBitmap")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistogramCount)->Name("Part/HistogramCount")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowsCatchUp)->Name("Part/WindowsCatchUp")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowsLowPass)->Name("WithWindows/LowPass")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

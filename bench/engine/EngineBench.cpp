@@ -24,7 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -213,8 +215,35 @@ struct EngineRow {
     EngineOperation operation;
 };
 
-// The operations that have an OpenCV counterpart below, on every picture input.
+// Kernels of one's own, dense and with arbitrary weights: the multiplier is no power of two and
+// no weight a multiple of another by one, so every term takes its two products.
+CustomKernel ArbitraryKernel(int nSize) {
+    CustomKernel kernel;
+    kernel.nSize = nSize;
+    for (int i = 0; i < nSize * nSize; ++i)
+        kernel.weights[static_cast<std::size_t>(i)] = 0.0123 * (i - nSize * nSize / 2) + 0.001;
+    kernel.dFactor = 0.731;
+    return kernel;
+}
+
+const CustomKernel g_kernel3 = ArbitraryKernel(3);
+const CustomKernel g_kernel5 = ArbitraryKernel(5);
+
+const CustomKernel& Gauss5() {
+    for (const KernelPreset& preset : KernelPresets())
+        if (preset.kernel.nSize == 5)
+            return preset.kernel;
+    std::abort();
+}
+
+// The operations that have an OpenCV counterpart below, on every picture input and with each
+// choice of kernels.
 const EngineRow kPictureRows[] = {
+    {"Kernel3x3", [](CFilterClass& f) { f.ApplyKernel(g_kernel3); }},
+    {"Kernel5x5", [](CFilterClass& f) { f.ApplyKernel(g_kernel5); }},
+    {"Gauss5x5", [](CFilterClass& f) { f.ApplyKernel(Gauss5()); }},
+    {"Median3x3", [](CFilterClass& f) { f.Median(3); }},
+    {"Median5x5", [](CFilterClass& f) { f.Median(5); }},
     {"LowPassMean", &CFilterClass::LowPassMean},
     {"HighPassLaplace", &CFilterClass::HighPassLaplace},
     {"EdgeNorth", &CFilterClass::EdgeNorth},
@@ -331,8 +360,25 @@ cv::Mat InvertTable() {
 
 constexpr float kNinth = 0.11111111111111f;
 
+// The same kernel in single precision, w * f per weight.
+OpenCVOperation OwnKernel(const CustomKernel& kernel) {
+    cv::Mat k(kernel.nSize, kernel.nSize, CV_32F);
+    for (int i = 0; i < kernel.Count(); ++i)
+        k.at<float>(i / kernel.nSize, i % kernel.nSize) =
+            static_cast<float>(kernel.weights[static_cast<std::size_t>(i)] * kernel.dFactor);
+    return [k](const cv::Mat& src, cv::Mat& dst) {
+        cv::filter2D(src, dst, CV_8U, k, cv::Point(-1, -1), 0, cv::BORDER_REPLICATE);
+    };
+}
+
 // The counterparts of kPictureRows, by name.
 const std::pair<const char*, OpenCVOperation> kOpenCVRows[] = {
+    {"Kernel3x3", OwnKernel(g_kernel3)},
+    {"Kernel5x5", OwnKernel(g_kernel5)},
+    {"Gauss5x5", OwnKernel(Gauss5())},
+    // OpenCV repeats the border pixels; inside the picture the medians are the same.
+    {"Median3x3", [](const cv::Mat& src, cv::Mat& dst) { cv::medianBlur(src, dst, 3); }},
+    {"Median5x5", [](const cv::Mat& src, cv::Mat& dst) { cv::medianBlur(src, dst, 5); }},
     {"LowPassMean", Filter({1, 1, 1, 1, 1, 1, 1, 1, 1}, kNinth)},
     {"HighPassLaplace", Filter({0, -1, 0, -1, 4, -1, 0, -1, 0}, 1.0f)},
     {"EdgeNorth", Filter({1, 1, 1, 1, -2, 1, -1, -1, -1}, kNinth)},

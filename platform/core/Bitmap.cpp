@@ -1,6 +1,6 @@
 #include "platform/core/Bitmap.h"
 
-#include "platform/core/BmpCodec.h"
+#include "platform/core/PlaneLayout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,41 +10,49 @@
 
 namespace {
 
+// The last load's answer, per thread as the platform's own last-error value is.
+vorlix::image::ReadResult& LastResult() {
+    static thread_local vorlix::image::ReadResult s_result;
+    return s_result;
+}
+
 std::string& LastError() {
     static thread_local std::string s_strError;
     return s_strError;
 }
 
-// The working image's row stride, as the engine has it: it holds 8-bit bitmaps up to this width.
-constexpr std::int32_t g_nWorkingStride = 1200;
-constexpr std::uint64_t g_nWorkingPlanes = 3;
-
 } // namespace
 
 namespace vorlix {
 
-std::uint64_t LoadImageCost(std::int32_t nWidth, std::int32_t nHeight, std::uint16_t nBitsPerPixel) {
-    if (nWidth <= 0 || nHeight <= 0)
+std::uint64_t LoadImageCost(const image::Header& header) {
+    if (header.width <= 0 || header.height <= 0)
         return 0;
-    const auto w = static_cast<std::uint64_t>(nWidth);
-    const auto h = static_cast<std::uint64_t>(nHeight);
-    // Far beyond any limit; below it (and with a depth below 2^16) no product here overflows.
-    if (w * h > (std::uint64_t{1} << 40))
+    const auto w = static_cast<std::uint64_t>(header.width);
+    const auto h = static_cast<std::uint64_t>(header.height);
+    // Far beyond any limit; below it no product here overflows.
+    constexpr std::uint64_t nFar = std::uint64_t{1} << 40;
+    if (w * h > nFar || header.nDecoderBytes > nFar)
         return std::numeric_limits<std::uint64_t>::max();
-    const std::uint64_t nScanLines = static_cast<std::uint64_t>(Dib::StrideFor(nWidth, nBitsPerPixel)) * h;
-    std::uint64_t nCost = nScanLines;
-    if (nBitsPerPixel != 8)
-        nCost += 4 * w * h;
-    else if (nWidth <= g_nWorkingStride)
-        nCost += g_nWorkingPlanes * g_nWorkingStride * h + nScanLines + w * h;
-    return nCost;
+    const std::uint64_t nScanLines = static_cast<std::uint64_t>(Dib::StrideFor(header.width, 8)) * h;
+    const auto nPlanes = static_cast<std::uint64_t>(g_nPlaneCount * RowStrideFor(header.width)) * h;
+    // The last nScanLines: the copy of the picture as loaded that the first command keeps for
+    // "Vorher" and "Differenz".
+    return nScanLines + header.nDecoderBytes + nPlanes + nScanLines + w * h + nScanLines;
 }
 
-bmp::BmpError LoadImageAdmits(const bmp::Header& header) {
-    const std::uint64_t nCost = LoadImageCost(header.width, header.height, header.bitsPerPixel);
+image::ReadError LoadImageAdmits(const image::Header& header) {
+    const std::uint64_t nCost = LoadImageCost(header);
     const bool bBacked = nCost <= g_nLoadAlwaysBytes ||
                          (nCost + g_nLoadBytesPerFileByte - 1) / g_nLoadBytesPerFileByte <= header.nFileSize;
-    return bBacked && nCost <= g_nLoadMaxBytes ? bmp::BmpError::None : bmp::BmpError::TooLarge;
+    return bBacked && nCost <= g_nLoadMaxBytes ? image::ReadError::None : image::ReadError::TooLarge;
+}
+
+image::ReadResult LoadPicture(const std::string& path, Dib& out) {
+    image::ReadResult result = image::ReadGrey(path, out, LoadImageAdmits);
+    if (result.error == image::ReadError::TooLarge && result.header.width > 0)
+        result.nCost = LoadImageCost(result.header);
+    return result;
 }
 
 } // namespace vorlix
@@ -52,30 +60,29 @@ bmp::BmpError LoadImageAdmits(const bmp::Header& header) {
 HANDLE LoadImage(HINSTANCE /*hInst*/, LPCTSTR lpszName, UINT uType, int /*cx*/, int /*cy*/,
                  UINT fuLoad) {
     LastError().clear();
+    LastResult() = vorlix::image::ReadResult();
     if (uType != IMAGE_BITMAP || (fuLoad & LR_LOADFROMFILE) == 0 || lpszName == nullptr) {
         LastError() = "only bitmap files can be loaded";
+        LastResult().error = vorlix::image::ReadError::NotImage;
         return nullptr;
     }
     vorlix::Dib dib;
-    std::uint64_t nCost = 0;
-    const vorlix::bmp::BmpError error =
-        vorlix::bmp::ReadFile(lpszName, dib, [&nCost](const vorlix::bmp::Header& header) {
-            nCost = vorlix::LoadImageCost(header.width, header.height, header.bitsPerPixel);
-            return vorlix::LoadImageAdmits(header);
-        });
-    if (error != vorlix::bmp::BmpError::None) {
-        LastError() = vorlix::bmp::BmpErrorText(error);
-        if (error == vorlix::bmp::BmpError::TooLarge && nCost != 0)
-            LastError() += " (it would take " + std::to_string(nCost >> 20) + " MiB)";
+    LastResult() = vorlix::LoadPicture(lpszName, dib);
+    if (LastResult().error != vorlix::image::ReadError::None) {
+        LastError() = vorlix::image::EnglishText(LastResult());
         return nullptr;
     }
     auto* pDib = new (std::nothrow) vorlix::Dib(std::move(dib));
-    if (pDib == nullptr)
-        LastError() = vorlix::bmp::BmpErrorText(vorlix::bmp::BmpError::TooLarge);
+    if (pDib == nullptr) {
+        LastResult().error = vorlix::image::ReadError::TooLarge;
+        LastError() = vorlix::image::EnglishText(LastResult());
+    }
     return pDib;
 }
 
 const std::string& LoadImageLastError() { return LastError(); }
+
+const vorlix::image::ReadResult& LoadImageLastResult() { return LastResult(); }
 
 CBitmap::~CBitmap() { DeleteObject(); }
 

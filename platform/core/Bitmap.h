@@ -3,6 +3,7 @@
 
 #include "platform/core/BmpCodec.h"
 #include "platform/core/Dib.h"
+#include "platform/core/ImageFile.h"
 #include "platform/core/Types.h"
 
 #include <cstdint>
@@ -15,36 +16,48 @@ inline constexpr UINT LR_LOADFROMFILE = 0x0010;
 inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
 inline constexpr UINT LR_CREATEDIBSECTION = 0x2000;
 
-// Loads a bitmap file (fuLoad must hold LR_LOADFROMFILE) and returns a new bitmap that the caller
-// owns, or null. The bitmap keeps the file's own size, depth and colour table; cx and cy are
-// ignored. A bitmap beyond the workbench's limits (vorlix::LoadImageAdmits) is refused from its
-// headers, before its pixels are read. After a failure LoadImageLastError() says why, in one line.
+// Loads a picture file (fuLoad must hold LR_LOADFROMFILE) of any kind vorlix::image reads (BMP,
+// PNG, JPEG, TIFF, PGM/PPM) and returns a new 8-bit bitmap that the caller owns, or null: an
+// 8-bit BMP as it is (its own size and colour table), every other file as grey levels by the
+// rule of GreyRule.h with a table of 256 greys. cx and cy are ignored. A picture beyond the
+// workbench's limits (vorlix::LoadImageAdmits) is refused from its headers, before its pixels
+// are read. After a failure LoadImageLastError() says why, in one line of English; after any
+// call LoadImageLastResult() holds the whole answer (kind, reason, whether colour was turned
+// into grey), and vorlix::image::GermanText of it is the line the workbench shows.
 HANDLE LoadImage(HINSTANCE hInst, LPCTSTR lpszName, UINT uType, int cx, int cy, UINT fuLoad);
 const std::string& LoadImageLastError();
+const vorlix::image::ReadResult& LoadImageLastResult();
 
 namespace vorlix {
 
-// The workbench's limits. Any bitmap whose cost is at most g_nLoadAlwaysBytes opens; above that
+// The workbench's limits. Any picture whose cost is at most g_nLoadAlwaysBytes opens; above that
 // its cost may be at most g_nLoadBytesPerFileByte times its file's size, and never more than
-// g_nLoadMaxBytes. So a small file cannot make the workbench take much memory: a run-length file
-// of a few dozen bytes can describe a 16384 x 16384 picture, and an 8-bit strip one pixel wide
-// costs 900 times its file (a working image row is 3 x 1200 bytes, a file row 4). Real bitmaps
-// cost a few times their file at most (a 1-bit scan 33 times, on the screen in 32 bits): a
-// 61-megapixel 24-bit photo costs 422 MB, a 600 dpi A4 scan in 1 bit 143 MB, and every file of
-// the public BMP suite less than 1 MB.
+// g_nLoadMaxBytes. So a small file cannot make the workbench take much memory: a run-length BMP
+// or a PNG of a few hundred bytes can describe a picture of 100000 x 100000 pixels, and an 8-bit
+// strip one pixel wide costs 900 times its file (a working-image row is 3 x 1200 bytes, a file
+// row 4). Photos cost several times their file: a 12-megapixel JPEG or PNG about 80 MB (so its
+// file must hold 1.3 MB), a 61-megapixel 24-bit BMP 540 MB, every file of the public BMP suite
+// less than 1 MB.
 inline constexpr std::uint64_t g_nLoadAlwaysBytes = std::uint64_t{64} << 20;
 inline constexpr std::uint64_t g_nLoadBytesPerFileByte = 64;
 inline constexpr std::uint64_t g_nLoadMaxBytes = std::uint64_t{1} << 30;
 
-// The bytes the workbench takes for a bitmap: the bitmap itself; for a depth other than 8 the
-// 32-bit copy that is drawn on the screen (8-bit bitmaps are drawn from their own bits); for an
-// 8-bit bitmap at most 1200 pixels wide the working image (three planes of 1200 bytes a row) and
-// the two copies it is built from (the scan lines, the packed pixel rows).
-std::uint64_t LoadImageCost(std::int32_t nWidth, std::int32_t nHeight, std::uint16_t nBitsPerPixel);
+// The bytes the workbench takes for a picture with these headers: the 8-bit picture's scan
+// lines, what the reader takes besides while it decodes (header.nDecoderBytes: the file's pixels
+// at their own depth, the library's rows and buffers, a JPEG's whole file), the working image
+// (three planes of RowStrideFor(width) bytes a row, PlaneLayout.h), the two copies it is built
+// from (the scan lines, the packed pixel rows), and the copy of the picture as loaded that the
+// first command keeps for "Vorher" and "Differenz".
+std::uint64_t LoadImageCost(const image::Header& header);
 
-// BmpError::None when the workbench opens a bitmap with these headers, BmpError::TooLarge when
-// its cost is beyond the limits above.
-bmp::BmpError LoadImageAdmits(const bmp::Header& header);
+// ReadError::None when the workbench opens a picture with these headers, ReadError::TooLarge
+// when its cost is beyond the limits above.
+image::ReadError LoadImageAdmits(const image::Header& header);
+
+// Reads a picture file as LoadImage does, into out, under the workbench's limits; a refusal for
+// its size carries its cost (nCost). vorlix-cli reads its INPUT through this, so that the tool and
+// the workbench turn one file into the same pixels.
+image::ReadResult LoadPicture(const std::string& path, Dib& out);
 
 } // namespace vorlix
 

@@ -55,24 +55,22 @@ using Admit = std::function<BmpError(const Header&)>;
 // file is checked to hold uncompressed pixels, and before any memory is taken for the pixels; its
 // refusal is the read's result.
 BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit = {});
+// The same on a regular file already open for reading, nFileSize bytes long.
+BmpError ReadOpenFile(int fd, std::uint64_t nFileSize, Dib& out, const Admit& admit = {});
+// Decode with the caller's admission, asked as ReadFile asks it.
+BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, const Admit& admit);
 
 // Encodes an 8-bit palettised or a 24-bit bitmap, uncompressed, bottom-up, with a
 // BITMAPINFOHEADER. An 8-bit bitmap's table is written as held (ClrUsed = its size, at most 256);
 // an empty table is written as the 256-entry grey ramp. Other depths give BmpError::Unsupported,
 // a bitmap whose fields disagree with its buffers BmpError::BadHeader.
 BmpError Encode(const Dib& dib, std::vector<BYTE>& out);
-// Writes through a temporary file in the same folder and a rename, so that a failed write, or a
-// process ended by a signal while writing, leaves no file behind and never a half-written one.
-// The temporary is unnamed until just before the rename where the file system allows; while it
-// has a name, a handler removes it before the process ends by SIGHUP, SIGINT, SIGQUIT, SIGTERM,
-// SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU or SIGXFSZ. The first write installs that handler
-// for each of them still at its default action, and it ends the process by the same signal.
-// A symbolic link at path is written through: its target gets the new file and the link stays.
-// Other hard links of a replaced file keep the old content (the rename gives path a new file).
-// Anything but a regular file at the target is left alone (BmpError::Io). On BmpError::Io,
-// *pErrno (when given) says why: the errno of the call that failed (ENOSPC, EDQUOT, EPERM, EFBIG,
-// ...), EISDIR for a folder at the target and EEXIST for anything else there that is not a
-// regular file; 0 after any other result.
+// Encodes, then writes as vorlix::WriteFileAtomically does (platform/core/AtomicFile.h): the file
+// appears complete or not at all, also when a signal ends the process while it writes; a symbolic
+// link at path is written through; anything but a regular file at the target is left alone. On
+// BmpError::Io, *pErrno (when given) says why (the errno of the call that failed, EISDIR for a
+// folder at the target, EEXIST for anything else there that is not a regular file); 0 after any
+// other result.
 BmpError WriteFileAtomic(const std::string& path, const Dib& dib, int* pErrno = nullptr);
 
 } // namespace vorlix::bmp

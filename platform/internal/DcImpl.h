@@ -18,7 +18,16 @@ public:
     CBitmap* m_pSelected = nullptr;            // a memory DC's bitmap
     int m_nMapMode = MM_TEXT;
     CWnd* m_pWnd = nullptr;                    // the window whose retained image this DC draws into
-    QTransform m_viewport;                     // such a DC's own origin on the window's painter
+    QTransform m_viewport;                     // such a DC's own mapping on the window's painter
+    QPoint m_org;                              // the viewport origin (device units)
+    QSize m_windowExt{1, 1};                   // MM_ANISOTROPIC: logical units ...
+    QSize m_viewportExt{1, 1};                 // ... to device units
+    COLORREF m_clrText = 0x000000;
+    COLORREF m_clrBk = 0xFFFFFF;
+    int m_nBkMode = 2;                         // OPAQUE
+
+    // Logical units to device units, as the mapping mode, origin and extents say.
+    QTransform Mapping() const;
 };
 
 namespace vorlix::internal {

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLocale>
+#include <QValidator>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QFontMetrics>
@@ -51,6 +54,41 @@ void Notify(QWidget* pControl, UINT nCode) {
     const int nID = pCtrl->GetDlgCtrlID();
     pHolder->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(nID), nCode),
                          reinterpret_cast<LPARAM>(pCtrl->GetSafeHwnd()));
+}
+
+// Sends WM_HSCROLL from a trackbar the user moved to the window that holds it.
+void NotifyScroll(QSlider* pSlider, UINT nCode) {
+    CWnd* pCtrl = WndOf(pSlider);
+    CWnd* pHolder = WndOfAncestor(pSlider->parentWidget());
+    if (!pCtrl || !pHolder)
+        return;
+    pHolder->SendMessage(WM_HSCROLL, MAKEWPARAM(nCode, static_cast<UINT>(pSlider->value())),
+                         reinterpret_cast<LPARAM>(pCtrl->GetSafeHwnd()));
+}
+
+// A number field with arrows that shows a decimal point whatever the locale and takes a comma
+// as well, as typed on German keyboards.
+class NumberBox : public QDoubleSpinBox {
+public:
+    explicit NumberBox(QWidget* pParent) : QDoubleSpinBox(pParent) { setLocale(QLocale::c()); }
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override {
+        text.replace(u',', u'.');
+        return QDoubleSpinBox::validate(text, pos);
+    }
+    double valueFromText(const QString& text) const override {
+        QString pointed = text;
+        return QDoubleSpinBox::valueFromText(pointed.replace(u',', u'.'));
+    }
+};
+
+QWidget* MakeNumberBox(const DLGITEMRESOURCE&, QWidget* pParent) {
+    auto* pBox = new NumberBox(pParent);
+    pBox->setKeyboardTracking(false);
+    // valueChanged from code is blocked by CNumberBox, so what arrives here is the user's.
+    QObject::connect(pBox, &QDoubleSpinBox::valueChanged, pBox, [pBox] { Notify(pBox, EN_CHANGE); });
+    return pBox;
 }
 
 QWidget* MakePushButton(const DLGITEMRESOURCE& item, QWidget* pParent) {
@@ -103,14 +141,43 @@ void WidenCutStatics(const std::vector<QLabel*>& statics, const QWidget* pParent
     }
 }
 
+namespace {
+
+// Whether the font gives these characters one width, which is what makes columns line up. Some
+// fonts whose characters do have one width (Noto Sans Mono) do not call themselves fixed-pitch,
+// so the widths are measured instead of asking.
+bool LinesUpColumns(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int nWidth = metrics.horizontalAdvance(QLatin1Char('M'));
+    for (QChar ch : QStringLiteral("i0W. -"))
+        if (metrics.horizontalAdvance(ch) != nWidth)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QFont ColumnFont(int nPointSize) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (nPointSize > 0)
+        font.setPointSize(nPointSize);
+    if (LinesUpColumns(font))
+        return font;
+    // The system's fixed font is none: the first family on the machine that is.
+    for (const QString& family : QFontDatabase::families()) {
+        QFont candidate(family, font.pointSize());
+        if (LinesUpColumns(candidate))
+            return candidate;
+    }
+    return font;
+}
+
 QWidget* MakeEdit(const DLGITEMRESOURCE& item, QWidget* pParent) {
     if (item.dwStyle & ES_MULTILINE) {
         auto* pText = new QPlainTextEdit(pParent);
         pText->setReadOnly((item.dwStyle & ES_READONLY) != 0);
         pText->setLineWrapMode(QPlainTextEdit::NoWrap);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(pParent->font().pointSize() > 0 ? pParent->font().pointSize() : font.pointSize());
-        pText->setFont(font);
+        pText->setFont(ColumnFont(pParent->font().pointSize()));
         if (!(item.dwStyle & WS_BORDER))
             pText->setFrameShape(QFrame::NoFrame);
         return pText;
@@ -144,6 +211,9 @@ QWidget* MakeTrackbar(const DLGITEMRESOURCE& item, QWidget* pParent) {
     pSlider->setProperty(g_pszAutoTicks, (item.dwStyle & TBS_AUTOTICKS) != 0);
     pSlider->setRange(0, 100);  // a new trackbar's range
     UpdateSliderSteps(pSlider);
+    // CSliderCtrl blocks the signals of what code sets, so these are the user's moves.
+    QObject::connect(pSlider, &QSlider::valueChanged, pSlider,
+                     [pSlider] { NotifyScroll(pSlider, pSlider->isSliderDown() ? TB_THUMBTRACK : TB_ENDTRACK); });
     return pSlider;
 }
 
@@ -189,6 +259,10 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
             pWidget = MakeComboBox(item, pParent);
             pWnd = std::make_unique<CComboBox>();
             break;
+        case DlgItemKind::NumberBox:
+            pWidget = MakeNumberBox(item, pParent);
+            pWnd = std::make_unique<CNumberBox>();
+            break;
         }
         if (!pWnd)
             pWnd = std::make_unique<CWnd>();
@@ -201,7 +275,8 @@ void DialogControls::Build(const DIALOGRESOURCE& dialog, QWidget* pParent, Dialo
             pWidget->setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
 
         const bool bTakesFocus = item.kind == DlgItemKind::PushButton || item.kind == DlgItemKind::Edit ||
-                                 item.kind == DlgItemKind::Trackbar || item.kind == DlgItemKind::ComboBox;
+                                 item.kind == DlgItemKind::Trackbar || item.kind == DlgItemKind::ComboBox ||
+                                 item.kind == DlgItemKind::NumberBox;
         if (!bTakesFocus)
             pWidget->setFocusPolicy(Qt::NoFocus);
         else

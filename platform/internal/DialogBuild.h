@@ -19,6 +19,11 @@ namespace vorlix::internal {
 // template's point size.
 QFont DialogFont(const DIALOGRESOURCE& dialog);
 
+// The font of multi-line texts (ES_MULTILINE), whose columns of numbers must line up: one whose
+// letters, digits, blank and point all have the same width, at nPointSize (the system's size when
+// not above 0).
+QFont ColumnFont(int nPointSize);
+
 // Base units of a font as the Win32 platform measures them: the average width of the 52 Latin
 // letters, rounded, and the character height.
 DialogBaseUnits BaseUnitsOf(const QFont& font);

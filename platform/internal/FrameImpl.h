@@ -5,9 +5,11 @@
 #include "platform/FrameWnd.h"
 
 #include <QMainWindow>
+#include <QPageLayout>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -29,6 +31,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Escape closes a frame of the application's other than its main window, as it closes a
+    // dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The state of one menu item.
@@ -70,8 +75,20 @@ void SetCurrentCommandID(UINT nID);
 void SetPrintTarget(const QString& pdfFile, const QString& printerName);
 QString PrintTargetPdf();
 QString PrintTargetPrinter();
-// The printer chosen in File > Printer setup, used by later prints (empty: the default).
+// The printer used by later prints (empty: the default).
 void SetSetupPrinter(const QString& printerName);
+// The page chosen in File > Printer setup (paper, orientation, margins), used by later prints
+// and the print preview; none: the printer's own default.
+void SetPageSetup(const std::optional<QPageLayout>& layout);
+std::optional<QPageLayout> PageSetup();
+// Shows the page setup dialog (QPageSetupDialog) over pParent; true when the user chose a page.
+bool RunPageSetup(QWidget* pParent);
+// The page setup dialog's seam: when set, it answers in place of the dialog: it gets the page
+// as it is and returns true with the page chosen, false for cancel. Empty: the dialog again.
+void SetPageSetupHook(std::function<bool(QPageLayout&)> hook);
+// What went wrong in the last print that had nobody to ask (a print target set without a
+// dialog, as the command line does): "file: reason", or empty. Taking it clears it.
+QString TakePrintError();
 
 // The modal box that AfxWinMain installs as the AfxMessageBox handler.
 int GuiMessageBox(const std::string& text, UINT nType);

@@ -18,7 +18,9 @@
 
 #include <QPainter>
 
+class QKeyEvent;
 class QTimer;
+class QWheelEvent;
 
 class CWndImpl {
 public:
@@ -40,6 +42,7 @@ public:
     std::vector<CDC*> m_dcs;                // handed out by GetDC, not yet released
     std::unique_ptr<QPainter> m_pDcPainter; // on m_backing while m_dcs is not empty
     QPainter* m_pPaintPainter = nullptr;    // during WM_PAINT: the painter of the paint event
+    bool m_bDefaultInput = false;           // the key or wheel just sent was left to the default
 
     QWidget* Client() const { return m_pClient ? m_pClient : m_pWidget; }
     void OnWidgetDestroyed();
@@ -88,6 +91,13 @@ inline constexpr int g_nMaxRetainedExtent = 4096;
 void CoverRetained(CWnd* pWnd, const QRect& rcDevice);
 // The client area of the window (a plain frame's) scrolls over everything GetDC drew.
 void SetScrollsDrawing(CWnd* pWnd, bool bScrolls);
+
+// The virtual key of a Qt key (VK_LEFT, 'A', VK_F1 + n, VK_OEM_PLUS ...), 0 for one without.
+WORD VirtualKeyOf(int nQtKey);
+// Sends a key press as WM_KEYDOWN, or a wheel turn as WM_MOUSEWHEEL, to pWnd; false when the
+// window left it to the default (the caller passes the event on to Qt).
+bool SendKeyDown(CWnd* pWnd, const QKeyEvent* pEvent);
+bool SendMouseWheel(CWnd* pWnd, const QWheelEvent* pEvent, QPoint ptClient);
 
 // Converts between the layer's UTF-8 strings and Qt's.
 QString ToQt(LPCTSTR psz);

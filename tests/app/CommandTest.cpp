@@ -9,12 +9,16 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QFile>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMainWindow>
 #include <QToolBar>
 
+#include <functional>
 #include <map>
 
 namespace apptest {
@@ -123,7 +127,7 @@ TEST_F(WorkbenchTest, MenuKeyAndBarButtonRunTheirCommands) {
     QApplication::sendEvent(FrameWidget(), &press);
     ProcessPosted();
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].rfind("Es wurden insgesamt ", 0), 0u) << m_boxes[0];
+    EXPECT_NE(m_boxes[0].find(" insgesamt "), std::string::npos) << m_boxes[0];
 }
 
 // Both bars carry their buttons with their commands, in the order the user reads them.
@@ -206,10 +210,10 @@ TEST_F(WorkbenchTest, MenuItemsHaveTheirTextsAndPrompts) {
         UINT nID;
         const char* text;
     } items[] = {
-        {ID_FILE_OPEN, "Ö&ffnen...\tStrg+O"}, {ID_CLOSE_IMAGE, "&Schliessen"}, {ID_EDIT_UNDO, "&Rückgängig\tStrg+Z"},
+        {ID_FILE_OPEN, "Ö&ffnen...\tStrg+O"}, {ID_CLOSE_IMAGE, "&Schließen"}, {ID_EDIT_UNDO, "&Rückgängig\tStrg+Z"},
         {ID_SETTINGS, "&Bildeinstellungen..."}, {ID_SHOW_MATRIX, "&Matrix zeigen\tStrg+M"},
         {ID_LABEL_COMPONENTS, "Komponentenerkennung\tStrg+K"}, {ID_VERTICAL_EDGES, "&Vertikale Kanten hervorheben"},
-        {ID_MOMENT_AREA, "0-te Ordnung (Fläche)"}, {ID_APP_ABOUT, "Inf&o über Vorlix..."},
+        {ID_MOMENT_AREA, "0. Ordnung (Fläche)"}, {ID_APP_ABOUT, "Inf&o über Vorlix..."},
     };
     for (const auto& item : items) {
         QAction* pAction = MenuAction(Frame(), item.nID);
@@ -217,7 +221,65 @@ TEST_F(WorkbenchTest, MenuItemsHaveTheirTextsAndPrompts) {
         EXPECT_EQ(pAction->text().toStdString(), item.text);
     }
     EXPECT_EQ(MenuAction(Frame(), ID_FILE_OPEN)->statusTip().toStdString(), "Öffnet ein bestehendes Dokument.");
-    EXPECT_TRUE(MenuAction(Frame(), ID_INVERT)->statusTip().trimmed().isEmpty());
+    // Every item says in the status bar what it does; an image command what it computes, in the
+    // words of the operation table.
+    EXPECT_EQ(MenuAction(Frame(), ID_INVERT)->statusTip().toStdString(), RowOf(OpKind::Invert).pszPrompt);
+    EXPECT_EQ(MenuAction(Frame(), ID_VERTICAL_EDGES)->statusTip().toStdString(),
+              "Vertikale Kanten: Differenz zum Pixel darunter (Betrag); hebt waagrechte Kanten hervor.");
+}
+
+// No menu item and no bar button is left without its status prompt, and no button without its
+// tooltip.
+TEST_F(WorkbenchTest, EveryMenuItemAndButtonSaysWhatItDoes) {
+    ASSERT_TRUE(Start());
+    QMainWindow* pMain = vorlix::internal::MainWindowOf(Frame());
+    std::function<void(QMenu*)> visit = [&](QMenu* pMenu) {
+        vorlix::internal::UpdateMenuItems(Frame(), pMenu);
+        for (QAction* pAction : pMenu->actions()) {
+            if (pAction->menu()) {
+                visit(pAction->menu());
+            } else if (!pAction->isSeparator()) {
+                EXPECT_FALSE(pAction->statusTip().trimmed().isEmpty()) << pAction->text().toStdString();
+            }
+        }
+    };
+    for (QAction* pTop : pMain->menuBar()->actions())
+        if (pTop->menu())
+            visit(pTop->menu());
+    for (QPushButton* pButton : pMain->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(pButton->toolTip().isEmpty()) << pButton->text().toStdString();
+        EXPECT_FALSE(pButton->statusTip().isEmpty()) << pButton->text().toStdString();
+    }
+}
+
+// A letter that two items of one menu share only moves the highlight between them: the student's
+// key press does nothing.
+TEST_F(WorkbenchTest, NoTwoItemsOfAMenuShareTheirKeyLetter) {
+    ASSERT_TRUE(Start());
+    QMainWindow* pMain = vorlix::internal::MainWindowOf(Frame());
+    const auto letter = [](const QString& text) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] == '&' && text[i + 1] == '&')
+                ++i;
+            else if (text[i] == '&')
+                return text[i + 1].toLower();
+        }
+        return QChar();
+    };
+    std::function<void(QWidget*, const QList<QAction*>&)> visit = [&](QWidget* pOwner, const QList<QAction*>& actions) {
+        std::map<QChar, QString> seen;
+        for (QAction* pAction : actions) {
+            const QChar c = letter(pAction->text());
+            if (!c.isNull()) {
+                const auto [it, bNew] = seen.emplace(c, pAction->text());
+                EXPECT_TRUE(bNew) << pAction->text().toStdString() << " and " << it->second.toStdString() << " in "
+                                  << pOwner->objectName().toStdString();
+            }
+            if (pAction->menu())
+                visit(pAction->menu(), pAction->menu()->actions());
+        }
+    };
+    visit(pMain->menuBar(), pMain->menuBar()->actions());
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 std::vector<QWidget*> MatrixWindows() {
     std::vector<QWidget*> windows;
     for (QWidget* pWidget : QApplication::topLevelWidgets())
-        if (pWidget->windowTitle() == "Bild Matrix" && vorlix::internal::WndOf(pWidget))
+        if (pWidget->windowTitle().startsWith("Bild Matrix") && vorlix::internal::WndOf(pWidget))
             windows.push_back(pWidget);
     return windows;
 }

@@ -1,6 +1,6 @@
 // The settings dialog "Faltmatrix": modeless, made on first use, kept until the frame goes; the
-// multiplier field, the threshold Update and the brightness/contrast Update, always on the
-// current working image.
+// multiplier field (read on OK), the threshold's and the brightness/contrast's "Anwenden", always
+// on the current working image; the sliders' captions show their positions.
 
 #include "WorkbenchTest.h"
 
@@ -68,6 +68,21 @@ TEST_F(PropDlgTest, OpensWithTheMultiplierAndTheSlidersAndKeepsWhatTheUserLeft) 
     EXPECT_EQ(ControlOf<QSlider>(*pDlg, IDC_CONTRAST)->minimum(), 1);
     EXPECT_EQ(ControlOf<QSlider>(*pDlg, IDC_CONTRAST)->maximum(), 256);
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11) << "opening the dialog changes nothing";
+    const auto captionOf = [&](int nID) {
+        CString text;
+        pDlg->GetDlgItem(nID)->GetWindowText(text);
+        return text.str();
+    };
+    EXPECT_EQ(captionOf(IDC_THRESHOLD_CAPTION), "Schwellwert: 127");
+    EXPECT_EQ(captionOf(IDC_BRIGHTNESS_CAPTION), "Helligkeit: 0");
+    EXPECT_EQ(captionOf(IDC_CONTRAST_CAPTION), "Kontrast: 127 (Verstärkung 0.9921875)");
+    // Moved by the user, a slider's caption follows.
+    ControlOf<QSlider>(*pDlg, IDC_CONTRAST)->setValue(255);
+    EXPECT_EQ(captionOf(IDC_CONTRAST_CAPTION), "Kontrast: 255 (Verstärkung unendlich)");
+    ControlOf<QSlider>(*pDlg, IDC_BRIGHTNESS)->setValue(-20);
+    EXPECT_EQ(captionOf(IDC_BRIGHTNESS_CAPTION), "Helligkeit: -20");
+    ControlOf<QSlider>(*pDlg, IDC_CONTRAST)->setValue(127);
+    ControlOf<QSlider>(*pDlg, IDC_BRIGHTNESS)->setValue(0);
 
     // Esc only hides it; the next command shows the same dialog as the user left it.
     pDlg->m_sliderThreshold.SetPos(50);
@@ -79,7 +94,7 @@ TEST_F(PropDlgTest, OpensWithTheMultiplierAndTheSlidersAndKeepsWhatTheUserLeft) 
     EXPECT_EQ(pDlg->m_sliderThreshold.GetPos(), 50);
 }
 
-TEST_F(PropDlgTest, OkCopiesTheMultiplierAndStaysOpen) {
+TEST_F(PropDlgTest, OkTakesTheMultiplierAndStaysOpen) {
     CPropDlg* pDlg = ShowDialog();
     Edit(pDlg)->setText("0.5");
     Click(pDlg, IDOK);
@@ -89,52 +104,93 @@ TEST_F(PropDlgTest, OkCopiesTheMultiplierAndStaysOpen) {
     EXPECT_EQ(Shown(), EngineResult(m_path, 0.5, [](CFilterClass& f) { f.LowPassMean(); }));
 }
 
-// Typing acts at once, character by character; the slider takes over again at the next tick.
-TEST_F(PropDlgTest, ATypedMultiplierOtherThanTheSlidersIsReplacedAtTheNextTick) {
+// The typed multiplier takes effect with OK and stays in force until the slider moves: the timer
+// does not take it back, and no work is lost.
+TEST_F(PropDlgTest, ATypedMultiplierStaysInForceUntilTheSliderMoves) {
     CPropDlg* pDlg = ShowDialog();
     Edit(pDlg)->selectAll();
-    Type(Edit(pDlg), "2");
-    EXPECT_EQ(g_pFilter->m_dFactor, 2.0);
-    Type(Edit(pDlg), ".5");
-    EXPECT_EQ(g_pFilter->m_dFactor, 2.5);
+    Type(Edit(pDlg), "2,5");
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.11) << "typing alone changes nothing";
+    Click(pDlg, IDOK);
+    EXPECT_EQ(g_pFilter->m_dFactor, 2.5) << "a decimal comma is read";
     Command(ID_INVERT);
 
     Tick();
-    EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
-    EXPECT_EQ(Shown(), m_image.pixels) << "the tick reloaded the file";
-    EXPECT_EQ(pDlg->m_pFilter, g_pFilter);
+    Tick();
+    ProcessPosted();
+    EXPECT_EQ(g_pFilter->m_dFactor, 2.5);
+    EXPECT_EQ(FactorLabel(), "x2.50") << "the bar shows the multiplier in force";
+    const std::vector<BYTE> inverted = Shown();
+    EXPECT_NE(inverted, m_image.pixels) << "no reload";
+
+    // 0 is the kernels' own: the exact mean of the low-pass.
+    Edit(pDlg)->selectAll();
+    Type(Edit(pDlg), "0");
+    Click(pDlg, IDOK);
+    Tick();
+    Command(ID_LOWPASS);
+    EXPECT_EQ(Shown(), EngineResult(m_path, 0.0, [](CFilterClass& f) {
+                  f.Invert();
+                  f.LowPassMean();
+              }));
+    ProcessPosted();
+    EXPECT_EQ(FactorLabel(), "x 1/9");
+
+    // The slider moved: its value replaces the typed one, and the file is read again.
+    Slider()->SetPos(30);
+    Tick();
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.3);
+    EXPECT_EQ(Shown(), m_image.pixels);
+    // Shown again, the dialog shows the multiplier in force.
+    PressKey(Edit(pDlg), Qt::Key_Escape);
+    Command(ID_SETTINGS);
+    EXPECT_EQ(Edit(pDlg)->text(), "0.3");
 }
 
-TEST_F(PropDlgTest, ALetterAsksForANumberAndKeepsTheLastOne) {
+// Half a number on the way to a whole one ("0," before "0,5", an empty field) is no error; what
+// is not a number when OK is pressed is said beside the field, never in a box.
+TEST_F(PropDlgTest, WhatIsNotANumberIsSaidBesideTheFieldWhenOkIsPressed) {
     CPropDlg* pDlg = ShowDialog();
-    Edit(pDlg)->selectAll();
-    Type(Edit(pDlg), "3");
-    Type(Edit(pDlg), "x");
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"Geben Sie bitte eine Zahl ein."});
-    EXPECT_EQ(g_pFilter->m_dFactor, 3.0);
-    EXPECT_EQ(Edit(pDlg)->selectedText(), "3x") << "the field is selected for a new try";
-
-    // Emptying the field asks too.
-    Edit(pDlg)->selectAll();
-    PressKey(Edit(pDlg), Qt::Key_Backspace);
-    EXPECT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(g_pFilter->m_dFactor, 3.0);
-}
-
-// A tick inside the exchange's message box may replace the working image: the dialog writes
-// into the new one, never into the deleted one.
-TEST_F(PropDlgTest, ATickInsideTheNumberBoxLeavesTheDialogOnTheNewImage) {
-    CPropDlg* pDlg = ShowDialog();
-    m_onBox = [&](const std::string&) {
-        Slider()->SetPos(77);
-        Tick();
+    const auto note = [&] {
+        CString text;
+        pDlg->GetDlgItem(IDC_MULTIPLIER_NOTE)->GetWindowText(text);
+        return text.str();
     };
+    const std::string strHint = note();
+    EXPECT_NE(strHint.find("Standardwerte"), std::string::npos);
+    for (const char* pszTyped : {"", "3x", "-", "1,2,3", "abc"}) {
+        Edit(pDlg)->selectAll();
+        PressKey(Edit(pDlg), Qt::Key_Backspace);
+        Type(Edit(pDlg), pszTyped);
+        EXPECT_EQ(note(), strHint) << pszTyped << ": nothing said while typing";
+        Click(pDlg, IDOK);
+        EXPECT_NE(note().find("keine Zahl"), std::string::npos) << pszTyped;
+        EXPECT_TRUE(m_boxes.empty()) << pszTyped;
+        EXPECT_EQ(g_pFilter->m_dFactor, 0.11) << pszTyped << ": what is no number leaves the multiplier alone";
+    }
+    for (const auto& [pszTyped, dWant] :
+         {std::pair{"0,5", 0.5}, std::pair{" 0.25 ", 0.25}, std::pair{"1e-3", 1e-3}, std::pair{"0,", 0.0}}) {
+        Edit(pDlg)->selectAll();
+        Type(Edit(pDlg), pszTyped);
+        Click(pDlg, IDOK);
+        EXPECT_EQ(g_pFilter->m_dFactor, dWant) << pszTyped;
+        EXPECT_EQ(note(), strHint) << pszTyped;
+    }
+}
+
+// A reload between typing and OK: the multiplier goes into the new working image.
+TEST_F(PropDlgTest, OkAfterAReloadSetsTheNewImagesMultiplier) {
+    CPropDlg* pDlg = ShowDialog();
     Edit(pDlg)->selectAll();
-    Type(Edit(pDlg), "y");
-    EXPECT_EQ(pDlg->m_pFilter, g_pFilter);
-    ASSERT_NE(g_pFilter, nullptr);
-    // The last number read was 0.11 (what the dialog opened with): it is written into the new image.
-    EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
+    Type(Edit(pDlg), "0.7");
+    Command(ID_INVERT);
+    Slider()->SetPos(77);
+    Tick();
+    ASSERT_EQ(g_pFilter->m_dFactor, 0.77);
+    Click(pDlg, IDOK);
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.7);
+    Command(ID_LOWPASS);
+    EXPECT_EQ(Shown(), EngineResult(m_path, 0.7, [](CFilterClass& f) { f.LowPassMean(); }));
 }
 
 struct UpdateCase {
@@ -202,11 +258,10 @@ TEST_F(PropDlgTest, TheWorkedExamplesOfTheSliders) {
         ASSERT_EQ(shown[i], std::min(255, m_image.pixels[i] + 128)) << i;
 }
 
-// "&Schliessen" and a new open replace the working image outside any reload: the dialog follows.
+// "&Schließen" and a new open replace the working image outside any reload: the dialog follows.
 TEST_F(PropDlgTest, TheDialogNeverActsOnADeletedImage) {
     CPropDlg* pDlg = ShowDialog();
     Command(ID_CLOSE_IMAGE);
-    EXPECT_EQ(pDlg->m_pFilter, nullptr);
     Click(pDlg, IDC_UPDATE_THRESHOLD);
     Click(pDlg, IDC_UPDATE_GAIN_OFFSET);
     Edit(pDlg)->setText("1");
@@ -216,14 +271,14 @@ TEST_F(PropDlgTest, TheDialogNeverActsOnADeletedImage) {
     const GrayImage other = NoiseImage(30, 30, 99);
     const CString otherPath = WriteGray8(Dir(), "anderes.bmp", other);
     ASSERT_TRUE(Open(otherPath));
-    EXPECT_EQ(pDlg->m_pFilter, g_pFilter);
     pDlg->m_sliderThreshold.SetPos(100);
     Click(pDlg, IDC_UPDATE_THRESHOLD);
     EXPECT_EQ(Shown(), EngineResult(otherPath, 0.0, [](CFilterClass& f) { f.Binarize(100); }));
 
     Command(ID_FILE_NEW);
-    EXPECT_EQ(pDlg->m_pFilter, nullptr);
     EXPECT_EQ(g_pFilter, nullptr);
+    Click(pDlg, IDC_UPDATE_GAIN_OFFSET);
+    EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
 }
 
 } // namespace

@@ -1,14 +1,45 @@
-// The multiplier slider and its timer, Undo, "&Schliessen": reloading the file keeps the
+// The multiplier slider and its timer, Undo, "&Schließen": reloading the file keeps the
 // multiplier and discards the operations; a tick inside a running command never reloads.
 
 #include "WorkbenchTest.h"
 
+#include "platform/core/Trace.h"
+#include "platform/internal/WndImpl.h"
+
+#include "../platform/DialogTestSupport.h"
+#include "../platform/GermanLocale.h"
+
+#include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+#include <QWidget>
 
 #include <clocale>
 
 namespace apptest {
 namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* pWidget, int& nPaints) : m_pWidget(pWidget), m_nPaints(nPaints) {
+        m_pWidget->installEventFilter(this);
+    }
+    ~PaintCounter() override { m_pWidget->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_nPaints;
+        return false;
+    }
+
+private:
+    QWidget* m_pWidget;
+    int& m_nPaints;
+};
 
 class ReloadTest : public WorkbenchTest {
 protected:
@@ -27,7 +58,9 @@ protected:
     CString m_path;
 };
 
-TEST_F(ReloadTest, TheFirstTickAfterOpeningSetsTheSliderValueAndReloadsOnce) {
+// The slider's value is taken by the first tick after a picture opens, without a reload: a
+// command given before that tick is kept.
+TEST_F(ReloadTest, TheFirstTickTakesTheSlidersMultiplierAndKeepsTheWork) {
     ASSERT_TRUE(Start({m_path.str()}));
     EXPECT_EQ(FactorLabel(), "x 1/9");
     EXPECT_EQ(g_pFilter->m_dFactor, 0.0);
@@ -36,11 +69,11 @@ TEST_F(ReloadTest, TheFirstTickAfterOpeningSetsTheSliderValueAndReloadsOnce) {
     Tick();
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
     EXPECT_EQ(FactorLabel(), "x0.11");
-    EXPECT_EQ(Shown(), m_image.pixels) << "the tick reloads the file";
+    EXPECT_EQ(Shown(), Inverted()) << "the first tick reloads nothing";
 
     Command(ID_INVERT);
     Tick();
-    EXPECT_EQ(Shown(), Inverted()) << "an unchanged slider reloads nothing";
+    EXPECT_EQ(Shown(), m_image.pixels) << "an unchanged slider reloads nothing";
 }
 
 TEST_F(ReloadTest, TheFrameRunsTimer1Every200ms) {
@@ -115,6 +148,17 @@ TEST_F(ReloadTest, MovingTheSliderDiscardsTheOperationsAndKeepsTheNewMultiplier)
     Tick();
     EXPECT_EQ(Shown(), m_image.pixels);
     EXPECT_EQ(g_pFilter->m_dFactor, 0.42);
+    // Not without a word.
+    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.42: 2 Befehle verworfen");
+    Command(ID_INVERT);
+    Slider()->SetPos(43);
+    Tick();
+    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.43: 1 Befehl verworfen");
+    // With nothing to discard, the multiplier is taken without a reload.
+    Slider()->SetPos(44);
+    Tick();
+    EXPECT_EQ(StatusText(), "Multiplikator 0.44");
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.44);
 }
 
 TEST_F(ReloadTest, UndoReloadsTheFileAndKeepsTheMultiplier) {
@@ -150,7 +194,7 @@ TEST_F(ReloadTest, CloseEmptiesTheWindowAndUndoBringsTheImageBack) {
 
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(Shown(), m_image.pixels);
-    EXPECT_EQ(g_pFilter->m_dFactor, 0.0) << "the closed image's multiplier is gone with it";
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.11) << "the multiplier in force stays";
     Tick();
     EXPECT_EQ(g_pFilter->m_dFactor, 0.11);
 }
@@ -158,23 +202,29 @@ TEST_F(ReloadTest, CloseEmptiesTheWindowAndUndoBringsTheImageBack) {
 TEST_F(ReloadTest, UndoWithoutAFileSaysLoadImageFailedAndNothingElse) {
     ASSERT_TRUE(Start());
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "LoadImage failed\nEs ist noch keine Datei geöffnet, die neu geladen werden könnte.");
     EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
     EXPECT_EQ(g_pFilter, nullptr);
 }
 
-TEST_F(ReloadTest, AFileThatIsGoneLeavesNoImageAndLaterTicksDoNothing) {
+// The file is gone when the slider wants it read again: the picture stays as it is, and so
+// does its work; only Undo tries the file again.
+TEST_F(ReloadTest, AFileThatIsGoneLeavesThePictureAsItIs) {
     ASSERT_TRUE(Start({m_path.str()}));
     Tick();
+    Command(ID_INVERT);
     ASSERT_TRUE(QFile::remove(QString::fromStdString(m_path.str())));
     Slider()->SetPos(20);
     Tick();
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
-    EXPECT_EQ(g_pFilter, nullptr);
-    EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("nicht gefunden"), std::string::npos) << m_boxes[0];
+    ASSERT_NE(g_pFilter, nullptr);
+    EXPECT_EQ(Shown(), Inverted());
     Tick();
+    EXPECT_EQ(m_boxes.size(), 1u) << "a tick does not try again";
     Command(ID_EDIT_UNDO);
-    EXPECT_EQ(m_boxes.size(), 2u) << "only Undo tries again";
+    EXPECT_EQ(m_boxes.size(), 2u) << "Undo does";
     // The path is kept: once the file is back, Undo loads it.
     WriteGray8(Dir(), "bild.bmp", m_image);
     Command(ID_EDIT_UNDO);
@@ -213,17 +263,86 @@ TEST_F(ReloadTest, ASliderChangeDuringTheSegmentBoxReloadsOnceAfterIt) {
     EXPECT_EQ(Shown(), inverted);
 }
 
-// Every reload builds the working image anew: the settings dialog follows it.
-TEST_F(ReloadTest, ReloadPointsTheSettingsDialogAtTheNewImage) {
+// Every reload builds the working image anew: the settings dialog acts on the new one.
+TEST_F(ReloadTest, AfterAReloadTheSettingsDialogActsOnTheNewImage) {
     ASSERT_TRUE(Start({m_path.str()}));
     Tick();
     Command(ID_SETTINGS);
-    ASSERT_NE(Frame()->m_pPropDlg, nullptr);
-    Slider()->SetPos(12);
+    CPropDlg* pDlg = Frame()->m_pPropDlg;
+    ASSERT_NE(pDlg, nullptr);
+    for (const auto& reload : {std::function<void()>([&] {
+                                   Slider()->SetPos(12);
+                                   Tick();
+                               }),
+                               std::function<void()>([&] { Command(ID_EDIT_UNDO); })}) {
+        Command(ID_INVERT);
+        reload();
+        pDlg->m_sliderThreshold.SetPos(90);
+        pDlg->SendMessage(WM_COMMAND, IDC_UPDATE_THRESHOLD, 0);
+        EXPECT_EQ(Shown(), EngineResult(m_path, 0.0, [](CFilterClass& f) { f.Binarize(90); }));
+        Command(ID_EDIT_UNDO);
+    }
+}
+
+// The slider's reload does its work once: the old picture's contents go once, the working
+// image is built once, and the picture is painted once.
+TEST_F(ReloadTest, TheSlidersReloadClearsBuildsAndPaintsOnce) {
+    ASSERT_TRUE(Start({m_path.str()}));
     Tick();
-    EXPECT_EQ(Frame()->m_pPropDlg->m_pFilter, g_pFilter);
-    Command(ID_EDIT_UNDO);
-    EXPECT_EQ(Frame()->m_pPropDlg->m_pFilter, g_pFilter);
+    FrameWidget()->resize(400, 300);
+    FrameWidget()->show();
+    ProcessPosted();
+    Command(ID_INVERT);
+    QWidget* pCanvas = vorlix::internal::ClientWidgetOf(g_pView);
+    int nPaints = 0;
+    PaintCounter counter(pCanvas, nPaints);
+    // The document says in its trace what it does.
+    std::vector<std::string> trace;
+    const bool bTraced = AfxIsTraceEnabled();
+    AfxEnableTrace(true);
+    const TraceSink oldSink = AfxSetTraceSink([&trace](const std::string& line) { trace.push_back(line); });
+    Slider()->SetPos(33);
+    Tick();
+    AfxSetTraceSink(oldSink);
+    AfxEnableTrace(bTraced);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Dokument: Bild und Arbeitsbild gelöscht\n",
+                                               "Dokument: Arbeitsbild 50 x 20 gebaut\n"}));
+    EXPECT_EQ(nPaints, 1);
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The number box beside the slider: what is typed there moves the slider and takes effect at
+// once; what the slider is moved to shows there. A decimal point on the screen, a comma taken.
+TEST_F(ReloadTest, TheNumberBoxAndTheSliderShowOneMultiplier) {
+    GermanLocale german(LC_ALL);
+    ASSERT_TRUE(Start({m_path.str()}));
+    Tick();
+    auto* pBox = qobject_cast<QDoubleSpinBox*>(vorlix::internal::WidgetOf(Frame()->GetDlgItem(IDC_FACTOR_SPIN)));
+    auto* pSlider = qobject_cast<QSlider*>(vorlix::internal::WidgetOf(Slider()));
+    ASSERT_NE(pBox, nullptr);
+    ASSERT_NE(pSlider, nullptr);
+    EXPECT_EQ(pBox->text(), "0.11");
+
+    QLineEdit* pEdit = pBox->findChild<QLineEdit*>();
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->selectAll();
+    dialogtest::Type(pEdit, "1,25");
+    dialogtest::PressKey(pEdit, Qt::Key_Return);
+    EXPECT_EQ(Slider()->GetPos(), 125);
+    EXPECT_EQ(g_pFilter->m_dFactor, 1.25) << "taken at once";
+    EXPECT_EQ(pBox->text(), "1.25");
+
+    // The user drags the slider.
+    pSlider->setValue(300);
+    EXPECT_EQ(pBox->value(), 3.0);
+    Tick();
+    EXPECT_EQ(g_pFilter->m_dFactor, 3.0);
+    EXPECT_EQ(FactorLabel(), "x3.00");
 }
 
 } // namespace

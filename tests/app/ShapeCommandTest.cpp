@@ -117,7 +117,7 @@ TEST_F(ShapeCommandTest, TheEulerNumberOfTheShapes) {
     ASSERT_TRUE(Start({m_path.str()}));
     Command(ID_EULER_NUMBER);
     // Two rectangles and a ring: three segments, one hole.
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"Die Eulerzahl ist 2 (3 Segmente, 1 Löcher)"});
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"Die Eulerzahl ist 2 (3 Segmente, 1 Loch)"});
 }
 
 TEST_F(ShapeCommandTest, HitOrMissAsksForTheElementAndRemembersIt) {

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace apptest {
 namespace {
@@ -35,7 +38,8 @@ TEST_F(WorkbenchTest, WithoutArgumentsAnEmptyUntitledWindow) {
     EXPECT_EQ(m_nFactorTimerMs, 200);
     CStatusBar* pStatus = static_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR));
     ASSERT_NE(pStatus, nullptr);
-    EXPECT_EQ(pStatus->GetCount(), 4);
+    // The message pane and the three lock keys, then the zoom and what the view shows.
+    EXPECT_EQ(pStatus->GetCount(), 6);
     EXPECT_EQ(pStatus->GetMessageText(), "Bereit");
 }
 
@@ -55,10 +59,18 @@ TEST_F(WorkbenchTest, AFileOnTheCommandLineIsShownAndWorkedOnAtOnce) {
     EXPECT_EQ(FactorLabel(), "x0.11");
 }
 
-TEST_F(WorkbenchTest, AFileThatCannotBeLoadedEndsTheStartAfterOneBox) {
-    EXPECT_FALSE(Start({(Dir() + "/fehlt.bmp").toStdString()}));
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
-    EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);
+// A file from the command line or the file manager that cannot be opened: the box says which
+// and why, and the workbench stays open with an empty window.
+TEST_F(WorkbenchTest, AFileThatCannotBeLoadedLeavesAnEmptyWindowAfterOneBox) {
+    const std::string strMissing = (Dir() + "/fehlt.bmp").toStdString();
+    EXPECT_TRUE(Start({strMissing}));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(strMissing), std::string::npos) << m_boxes[0];
+    ASSERT_NE(m_pApp->m_pMainWnd, nullptr);
+    EXPECT_EQ(Doc()->GetBitmapHandle(), nullptr);
+    // And it works: a file opens in it.
+    ASSERT_TRUE(Open(WriteGray8(Dir(), "da.bmp", NoiseImage(5, 4, 1))));
+    EXPECT_NE(g_pFilter, nullptr);
 }
 
 TEST_F(WorkbenchTest, PrintToPdfFromTheCommandLinePrintsAndEnds) {
@@ -141,7 +153,7 @@ public:
     ~CLoggingDoc() override { ShutdownLog().push_back("document deleted"); }
     void DeleteContents() override {
         CVorlixDoc::DeleteContents();
-        ShutdownLog().push_back("DeleteContents");
+        ShutdownLog().push_back(std::string("DeleteContents: working image ") + (g_pFilter ? "kept" : "gone"));
     }
 };
 IMPLEMENT_DYNCREATE(CLoggingDoc, CVorlixDoc)
@@ -168,7 +180,7 @@ TEST_F(WorkbenchTest, ShutdownDestroysFrameThenContentsThenDocumentThenWritesThe
     const CString path = WriteGray8(Dir(), "ende.bmp", NoiseImage(20, 20, 3));
     m_pApp = std::make_unique<CVorlixApp>();
     m_pApp->InitAppName();
-    m_pApp->SetRegistryKey("Local AppWizard-Generated Applications");
+    m_pApp->SetRegistryKey("Vorlix");
     m_pApp->LoadStdProfileSettings(6);
     m_pApp->AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLoggingDoc),
                                                   RUNTIME_CLASS(CLoggingFrame), RUNTIME_CLASS(CVorlixView)));
@@ -179,11 +191,12 @@ TEST_F(WorkbenchTest, ShutdownDestroysFrameThenContentsThenDocumentThenWritesThe
 
     Exit();
 
-    EXPECT_EQ(ShutdownLog(), (std::vector<std::string>{"frame destroyed: working image gone, dialog gone",
-                                                        "DeleteContents", "document deleted"}));
+    // The working image is the document's: it goes with the document's contents.
+    EXPECT_EQ(ShutdownLog(), (std::vector<std::string>{"frame destroyed: working image kept, dialog gone",
+                                                        "DeleteContents: working image gone", "document deleted"}));
     EXPECT_TRUE(m_boxes.empty()) << "no question to save";
-    QSettings profile(QSettings::IniFormat, QSettings::UserScope, "Local AppWizard-Generated Applications", "Vorlix");
-    EXPECT_EQ(QFileInfo(profile.fileName()).fileName(), "Vorlix.ini");
+    QSettings profile(QString::fromUtf8(m_pApp->GetProfilePath().GetString()), QSettings::IniFormat);
+    EXPECT_EQ(QFileInfo(profile.fileName()).filePath(), Dir() + "/config/Vorlix/Vorlix.ini");
     EXPECT_EQ(profile.value("Recent File List/File1").toString().toStdString(), path.str());
 }
 
@@ -201,26 +214,91 @@ TEST_F(WorkbenchTest, MessageBoxesAreTitledVorlix) {
     EXPECT_EQ(title, "Vorlix");
 }
 
-// What only the program's main() decides: the name is known before the framework starts, so
-// the settings file is Vorlix.ini in the key's folder; --print-to-pdf prints and ends with 0.
-TEST_F(WorkbenchTest, TheProgramPrintsToPdfAndKeepsItsProfileUnderItsName) {
-    const CString path = WriteGray8(Dir(), "programm.bmp", NoiseImage(30, 30, 4));
-    const QString pdf = Dir() + "/programm.pdf";
+// The real program, its settings under Dir()/xdg, on the offscreen platform unless the
+// environment given says otherwise (an empty value removes the variable).
+struct ProgramRun {
+    int nCode = -1;
+    std::string strOut;
+    std::string strErr;
+};
+ProgramRun RunProgram(const QString& dir, const QStringList& args,
+                      const std::vector<std::pair<QString, QString>>& environment = {}) {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", Dir() + "/xdg");
+    env.insert("XDG_CONFIG_HOME", dir + "/xdg");
     env.insert("LC_ALL", "de_DE.UTF-8");
+    for (const auto& [name, value] : environment) {
+        if (value.isEmpty())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     program.setProcessEnvironment(env);
-    program.start(QString::fromUtf8(VORLIX_EXECUTABLE), {"--print-to-pdf", pdf, QString::fromStdString(path.str())});
-    ASSERT_TRUE(program.waitForFinished(60000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    program.start(QString::fromUtf8(VORLIX_EXECUTABLE), args);
+    ProgramRun run;
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        run.strErr = "did not end within a minute";
+        return run;
+    }
+    run.nCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.strOut = program.readAllStandardOutput().toStdString();
+    run.strErr = program.readAllStandardError().toStdString();
+    return run;
+}
+
+// What only the program's main() decides: the name is known before the framework starts, so
+// the settings file is ~/.config/Vorlix/Vorlix.ini, taking over the recent files of the first
+// versions' file once; --print-to-pdf prints and ends with 0.
+TEST_F(WorkbenchTest, TheProgramPrintsToPdfAndKeepsItsProfileUnderItsName) {
+    const CString path = WriteGray8(Dir(), "programm.bmp", NoiseImage(30, 30, 4));
+    const QString pdf = Dir() + "/programm.pdf";
+    {
+        QSettings former(Dir() + "/xdg/Local AppWizard-Generated Applications/Vorlix.ini", QSettings::IniFormat);
+        former.setValue("Recent File List/File1", "/home/schueler/Bilder/alt.bmp");
+    }
+    const ProgramRun run = RunProgram(Dir(), {"--print-to-pdf", pdf, QString::fromStdString(path.str())});
+    EXPECT_EQ(run.nCode, 0) << run.strErr;
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
-    const QString ini = Dir() + "/xdg/Local AppWizard-Generated Applications/Vorlix.ini";
+    const QString ini = Dir() + "/xdg/Vorlix/Vorlix.ini";
     ASSERT_TRUE(QFileInfo::exists(ini)) << "no " << ini.toStdString();
     QSettings profile(ini, QSettings::IniFormat);
     EXPECT_EQ(profile.value("Recent File List/File1").toString().toStdString(), path.str());
+    EXPECT_EQ(profile.value("Recent File List/File2").toString(), "/home/schueler/Bilder/alt.bmp");
+}
+
+// A settings path that is no regular file would block the start (a FIFO) or fail it: the program
+// says so on stderr, runs with the defaults and leaves the path as it is.
+TEST_F(WorkbenchTest, ASettingsPathThatIsNoFileIsLeftAloneWithALine) {
+    const CString path = WriteGray8(Dir(), "fifo.bmp", NoiseImage(20, 20, 5));
+    ASSERT_TRUE(QDir().mkpath(Dir() + "/xdg/Vorlix"));
+    const std::string fifo = (Dir() + "/xdg/Vorlix/Vorlix.ini").toStdString();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const ProgramRun run = RunProgram(Dir(), {"--print-to-pdf", Dir() + "/fifo.pdf", QString::fromStdString(path.str())});
+    EXPECT_EQ(run.nCode, 0) << run.strErr;
+    EXPECT_NE(run.strErr.find(fifo + " ist keine gewöhnliche Datei"), std::string::npos) << run.strErr;
+    EXPECT_TRUE(QFileInfo(Dir() + "/fifo.pdf").size() > 0);
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// --help and --version answer without a display (no platform that could start is left).
+TEST_F(WorkbenchTest, HelpAndVersionNeedNoDisplay) {
+    const std::vector<std::pair<QString, QString>> noDisplay = {
+        {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const ProgramRun help = RunProgram(Dir(), {"--help"}, noDisplay);
+    EXPECT_EQ(help.nCode, 0) << help.strErr;
+    EXPECT_EQ(help.strOut.rfind("Aufruf: vorlix [DATEI]\n", 0), 0u) << help.strOut;
+    EXPECT_NE(help.strOut.find("--print-to-pdf AUSGABE.pdf DATEI"), std::string::npos);
+    const ProgramRun version = RunProgram(Dir(), {"--version"}, noDisplay);
+    EXPECT_EQ(version.nCode, 0) << version.strErr;
+    EXPECT_EQ(version.strOut, "vorlix " VORLIX_VERSION "\n");
+    EXPECT_TRUE(version.strErr.empty()) << version.strErr;
+    // Anything else still needs the display, and says so instead of pretending.
+    EXPECT_NE(RunProgram(Dir(), {"--hilfe"}, noDisplay).nCode, 0);
 }
 
 // Open, work, reload, close and quit, again and again: nothing leaks, nothing is used after it

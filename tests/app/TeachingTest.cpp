@@ -4,18 +4,27 @@
 #include "WorkbenchTest.h"
 
 #include "app/CommandLog.h"
-#include "app/TeachingWnds.h"
+#include "app/ArithmeticDlg.h"
+#include "app/CommandLogDlg.h"
+#include "app/HistogramWnd.h"
+#include "app/OperationHelpDlg.h"
+#include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
+#include "platform/core/ImageFile.h"
+#include "platform/core/GreyRule.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
 
 #include "../platform/DialogTestSupport.h"
+#include "../platform/core/ImageFixtures.h"
 #include "../platform/GermanLocale.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -25,6 +34,8 @@
 #include <QStatusBar>
 
 #include <array>
+#include <cstdio>
+#include <functional>
 #include <random>
 
 namespace apptest {
@@ -86,7 +97,7 @@ TEST_F(TeachingTest, ExtrasSitsBetweenAnsichtAndHelpAndExportAfterSaveAs) {
     EXPECT_EQ(datei[3], "Bild e&xportieren...\tStrg+E");
     // Each new command says what it does in the status bar.
     for (UINT nID :
-         {ID_FILE_EXPORT, ID_EXTRAS_RECHENWEG, ID_EXTRAS_HISTOGRAM, ID_EXTRAS_PROTOKOLL}) {
+         {ID_FILE_EXPORT, ID_EXTRAS_ARITHMETIC, ID_EXTRAS_HISTOGRAM, ID_EXTRAS_COMMAND_LOG}) {
         QAction* pAction = MenuAction(Frame(), nID);
         ASSERT_NE(pAction, nullptr) << nID;
         EXPECT_FALSE(pAction->statusTip().trimmed().isEmpty()) << nID;
@@ -94,7 +105,7 @@ TEST_F(TeachingTest, ExtrasSitsBetweenAnsichtAndHelpAndExportAfterSaveAs) {
     // Nothing to export yet; saving stays off.
     EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_EXPORT));
     EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_SAVE));
-    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EXTRAS_RECHENWEG));
+    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EXTRAS_ARITHMETIC));
     ASSERT_TRUE(Open(m_path));
     EXPECT_TRUE(MenuItemEnabled(Frame(), ID_FILE_EXPORT));
     EXPECT_FALSE(MenuItemEnabled(Frame(), ID_FILE_SAVE_AS));
@@ -151,9 +162,9 @@ TEST_F(TeachingTest, StatusBarOffThePictureAndForColourBitmaps) {
     FrameWidget()->show();
     ProcessPosted();
     Mouse(QEvent::MouseMove, QPoint(3, 2));
+    // A colour bitmap opens as its grey levels.
     const BYTE p = NoiseImage(20, 10, 4).pixels[2 * 20 + 3];
-    EXPECT_EQ(Status(), CString("Zeile 2, Spalte 3: Farbe " + std::to_string(p) + ", " +
-                                std::to_string(p) + ", " + std::to_string(255 - p)));
+    EXPECT_EQ(Status(), CString("Zeile 2, Spalte 3: Grauwert " + std::to_string(vorlix::grey::GreyOfRgb(p, p, 255u - p))));
     // Below the picture: back to the idle text.
     Mouse(QEvent::MouseMove, QPoint(3, 50));
     EXPECT_EQ(Status(), "Bereit");
@@ -168,7 +179,7 @@ struct RechenwegCase {
 
 // In the order of the Rechenweg's list; the settings' presets are threshold 127, brightness 0,
 // contrast 127.
-const RechenwegCase kExplained[g_nExplainOpCount] = {
+const RechenwegCase kExplained[] = {
     {"LowPassMean", [](CFilterClass& f) { f.LowPassMean(); }},
     {"HighPassLaplace", [](CFilterClass& f) { f.HighPassLaplace(); }},
     {"EdgeNorth", [](CFilterClass& f) { f.EdgeNorth(); }},
@@ -185,22 +196,33 @@ const RechenwegCase kExplained[g_nExplainOpCount] = {
     {"BrightnessContrast", [](CFilterClass& f) { f.ApplyBrightnessContrast(0, 127); }},
     {"Erode", [](CFilterClass& f) { f.Erode(); }},
     {"Dilate", [](CFilterClass& f) { f.Dilate(); }},
+    // The own kernel as used last: the first preset, the mean, at first.
+    {"Kernel", [](CFilterClass& f) { f.ApplyKernel(KernelPresets().front().kernel); }},
+    {"KernelMagnitude",
+     [](CFilterClass& f) {
+         CustomKernel kernel = KernelPresets().front().kernel;
+         kernel.bMagnitude = true;
+         f.ApplyKernel(kernel);
+     }},
+    {"Median3", [](CFilterClass& f) { f.Median(3); }},
+    {"Median5", [](CFilterClass& f) { f.Median(5); }},
+    {"Equalize", [](CFilterClass& f) { f.EqualizeHistogram(); }},
 };
 
 TEST_F(TeachingTest, RechenwegEndsWithEachOperationsOwnByte) {
     OpenPicture();
-    Command(ID_EXTRAS_RECHENWEG);
-    CRechenwegDlg* pDlg = Frame()->m_pRechenwegDlg;
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pDlg = Frame()->m_pArithmeticDlg;
     ASSERT_NE(pDlg, nullptr);
     EXPECT_TRUE(pDlg->IsWindowVisible());
-    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_RW_OPERATION);
+    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_ARITH_OPERATION);
     ASSERT_NE(pCombo, nullptr);
-    ASSERT_EQ(pCombo->count(), g_nExplainOpCount);
+    ASSERT_EQ(pCombo->count(), static_cast<int>(std::size(kExplained)));
     const int w = m_image.nWidth, h = m_image.nHeight;
     const std::pair<int, int> kPixels[] = {{0, 0},         {0, w - 1},  {h - 1, 0},
                                            {h - 1, w - 1}, {0, 17},     {h - 1, 30},
                                            {11, 0},        {12, w - 1}, {9, 33}};
-    for (int nOp = 0; nOp < g_nExplainOpCount; ++nOp) {
+    for (int nOp = 0; nOp < static_cast<int>(std::size(kExplained)); ++nOp) {
         // Picked in the list as the user picks it.
         pCombo->setCurrentIndex(nOp);
         emit pCombo->activated(nOp);
@@ -218,12 +240,12 @@ TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
     OpenPicture();
     FrameWidget()->resize(500, 400);
     FrameWidget()->show();
-    Command(ID_EXTRAS_RECHENWEG);
-    CRechenwegDlg* pDlg = Frame()->m_pRechenwegDlg;
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pDlg = Frame()->m_pArithmeticDlg;
     ASSERT_NE(pDlg, nullptr);
     Mouse(QEvent::MouseButtonPress, QPoint(14, 6));
-    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_RW_ROW)->text(), "6");
-    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_RW_COLUMN)->text(), "14");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_ARITH_ROW)->text(), "6");
+    EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_ARITH_COLUMN)->text(), "14");
     EXPECT_EQ(pDlg->m_nResult,
               EngineResult(m_path, 0.11, kExplained[0].op)[6 * m_image.nWidth + 14]);
 
@@ -247,7 +269,7 @@ TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
     EXPECT_NE(pDlg->GetText().Find("Kein Arbeitsbild"), -1);
 
     // "Kopieren" puts the text on the clipboard.
-    ControlOf<QAbstractButton>(*pDlg, IDC_RW_COPY)->click();
+    ControlOf<QAbstractButton>(*pDlg, IDC_ARITH_COPY)->click();
     EXPECT_EQ(AfxGetClipboardText(), pDlg->GetText());
 }
 
@@ -263,7 +285,7 @@ std::array<std::uint64_t, 256> CountBytes(const std::vector<BYTE>& bytes) {
 TEST_F(TeachingTest, HistogramCountsTheShownPixelsAndFollowsEveryChange) {
     OpenPicture();
     Command(ID_EXTRAS_HISTOGRAM);
-    CHistogramWnd* pWnd = CHistogramWnd::s_pOpen;
+    CHistogramWnd* pWnd = Frame()->m_pHistogramWnd;
     ASSERT_NE(pWnd, nullptr);
     EXPECT_TRUE(pWnd->IsWindowVisible());
     std::array<std::uint64_t, 256> counts{};
@@ -284,11 +306,16 @@ TEST_F(TeachingTest, HistogramCountsTheShownPixelsAndFollowsEveryChange) {
     ASSERT_TRUE(pWnd->Counts(counts));
     EXPECT_EQ(counts, CountBytes(m_image.pixels));
 
-    // A second command brings the same window up; closing it lets the next one start anew.
-    Command(ID_EXTRAS_HISTOGRAM);
-    EXPECT_EQ(CHistogramWnd::s_pOpen, pWnd);
+    // Closing hides it; the next command brings the same window up, counting what is there now.
     pWnd->SendMessage(WM_CLOSE);
-    EXPECT_EQ(CHistogramWnd::s_pOpen, nullptr);
+    EXPECT_FALSE(pWnd->IsWindowVisible());
+    Command(ID_INVERT);
+    ProcessPosted();
+    Command(ID_EXTRAS_HISTOGRAM);
+    EXPECT_EQ(Frame()->m_pHistogramWnd, pWnd);
+    EXPECT_TRUE(pWnd->IsWindowVisible());
+    ASSERT_TRUE(pWnd->Counts(counts));
+    EXPECT_EQ(counts, CountBytes(Shown()));
 }
 
 TEST_F(TeachingTest, HistogramPaintsUnderAGermanLocale) {
@@ -296,7 +323,7 @@ TEST_F(TeachingTest, HistogramPaintsUnderAGermanLocale) {
     SKIP_WITHOUT_GERMAN(german);
     OpenPicture();
     Command(ID_EXTRAS_HISTOGRAM);
-    CHistogramWnd* pWnd = CHistogramWnd::s_pOpen;
+    CHistogramWnd* pWnd = Frame()->m_pHistogramWnd;
     ASSERT_NE(pWnd, nullptr);
     QWidget* pClient = vorlix::internal::ClientWidgetOf(pWnd);
     const QImage shot = pClient->grab().toImage();
@@ -365,10 +392,11 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
                 ControlOf<QAbstractButton>(*pProp, IDC_UPDATE_GAIN_OFFSET)->click();
                 break;
             case 2: {
-                // A multiplier typed into the dialog holds until the next tick.
-                const char* const kTyped[] = {"0", "0.5", "2.25", "-3", "1e-3", "7"};
+                // A multiplier typed into the dialog holds until the slider moves.
+                const char* const kTyped[] = {"0", "0.5", "2,25", "-3", "1e-3", "7"};
                 pMultiplier->selectAll();
                 dialogtest::Type(pMultiplier, kTyped[rng() % 6]);
+                ControlOf<QAbstractButton>(*pProp, IDOK)->click();
                 break;
             }
             default:
@@ -376,7 +404,7 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
                 break;
             }
         }
-        const CCommandLog& log = Frame()->m_commandLog;
+        const CCommandLog& log = Doc()->Log();
         EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
         // The next round starts from a reload: the slider moved, or Undo.
         if (nRound % 2 == 0) {
@@ -391,8 +419,8 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
 
 TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
     OpenPicture();
-    Command(ID_EXTRAS_PROTOKOLL);
-    CProtokollDlg* pDlg = Frame()->m_pProtokollDlg;
+    Command(ID_EXTRAS_COMMAND_LOG);
+    CCommandLogDlg* pDlg = Frame()->m_pCommandLogDlg;
     ASSERT_NE(pDlg, nullptr);
     const auto shown = [&](int nID) {
         ProcessPosted();
@@ -401,13 +429,13 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
         return text.str();
     };
     const std::string strPath = m_path.str();
-    // The first tick reloaded the file with the slider's multiplier.
-    EXPECT_EQ(shown(IDC_LOG_LIST), "Neu geladen (Multiplikator 0.11): " + strPath + "\n");
+    // The first tick took the slider's multiplier without reading the file again.
+    EXPECT_EQ(shown(IDC_LOG_LIST), "Geöffnet: " + strPath + "\n");
     Command(ID_INVERT);
     Command(ID_LOWPASS);
     Command(ID_LOWPASS);
     EXPECT_EQ(shown(IDC_LOG_LIST),
-              "Neu geladen (Multiplikator 0.11): " + strPath +
+              "Geöffnet: " + strPath +
                   "\n    invert\n    factor=0.11\n    low-pass-mean\n    low-pass-mean\n");
     EXPECT_EQ(shown(IDC_LOG_COMMAND),
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) +
@@ -423,19 +451,253 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
 }
 
-// A file that opens without a working image (too wide) ends the section: the command line no
-// longer claims to make the picture shown.
-TEST_F(TeachingTest, ProtokollEndsWhenTheWorkingImageGoes) {
+// A command that reports in a box (a measurement, the labelling) shows in the Protokoll when its
+// box is closed, like every other command: while the box is up, the event loop may run, but the
+// window has nothing new to show yet.
+TEST_F(TeachingTest, ProtokollShowsAReportingCommandOnceItsBoxIsClosed) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    Command(ID_EXTRAS_COMMAND_LOG);
+    CCommandLogDlg* pDlg = Frame()->m_pCommandLogDlg;
+    ASSERT_NE(pDlg, nullptr);
+    const auto listed = [&] {
+        CString text;
+        pDlg->GetDlgItem(IDC_LOG_LIST)->GetWindowText(text);
+        return text.str();
+    };
+    for (const auto& [nID, word] : {std::pair{ID_EULER_NUMBER, "euler-number"},
+                                    std::pair{ID_LABEL_COMPONENTS, "label-components"},
+                                    std::pair{ID_MOMENT_AREA, "area"}}) {
+        std::string strDuringBox;
+        m_onBox = [&](const std::string&) {
+            ProcessPosted();
+            strDuringBox = listed();
+        };
+        Command(nID);
+        m_onBox = nullptr;
+        EXPECT_EQ(strDuringBox.find(word), std::string::npos) << word << "\n" << strDuringBox;
+        ProcessPosted();
+        EXPECT_NE(listed().find(std::string("    ") + word + "\n"), std::string::npos) << word << "\n" << listed();
+    }
+}
+
+// "Schritt zurück" and "Wiederholen": the file read again and the steps in force run again,
+// so every picture on the way is what the Protokoll's command line makes, byte for byte.
+TEST_F(TeachingTest, StepBackAndForwardGiveWhatTheProtokollReplays) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(45, 31));
+    OpenPicture();
+    const CCommandLog& log = Doc()->Log();
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK));
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+
+    Command(ID_SETTINGS);
+    CPropDlg* pProp = Frame()->m_pPropDlg;
+    ASSERT_NE(pProp, nullptr);
+    QLineEdit* pMultiplier = ControlOf<QLineEdit>(*pProp, IDC_MULTIPLIER);
+    std::vector<std::vector<BYTE>> pictures = {Shown()};
+    const auto step = [&](const std::function<void()>& command) {
+        command();
+        pictures.push_back(Shown());
+    };
+    step([&] { Command(ID_LOWPASS); });
+    step([&] { Command(ID_HIGHPASS); });
+    step([&] { Command(ID_LABEL_COMPONENTS); });
+    Command(ID_EULER_NUMBER);  // a measurement is a command too, but changes no pixel
+    pictures.push_back(Shown());
+    pMultiplier->selectAll();
+    dialogtest::Type(pMultiplier, "2,5");
+    ControlOf<QAbstractButton>(*pProp, IDOK)->click();
+    step([&] { Command(ID_SOBEL_VERTICAL); });
+    step([&] { Command(ID_BINARIZE); });
+    step([&] { Command(ID_DILATE); });
+    const std::size_t nBoxes = m_boxes.size();
+
+    for (std::size_t k = pictures.size() - 1; k > 0; --k) {
+        ASSERT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK)) << k;
+        Command(ID_EDIT_STEP_BACK);
+        EXPECT_EQ(Shown(), pictures[k - 1]) << k;
+        EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+    }
+    EXPECT_EQ(m_boxes.size(), nBoxes) << "the steps that report run again without their boxes";
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK));
+    EXPECT_EQ(log.Listing().find("    low-pass-mean   (zurückgenommen)\n") != std::string::npos, true)
+        << log.Listing();
+
+    for (std::size_t k = 1; k < pictures.size(); ++k) {
+        ASSERT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_REDO)) << k;
+        Command(ID_EDIT_REDO);
+        EXPECT_EQ(Shown(), pictures[k]) << k;
+    }
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+    EXPECT_EQ(g_pFilter->m_dFactor, 2.5) << "the multiplier in force stays";
+
+    // A new command after a step back forgets what was taken back.
+    Command(ID_EDIT_STEP_BACK);
+    Command(ID_EDIT_STEP_BACK);
+    Command(ID_INVERT);
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+    EXPECT_EQ(log.Listing().find("zurückgenommen"), std::string::npos) << log.Listing();
+    EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+
+    // The keys.
+    EXPECT_EQ(MenuAction(Frame(), ID_EDIT_STEP_BACK)->text(), "Schritt &zurück\tStrg+Rücktaste");
+    EXPECT_EQ(MenuAction(Frame(), ID_EDIT_REDO)->text(), "&Wiederholen\tStrg+Y");
+}
+
+// When the file is gone, a step back says so and leaves the picture as it is.
+TEST_F(TeachingTest, StepBackWithTheFileGoneKeepsThePicture) {
     OpenPicture();
     Command(ID_INVERT);
-    ASSERT_TRUE(Open(WriteGray8(Dir(), "breit.bmp", NoiseImage(1300, 3, 1))));
-    EXPECT_EQ(g_pFilter, nullptr);
-    const CCommandLog& log = Frame()->m_commandLog;
-    EXPECT_TRUE(log.Closed());
-    EXPECT_EQ(log.Listing(), "Neu geladen (Multiplikator 0.11): " + m_path.str() +
-                                 "\n    invert\n    (geschlossen)\n");
+    Command(ID_LOWPASS);
+    const std::vector<BYTE> shown = Shown();
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(m_path.str())));
+    Command(ID_EDIT_STEP_BACK);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("kann nicht mehr gelesen werden"), std::string::npos) << m_boxes[0];
+    EXPECT_EQ(Shown(), shown);
+    EXPECT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_STEP_BACK)) << "nothing was taken back";
+    Command(ID_DILATE);
+    EXPECT_NE(Shown(), shown) << "the working image still works";
+}
+
+// Another file opened starts a new section; a file that cannot be opened leaves the section as
+// it is, so that its command line still makes the picture shown.
+TEST_F(TeachingTest, ProtokollFollowsOpensAndKeepsItsSectionWhenAnOpenFails) {
+    OpenPicture();
+    Command(ID_INVERT);
+    const CCommandLog& log = Doc()->Log();
+    EXPECT_FALSE(Open(CString((Dir() + "/fehlt.bmp").toStdString())));
+    EXPECT_FALSE(log.Closed());
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + m_path.str() + "\n    invert\n");
+    const CString other = WriteGray8(Dir(), "anderes.bmp", NoiseImage(9, 7, 3));
+    ASSERT_TRUE(Open(other));
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + other.str() + "\n");
+    Command(ID_CLOSE_IMAGE);
     Command(ID_DILATE); // nothing to work on, nothing logged
-    EXPECT_EQ(log.Operations(), std::vector<std::string>{"invert"});
+    EXPECT_EQ(log.Listing(), "Geöffnet: " + other.str() + "\n    (geschlossen)\n");
+}
+
+// A row of the operation table reaches the Protokoll by itself when the document applies it (and
+// the built tool replays it), and the Rechenweg's list when it is explainable.
+TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    const CCommandLog& log = Doc()->Log();
+    std::vector<std::string> words;
+    for (const OpRow& row : OperationTable()) {
+        if (row.kind == OpKind::Factor)
+            continue;
+        const Operation op = DefaultStep(row.kind);
+        Doc()->Apply(op);
+        ASSERT_FALSE(log.Operations().empty());
+        EXPECT_EQ(log.Operations().back(), FormatOperation(op)) << row.pszWord;
+        words.push_back(FormatOperation(op));
+    }
+    EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+
+    Command(ID_EXTRAS_ARITHMETIC);
+    QComboBox* pCombo = ControlOf<QComboBox>(*Frame()->m_pArithmeticDlg, IDC_ARITH_OPERATION);
+    ASSERT_NE(pCombo, nullptr);
+    QStringList want;
+    for (const OpRow& row : OperationTable()) {
+        if (!row.pfnExplain)
+            continue;
+        if (row.shape == ArgShape::WindowSize)
+            want << QString::fromUtf8(row.pszName) + " 3x3" << QString::fromUtf8(row.pszName) + " 5x5";
+        else
+            want << QString::fromUtf8(row.pszName);
+    }
+    QStringList have;
+    for (int i = 0; i < pCombo->count(); ++i)
+        have << pCombo->itemText(i);
+    EXPECT_EQ(have, want);
+}
+
+// The Protokoll's command line gives the shown picture byte for byte for every kind of file: the
+// tool reads a colour PNG, a JPEG and a 16-bit TIFF into the same grey levels as the workbench.
+TEST_F(TeachingTest, ProtokollReplaysPicturesOfEveryKind) {
+    using namespace vorlix::test;
+    const int nWidth = 37, nHeight = 23;
+    PngLayout png;
+    png.width = nWidth;
+    png.height = nHeight;
+    png.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    png.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * 4), 255, 5);
+    TiffLayout tiff;
+    tiff.width = nWidth;
+    tiff.height = nHeight;
+    tiff.photometric = PHOTOMETRIC_RGB;
+    tiff.depth = 16;
+    tiff.samplesPerPixel = 3;
+    tiff.compression = COMPRESSION_LZW;
+    tiff.rowsPerStrip = 4;
+    tiff.samples = RandomSamples(static_cast<std::size_t>(nWidth * nHeight * 3), 65535, 6);
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } kFiles[] = {
+        {"farbe.png", MakePng(png)},
+        {"foto.jpg", MakeJpeg(PhotoRgb(nWidth, nHeight, 7), nWidth, nHeight, TJPF_RGB, TJSAMP_420)},
+        {"tief.tif", MakeTiff(tiff)},
+    };
+    bool bStarted = false;
+    for (const auto& file : kFiles) {
+        SCOPED_TRACE(file.name);
+        const std::string path = (Dir() + "/" + file.name).toStdString();
+        std::FILE* pFile = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        std::fwrite(file.bytes.data(), 1, file.bytes.size(), pFile);
+        std::fclose(pFile);
+        if (!bStarted) {
+            ASSERT_TRUE(Start({path}));
+            bStarted = true;
+        } else {
+            ASSERT_TRUE(Open(CString(path)));
+        }
+        ProcessPosted();
+        EXPECT_EQ(StatusText(), "Farbbild in Graustufen umgewandelt");
+        Command(ID_LOWPASS);
+        Command(ID_SOBEL_VERTICAL);
+        Command(ID_BINARIZE);
+        Command(ID_OPENING);
+        EXPECT_EQ(Replay(Dir(), Doc()->Log().CommandLine()), Shown()) << Doc()->Log().Listing();
+    }
+}
+
+// ---- Hilfe zur Operation -------------------------------------------------------------------
+
+// F1 shows the page of the last command; F1 on a highlighted menu item shows its operation's.
+TEST_F(TeachingTest, F1ShowsTheHelpPageOfAnOperation) {
+    OpenPicture();
+    Command(ID_DILATE);
+    Command(ID_HELP_OPERATION);
+    COperationHelpDlg* pDlg = Frame()->m_pHelpDlg;
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::Dilate));
+    QComboBox* pCombo = ControlOf<QComboBox>(*pDlg, IDC_HELP_OPERATION);
+    ASSERT_NE(pCombo, nullptr);
+    EXPECT_EQ(pCombo->currentText().toStdString(), RowOf(OpKind::Dilate).pszName);
+    EXPECT_EQ(pCombo->count(), static_cast<int>(OperationTable().size())) << "every operation has its page";
+
+    // The frame answers help on a command that runs an operation, and leaves the rest to F1.
+    EXPECT_TRUE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_ERODE_BAR));
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::Erode));
+    EXPECT_FALSE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_FILE_OPEN));
+
+    // A menu open with "Vertikale Kanten hervorheben" highlighted: F1 shows that page and closes
+    // the menu.
+    QAction* pAction = MenuAction(Frame(), ID_VERTICAL_EDGES);
+    ASSERT_NE(pAction, nullptr);
+    auto* pMenu = qobject_cast<QMenu*>(pAction->parent());
+    ASSERT_NE(pMenu, nullptr);
+    FrameWidget()->show();
+    pMenu->popup(FrameWidget()->mapToGlobal(QPoint(20, 20)));
+    pMenu->setActiveAction(pAction);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(pMenu, &f1);
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::VerticalEdges));
+    EXPECT_FALSE(pMenu->isVisible());
 }
 
 // ---- Bild exportieren ------------------------------------------------------------------------
@@ -483,7 +745,60 @@ TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {
     EXPECT_NE(m_boxes[1].find("konnte nicht"), std::string::npos) << m_boxes[1];
 }
 
-TEST_F(TeachingTest, ExportKeepsAColourBitmapsColours) {
+// Export writes BMP, PNG or PGM by the name's extension; it asks before replacing a file, but
+// refuses the opened file before any such question; a failure says why, in German.
+TEST_F(TeachingTest, ExportWritesEachFormatAsksBeforeReplacingAndSaysWhyItFails) {
+    OpenPicture();
+    Command(ID_INVERT);
+    std::string strAnswer;
+    AfxSetPromptFileNameHook([&](CString& name, BOOL) {
+        name = strAnswer;
+        return TRUE;
+    });
+    for (const char* name : {"export.png", "export.pgm"}) {
+        strAnswer = (Dir() + "/" + name).toStdString();
+        Command(ID_FILE_EXPORT);
+        vorlix::Dib written;
+        ASSERT_EQ(vorlix::image::ReadGrey(strAnswer, written).error, vorlix::image::ReadError::None) << name;
+        std::vector<BYTE> rows;
+        for (int r = 0; r < written.height; ++r)
+            rows.insert(rows.end(), &written.bits[static_cast<std::size_t>(r) * written.Stride()],
+                        &written.bits[static_cast<std::size_t>(r) * written.Stride()] + written.width);
+        EXPECT_EQ(rows, Shown()) << name;
+    }
+    EXPECT_TRUE(m_boxes.empty());
+
+    // Replacing asks; "Nein" leaves the file.
+    strAnswer = (Dir() + "/export.png").toStdString();
+    Command(ID_INVERT);
+    m_nBoxAnswer = IDNO;
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("gibt es schon"), std::string::npos) << m_boxes[0];
+    vorlix::Dib kept;
+    ASSERT_EQ(vorlix::image::ReadGrey(strAnswer, kept).error, vorlix::image::ReadError::None);
+    EXPECT_NE(kept.bits[0], Shown()[0]) << "not replaced";
+    m_nBoxAnswer = IDOK;
+
+    // The opened file: refused before any question.
+    m_boxes.clear();
+    strAnswer = m_path.str();
+    Command(ID_FILE_EXPORT);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("nie überschrieben"), std::string::npos) << m_boxes[0];
+
+    // A name in no format, a folder that is not there: each said plainly.
+    for (const auto& [pszName, pszWhy] : {std::pair{"/export.jpg", ".bmp, .png oder .pgm"},
+                                          std::pair{"/fehlt/export.png", "Den Ordner gibt es nicht."}}) {
+        m_boxes.clear();
+        strAnswer = (Dir() + pszName).toStdString();
+        Command(ID_FILE_EXPORT);
+        ASSERT_EQ(m_boxes.size(), 1u) << pszName;
+        EXPECT_NE(m_boxes[0].find(pszWhy), std::string::npos) << m_boxes[0];
+    }
+}
+
+TEST_F(TeachingTest, ExportOfAColourBitmapWritesItsGreyPicture) {
     const GrayImage image = NoiseImage(9, 4, 8);
     const CString path24 = Write24(Dir(), "farbe.bmp", image);
     ASSERT_TRUE(Start({path24.str()}));
@@ -492,12 +807,16 @@ TEST_F(TeachingTest, ExportKeepsAColourBitmapsColours) {
         return TRUE;
     });
     Command(ID_FILE_EXPORT);
-    vorlix::Dib original, written;
-    ASSERT_EQ(vorlix::bmp::ReadFile(path24.str(), original), vorlix::bmp::BmpError::None);
+    vorlix::Dib written;
     ASSERT_EQ(vorlix::bmp::ReadFile((Dir() + "/farbe-kopie.bmp").toStdString(), written),
               vorlix::bmp::BmpError::None);
-    EXPECT_EQ(written.bitsPerPixel, 24);
-    EXPECT_EQ(written.bits, original.bits);
+    EXPECT_EQ(written.bitsPerPixel, 8);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 9; ++c) {
+            const BYTE p = image.pixels[static_cast<std::size_t>(r * 9 + c)];
+            EXPECT_EQ(written.bits[static_cast<std::size_t>(r) * written.Stride() + static_cast<std::size_t>(c)],
+                      vorlix::grey::GreyOfRgb(p, p, 255u - p));
+        }
 }
 
 } // namespace

@@ -162,7 +162,8 @@ bool MenuItemEnabled(CFrameWnd* pFrame, UINT nID) {
 
 void WorkbenchTest::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path() + "/config");
+    // The settings file in Dir()/config/Vorlix.
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + "/config").toLocal8Bit());
     m_oldHandler = AfxSetMessageBoxHandler([this](const std::string& text, UINT) {
         m_boxes.push_back(text);
         if (m_onBox)
@@ -252,6 +253,10 @@ std::vector<BYTE> WorkbenchTest::Shown() const {
 
 CSliderCtrl* WorkbenchTest::Slider() const {
     return static_cast<CSliderCtrl*>(Frame()->GetDlgItem(IDC_FACTOR_SLIDER));
+}
+
+CString WorkbenchTest::StatusText() const {
+    return static_cast<CStatusBar*>(Frame()->GetControlBar(AFX_IDW_STATUS_BAR))->GetMessageText();
 }
 
 CString WorkbenchTest::FactorLabel() const {

@@ -81,6 +81,8 @@ protected:
     std::vector<BYTE> Shown() const;
     std::vector<BYTE> ShownScanLines() const;
     CSliderCtrl* Slider() const;
+    // What the status bar's message pane shows.
+    CString StatusText() const;
     CString FactorLabel() const;
     QWidget* FrameWidget() const;
 

@@ -169,3 +169,17 @@ TEST(CliOptions, RefusesIncompleteOrMisplacedCommandLines) {
 }
 
 } // namespace
+
+namespace {
+
+// --help is made from the operation table: a new row shows there by itself.
+TEST(CliOptions, HelpListsEveryOperationOfTheTable) {
+    const std::string help = HelpText();
+    for (const OpRow& row : OperationTable()) {
+        const std::string line = std::string("  ") + row.pszSynopsis + " ";
+        EXPECT_NE(help.find(line), std::string::npos) << row.pszSynopsis;
+        EXPECT_NE(help.find(row.pszHelp), std::string::npos) << row.pszSynopsis;
+    }
+}
+
+} // namespace

@@ -2,8 +2,10 @@
 // pixels, the exit codes and their messages, atomic output, and the same-file checks.
 
 #include "engine/FilterClass.h"
+#include "platform/core/Bitmap.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/core/Dib.h"
+#include "platform/core/ImageFile.h"
 #include "platform/core/MessageBox.h"
 #include "tests/cli/ChildSetup.h"
 #include "tests/platform/core/HostileBmp.h"
@@ -339,7 +341,7 @@ const OpCase kOpCases[] = {
       0, 255, 0,   255, 0,
       0, 255, 255, 255, 0,
       0, 0,   0,   0,   0},
-     "Es wurden insgesamt 1 Segmente entdeckt\n"},
+     "Es wurde insgesamt 1 Segment entdeckt\n"},
     // Joined only behind the scan and in the last row and column: still one segment.
     {"LabelLateJoinIsOneSegment", {"label-components"}, 10, 5,
      {0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -352,10 +354,10 @@ const OpCase kOpCases[] = {
       0, 0,   0,   0,   0,   255, 255, 255, 0,   255,
       0, 255, 0,   0,   255, 255, 0,   255, 255, 255,
       0, 255, 255, 255, 255, 0,   0,   0,   0,   0},
-     "Es wurden insgesamt 1 Segmente entdeckt\n"},
+     "Es wurde insgesamt 1 Segment entdeckt\n"},
     // Row 0 and column 0 end black, and do not keep the rest from being counted.
     {"LabelFrameIsBlack", {"label-components"}, 3, 3, std::vector<BYTE>(9, 200),
-     {0, 0, 0, 0, 255, 255, 0, 255, 255}, "Es wurden insgesamt 1 Segmente entdeckt\n"},
+     {0, 0, 0, 0, 255, 255, 0, 255, 255}, "Es wurde insgesamt 1 Segment entdeckt\n"},
     {"LabelEmpty", {"label-components"}, 3, 2, std::vector<BYTE>(6, 0), std::vector<int>(6, 0),
      "Es wurden insgesamt 0 Segmente entdeckt\n"},
     {"LabelQuiet", {"label-components"}, 3, 3, std::vector<BYTE>(9, 200),
@@ -384,9 +386,10 @@ const OpCase kOpCases[] = {
     {"ThickenFullImageStaysFull", {"thicken"}, 3, 2, std::vector<BYTE>(6, 1),
      std::vector<int>(6, 255)},
 
-    // Measurements print and leave the pixels as they were.
+    // Measurements print and leave the pixels as they were. The ring lies on row 0 and column 0,
+    // which count as background: open, as the labelling sees it, so no hole.
     {"EulerNumberOfRingAndDot", {"euler-number"}, 5, 5, kRingAndDot, Unchanged(kRingAndDot),
-     "Die Eulerzahl ist 1 (2 Segmente, 1 Löcher)\n"},
+     "Die Eulerzahl ist 2 (2 Segmente, 0 Löcher)\n"},
     // A ring around the centre of a 5 x 5 image: 8 pixels, m10 = 3 * 1 + 2 * 2 + 3 * 3.
     {"MomentsOfRing", {"moments"}, 5, 5, kCentredRing, Unchanged(kCentredRing),
      "Fläche (Moment 0-ter Ordnung): m00 = 8 Pixel\n"
@@ -619,18 +622,16 @@ TEST(CliFailures, UnreadableInputExitsOneWithOneLine) {
     fs::create_directory(dir / "folder.bmp");
     WriteBytes(dir / "truncated.bmp", ReadBytes(valid).substr(0, 70));
     WriteBytes(dir / "tall.bmp", TinyRle8(1, 223697));
-    std::vector<BYTE> wide(1201 * 2, 9);
-    WriteGrey(dir / "wide.bmp", 1201, 2, wide);
-    fs::copy_file(std::string(VORLIX_BMPSUITE_DIR) + "/g/rgb24.bmp", dir / "rgb24.bmp");
+    WriteBytes(dir / "notes.png", "this is no picture either\n");
 
     const FailureCase kCases[] = {
-        {"missing.bmp", 1, "No such file or directory"},
+        {"missing.bmp", 1, "no such file"},
         {"folder.bmp", 1, "is a folder"},
-        {"text.bmp", 1, ""},
-        {"truncated.bmp", 1, ""},
-        {"rgb24.bmp", 1, "not an 8-bit bitmap (24 bits per pixel)"},
-        {"wide.bmp", 1, "wider than 1200 pixels (1201)"},
-        {"tall.bmp", 1, "taller than 223696 rows (223697)"},
+        {"text.bmp", 1, "not a picture file"},
+        {"notes.png", 1, "not a picture file"},
+        {"truncated.bmp", 1, "truncated"},
+        // 60 bytes that describe 805 MB of working image: the workbench's limits hold here too.
+        {"tall.bmp", 1, "too large"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -889,23 +890,24 @@ TEST_P(CliSignal, LeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Table, CliSignal, ::testing::ValuesIn(kSignals),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// A valid bitmap whose working image does not fit in memory is refused, not a crash: one pixel
-// wide and 200000 rows high, its three planes of 200000 x 1200 bytes need 720 MB.
+// A valid picture whose working image does not fit into the memory the process may have is
+// refused, not a crash: 4000 x 4000 pixels in a 16 MB file take some 100 MB, here 64 MiB of
+// address space.
 TEST(CliFailures, WorkingImageBeyondMemoryExitsOne) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
 #endif
     const TempDir dir;
-    WriteBytes(dir / "tall.bmp", TinyRle8(1, 200000));
-    const Outcome outcome = RunTool({dir / "tall.bmp", dir / "out.bmp", "invert"}, {},
-                                    AddressSpaceOf(rlim_t{256} << 20));
+    WriteGrey(dir / "gross.bmp", 4000, 4000, std::vector<BYTE>(std::size_t{4000} * 4000, 7));
+    const Outcome outcome = RunTool({dir / "gross.bmp", dir / "out.bmp", "invert"}, {},
+                                    AddressSpaceOf(rlim_t{64} << 20));
     EXPECT_EQ(outcome.nExit, 1) << outcome.strErr;
-    EXPECT_EQ(outcome.strErr, "vorlix-cli: " + dir / "tall.bmp" +
+    EXPECT_EQ(outcome.strErr, "vorlix-cli: " + dir / "gross.bmp" +
                                   ": not enough memory to process this image\n");
     EXPECT_FALSE(fs::exists(dir / "out.bmp"));
 }
 
-// A bitmap the working image cannot take is refused from its headers: with far less memory than
+// A picture beyond the workbench's limits is refused from its headers: with far less memory than
 // its pixels, the reason is the real one, not a lack of memory.
 TEST(CliFailures, RefusedFromTheHeadersBeforeReading) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -918,13 +920,13 @@ TEST(CliFailures, RefusedFromTheHeadersBeforeReading) {
         vorlix::test::HostileBmp bmp; // run-length files of 60 bytes, sparse files of 256 MiB to 2 GiB
         const char* pszReason;
     } kCases[] = {
-        {HostileUncompressed("rgb24.bmp", "", 16384, 16384, 24), "not an 8-bit bitmap (24 bits per pixel)"},
-        {HostileUncompressed("wide.bmp", "", 16384, 16384, 8), "wider than 1200 pixels (16384)"},
+        {HostileUncompressed("rgb24.bmp", "", 16384, 16384, 24), "image is too large (it would take "},
+        {HostileUncompressed("wide.bmp", "", 16384, 16384, 8), "image is too large (it would take "},
         {HostileUncompressed("rgb32.bmp", "", 16384, 16384, 32, std::uint64_t{2} << 30),
-         "not an 8-bit bitmap (32 bits per pixel)"},
-        {HostileRle("rle8-column.bmp", "", 1, 1 << 28, 8), "taller than 223696 rows (268435456)"},
-        {HostileRle("rle4-column.bmp", "", 1, 1 << 28, 4), "not an 8-bit bitmap (4 bits per pixel)"},
-        {HostileRle("rle8-square.bmp", "", 16384, 16384, 8), "wider than 1200 pixels (16384)"},
+         "image is too large (it would take "},
+        {HostileRle("rle8-column.bmp", "", 1, 1 << 28, 8), "image is too large (it would take "},
+        {HostileRle("rle4-column.bmp", "", 1, 1 << 28, 4), "image is too large (it would take "},
+        {HostileRle("rle8-square.bmp", "", 16384, 16384, 8), "image is too large (it would take "},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.bmp.name);
@@ -932,7 +934,8 @@ TEST(CliFailures, RefusedFromTheHeadersBeforeReading) {
         ASSERT_FALSE(in.empty());
         const Outcome outcome = RunTool({in, dir / "out.bmp"}, {}, AddressSpaceOf(rlim_t{128} << 20));
         EXPECT_EQ(outcome.nExit, 1);
-        EXPECT_EQ(outcome.strErr, "vorlix-cli: " + in + ": " + c.pszReason + "\n");
+        EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: " + in + ": " + c.pszReason, 0), 0u) << outcome.strErr;
+        EXPECT_EQ(LineCount(outcome.strErr), 1) << outcome.strErr;
         EXPECT_FALSE(fs::exists(dir / "out.bmp"));
     }
 }
@@ -1136,5 +1139,53 @@ TEST_P(CliChain, MatchesTheEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Random, CliChain, ::testing::ValuesIn(kChains),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace
+
+namespace {
+
+// OUTPUT's format comes from its name: BMP, PNG (8-bit grey) or PGM; another name is a usage
+// error found before anything is read or written.
+TEST(CliFormats, OutputIsWrittenInTheFormatItsNameSays) {
+    const TempDir dir;
+    std::vector<BYTE> pixels(7 * 5);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<BYTE>(i * 7);
+    WriteGrey(dir / "in.bmp", 7, 5, pixels);
+    std::vector<BYTE> inverted = pixels;
+    for (BYTE& p : inverted)
+        p = static_cast<BYTE>(255 - p);
+    for (const char* name : {"out.png", "OUT.PGM", "out.bmp"}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome = RunTool({dir / "in.bmp", dir / name, "invert"});
+        ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+        vorlix::Dib written;
+        ASSERT_EQ(vorlix::image::ReadGrey(dir / name, written).error, vorlix::image::ReadError::None);
+        EXPECT_EQ(Packed(written), inverted);
+    }
+    for (const char* name : {"out.jpg", "out", "out.png.txt"}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome = RunTool({dir / "missing-input.bmp", dir / name, "invert"});
+        EXPECT_EQ(outcome.nExit, 2) << outcome.strErr;
+        EXPECT_NE(outcome.strErr.find("unknown file extension"), std::string::npos) << outcome.strErr;
+        EXPECT_FALSE(fs::exists(dir / name));
+    }
+}
+
+// Any picture file in, turned into the grey levels the workbench's loader gives.
+TEST(CliFormats, InputOfEveryKindGivesTheWorkbenchsGreyLevels) {
+    const TempDir dir;
+    const std::string bmpSuite = std::string(VORLIX_BMPSUITE_DIR) + "/g/";
+    for (const char* name : {"rgb24.bmp", "rgb16.bmp", "pal4.bmp", "pal1.bmp", "rgb32bf.bmp"}) {
+        SCOPED_TRACE(name);
+        const Outcome outcome = RunTool({bmpSuite + name, dir / "out.pgm"});
+        ASSERT_EQ(outcome.nExit, 0) << outcome.strErr;
+        vorlix::Dib loaded;
+        ASSERT_EQ(vorlix::LoadPicture(bmpSuite + name, loaded).error, vorlix::image::ReadError::None);
+        vorlix::Dib written;
+        ASSERT_EQ(vorlix::image::ReadGrey(dir / "out.pgm", written).error, vorlix::image::ReadError::None);
+        EXPECT_EQ(Packed(written), Packed(loaded));
+    }
+}
 
 } // namespace

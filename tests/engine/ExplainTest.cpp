@@ -3,6 +3,7 @@
 // multipliers of the slider's range and the hard cases; and the text shows the numbers used.
 
 #include "engine/Explain.h"
+#include "engine/Operations.h"
 #include "EngineTestSupport.h"
 
 #include <array>
@@ -22,48 +23,57 @@ constexpr std::array<FilterMember, 10> kFilters = {
     &CFilterClass::HorizontalEdges,
 };
 
-// The operation itself on a copy of the image; its byte at (r, c).
-BYTE Applied(const Image& image, double dFactor, ExplainOp op, const ExplainParams& params, int r,
-             int c) {
+// The operation itself on a copy of the image, called directly; its byte at (r, c).
+BYTE Applied(const Image& image, double dFactor, const Operation& op, int r, int c) {
     auto filter = Build(image);
     filter->m_dFactor = dFactor;
-    switch (op) {
-    case ExplainOp::Binarize:
-        filter->Binarize(params.nThreshold);
+    switch (op.kind) {
+    case OpKind::Binarize:
+        filter->Binarize(op.nFirst);
         break;
-    case ExplainOp::Invert:
+    case OpKind::Invert:
         filter->Invert();
         break;
-    case ExplainOp::StretchGray:
+    case OpKind::StretchGray:
         filter->StretchGray();
         break;
-    case ExplainOp::BrightnessContrast:
-        filter->ApplyBrightnessContrast(params.nBrightness, params.nContrast);
+    case OpKind::BrightnessContrast:
+        filter->ApplyBrightnessContrast(op.nFirst, op.nSecond);
         break;
-    case ExplainOp::Erode:
+    case OpKind::Erode:
         filter->Erode();
         break;
-    case ExplainOp::Dilate:
+    case OpKind::Dilate:
         filter->Dilate();
         break;
     default:
-        ((*filter).*kFilters.at(static_cast<std::size_t>(op)))();
+        if (const int nKernel = RowOf(op.kind).nKernel; nKernel >= 0)
+            ((*filter).*kFilters.at(static_cast<std::size_t>(nKernel)))();
+        else
+            RunOperation(*filter, op);  // the newer rows, checked against their references elsewhere
         break;
     }
     return filter->m_pCurrent[filter->RowOffset(r) + static_cast<std::size_t>(c)];
 }
 
 // The explanation, with its last line checked against the byte it reports.
-PixelExplanation Explained(const Image& image, double dFactor, ExplainOp op,
-                           const ExplainParams& params, int r, int c) {
+PixelExplanation Explained(const Image& image, double dFactor, const Operation& op, int r, int c) {
     auto filter = Build(image);
     filter->m_dFactor = dFactor;
-    PixelExplanation explanation = ExplainPixel(*filter, op, r, c, params);
+    PixelExplanation explanation = ExplainOperation(*filter, op, r, c);
     const std::string strLast = "Ergebnis: " + std::to_string(explanation.nResult) + "\n";
     EXPECT_TRUE(explanation.strText.ends_with(strLast)) << explanation.strText;
     // Explaining changes nothing.
     EXPECT_EQ(Current(*filter), image);
     return explanation;
+}
+
+Operation Step(OpKind kind, int nFirst = 0, int nSecond = 0) {
+    Operation op;
+    op.kind = kind;
+    op.nFirst = nFirst;
+    op.nSecond = nSecond;
+    return op;
 }
 
 // Every border pixel (corners included) and a few inside.
@@ -79,13 +89,12 @@ std::vector<std::pair<int, int>> Pixels(const Image& image, std::mt19937& rng) {
     return pixels;
 }
 
-void ExpectAgrees(const Image& image, double dFactor, ExplainOp op, const ExplainParams& params,
-                  std::mt19937& rng) {
+void ExpectAgrees(const Image& image, double dFactor, const Operation& op, std::mt19937& rng) {
     for (const auto& [r, c] : Pixels(image, rng)) {
-        const BYTE nWant = Applied(image, dFactor, op, params, r, c);
-        const PixelExplanation have = Explained(image, dFactor, op, params, r, c);
+        const BYTE nWant = Applied(image, dFactor, op, r, c);
+        const PixelExplanation have = Explained(image, dFactor, op, r, c);
         ASSERT_EQ(int(have.nResult), int(nWant))
-            << ExplainOpName(op) << " at (" << r << ", " << c << ") of " << image.nRows << " x "
+            << FormatOperation(op) << " at (" << r << ", " << c << ") of " << image.nRows << " x "
             << image.nCols << ", factor " << dFactor << "\n"
             << have.strText;
     }
@@ -120,22 +129,25 @@ TEST(Explain, FiltersGiveTheFilterOwnByteAcrossMultipliers) {
             factors.push_back(slider(rng) / 100.0);
         for (int nOp = 0; nOp < 10; ++nOp)
             for (double dFactor : factors)
-                ExpectAgrees(image, dFactor, static_cast<ExplainOp>(nOp), {}, rng);
+                ExpectAgrees(image, dFactor,
+                             Step(static_cast<OpKind>(static_cast<int>(OpKind::LowPassMean) + nOp)), rng);
     }
 }
 
 TEST(Explain, PointAndMorphologyOperationsGiveTheirOwnByte) {
     std::mt19937 rng(17);
-    const ExplainParams kParams[] = {
+    // Threshold, brightness and contrast.
+    const std::array<int, 3> kParams[] = {
         {127, 0, 127}, {0, 128, 128},   {255, -127, 1},  {256, 40, 254},
         {-3, 0, 255},  {100, 128, 256}, {200, -50, 191},
     };
     for (const Image& image : Images(rng)) {
-        for (const ExplainParams& params : kParams) {
-            for (ExplainOp op :
-                 {ExplainOp::Binarize, ExplainOp::Invert, ExplainOp::StretchGray,
-                  ExplainOp::BrightnessContrast, ExplainOp::Erode, ExplainOp::Dilate})
-                ExpectAgrees(image, 0.0, op, params, rng);
+        for (const auto& [nThreshold, nBrightness, nContrast] : kParams) {
+            for (const Operation& op :
+                 {Step(OpKind::Binarize, nThreshold), Step(OpKind::Invert), Step(OpKind::StretchGray),
+                  Step(OpKind::BrightnessContrast, nBrightness, nContrast), Step(OpKind::Erode),
+                  Step(OpKind::Dilate)})
+                ExpectAgrees(image, 0.0, op, rng);
         }
     }
 }
@@ -145,15 +157,19 @@ TEST(Explain, PointAndMorphologyOperationsGiveTheirOwnByte) {
 TEST(Explain, WidePictureGivesTheOperationsOwnByte) {
     std::mt19937 rng(1263);
     const Image image = Random(3, 1263, rng, 0.7);
-    for (int nOp = 0; nOp < g_nExplainOpCount; ++nOp) {
-        const auto op = static_cast<ExplainOp>(nOp);
+    for (const OpRow& row : OperationTable()) {
+        if (!row.pfnExplain)
+            continue;
+        Operation op = DefaultStep(row.kind);
+        if (row.kind == OpKind::Binarize)
+            op.nFirst = 100;
+        if (row.kind == OpKind::BrightnessContrast)
+            op = Step(row.kind, 20, 160);
         for (int r = 0; r < 3; ++r)
             for (int c : {0, 1199, 1200, 1201, 1261, 1262}) {
-                const ExplainParams params{100, 20, 160};
-                const BYTE nWant = Applied(image, 0.37, op, params, r, c);
-                const PixelExplanation have = Explained(image, 0.37, op, params, r, c);
-                ASSERT_EQ(int(have.nResult), int(nWant))
-                    << ExplainOpName(op) << " at (" << r << ", " << c << ")";
+                const BYTE nWant = Applied(image, 0.37, op, r, c);
+                const PixelExplanation have = Explained(image, 0.37, op, r, c);
+                ASSERT_EQ(int(have.nResult), int(nWant)) << row.pszWord << " at (" << r << ", " << c << ")";
             }
     }
 }
@@ -163,8 +179,7 @@ struct TextCase {
     const char* name;
     Image image;
     double dFactor;
-    ExplainOp op;
-    ExplainParams params;
+    Operation op;
     int r, c;
     std::vector<std::string> lines; // each must appear in the text
 };
@@ -174,8 +189,7 @@ TEST(Explain, ShowsTheNumbersItUses) {
         {"MeanOfTensGives49",
          FromRows({{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}),
          0.0,
-         ExplainOp::LowPassMean,
-         {},
+         Step(OpKind::LowPassMean),
          1,
          1,
          {"Multiplikator f = 0.11111111111111: der eigene des Filters",
@@ -184,8 +198,7 @@ TEST(Explain, ShowsTheNumbersItUses) {
         {"CornerTakesTheCentre",
          FromRows({{100, 30}, {40, 0}}),
          0.0,
-         ExplainOp::HighPassLaplace,
-         {},
+         Step(OpKind::HighPassLaplace),
          0,
          0,
          {"    100*  100*  100*",
@@ -193,8 +206,7 @@ TEST(Explain, ShowsTheNumbersItUses) {
         {"ImageMultiplier",
          FromRows({{200}, {50}}),
          2.0,
-         ExplainOp::VerticalEdges,
-         {},
+         Step(OpKind::VerticalEdges),
          0,
          0,
          {"Multiplikator f = 2: der Multiplikator des Bildes", "Ausgaberegel Betrag: |s| = 300",
@@ -202,8 +214,7 @@ TEST(Explain, ShowsTheNumbersItUses) {
         {"ContrastGain",
          FromRows({{200}}),
          0.0,
-         ExplainOp::BrightnessContrast,
-         {127, 0, 127},
+         Step(OpKind::BrightnessContrast, 0, 127),
          0,
          0,
          {"Verstärkung g = 127 / (255 - 127) = 0.9921875",
@@ -211,8 +222,7 @@ TEST(Explain, ShowsTheNumbersItUses) {
         {"StretchRange",
          FromRows({{0, 10, 15, 20, 255}}),
          0.0,
-         ExplainOp::StretchGray,
-         {},
+         Step(OpKind::StretchGray),
          0,
          2,
          {"kleinster min = 10, größter max = 20", "Faktor = 255 / (max - min) = 255 / 10 = 25.5",
@@ -220,30 +230,27 @@ TEST(Explain, ShowsTheNumbersItUses) {
         {"ErosionFailsAtTheBorder",
          Uniform(3, 3, 255),
          0.0,
-         ExplainOp::Erode,
-         {},
+         Step(OpKind::Erode),
          0,
          1,
          {"(0,0) außerhalb des Bildes  →  scheitert", "Erster scheiternder Nachbar (0,0)  →  0"}},
         {"DilationSetBy",
          FromRows({{0, 0, 0}, {0, 0, 0}, {0, 0, 9}}),
          0.0,
-         ExplainOp::Dilate,
-         {},
+         Step(OpKind::Dilate),
          1,
          1,
          {"(2,2) Zeile 2, Spalte 2: p = 9, min(p, 1) = 1  →  setzt", "Gesetzt von (2,2)  →  255"}},
         {"ThresholdEqualGivesWhite",
          FromRows({{127}}),
          0.0,
-         ExplainOp::Binarize,
-         {127, 0, 127},
+         Step(OpKind::Binarize, 127),
          0,
          0,
          {"p = 127 ≥ 127  →  255"}},
     };
     for (const TextCase& tc : kCases) {
-        const PixelExplanation have = Explained(tc.image, tc.dFactor, tc.op, tc.params, tc.r, tc.c);
+        const PixelExplanation have = Explained(tc.image, tc.dFactor, tc.op, tc.r, tc.c);
         for (const std::string& line : tc.lines)
             EXPECT_NE(have.strText.find(line), std::string::npos)
                 << tc.name << ": no \"" << line << "\" in\n"

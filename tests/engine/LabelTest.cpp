@@ -98,7 +98,10 @@ Outcome FloodFill(const Image& in) {
     return out;
 }
 
-std::string Report(int n) { return "Es wurden insgesamt " + std::to_string(n) + " Segmente entdeckt"; }
+std::string Report(int n) {
+    return n == 1 ? "Es wurde insgesamt 1 Segment entdeckt"
+                  : "Es wurden insgesamt " + std::to_string(n) + " Segmente entdeckt";
+}
 
 // Runs LabelComponents and returns the picture and the reported count.
 Outcome Label(const Image& image) {
@@ -108,7 +111,10 @@ Outcome Label(const Image& image) {
     EXPECT_EQ(messages.texts.size(), 1u);
     Outcome out{Current(*filter), -1, 0};
     if (!messages.texts.empty()) {
-        std::sscanf(messages.texts[0].c_str(), "Es wurden insgesamt %d Segmente entdeckt", &out.nCount);
+        // "Es wurden insgesamt N Segmente entdeckt", or "Es wurde ... 1 Segment ...".
+        const std::size_t nAt = messages.texts[0].find("insgesamt ");
+        if (nAt != std::string::npos)
+            std::sscanf(messages.texts[0].c_str() + nAt, "insgesamt %d", &out.nCount);
         EXPECT_EQ(messages.texts[0], Report(out.nCount));
     }
     return out;
@@ -189,7 +195,7 @@ TEST(LabelComponents, ReportsBeforeCommitAndLeavesPlanesSettled) {
     messages.onBox = [&] { shownDuringBox = Current(*filter); };
     filter->LabelComponents();
     ASSERT_EQ(messages.texts, std::vector<std::string>{Report(2)});
-    EXPECT_EQ(messages.types[0], MB_OK);
+    EXPECT_EQ(messages.types[0], MB_OK | MB_ICONINFORMATION) << "a result, not a warning";
     EXPECT_TRUE(SameImage(shownDuringBox, image));
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 5; ++c)

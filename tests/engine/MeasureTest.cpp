@@ -17,12 +17,14 @@ namespace {
 
 // ---- plain definitions ----------------------------------------------------------------------
 
-// Flood fills: segments are 4-connected non-zero pixels in rows >= 1 and columns >= 1; holes are
-// 8-connected zero pixels anywhere that reach no edge.
+// Flood fills on the picture as the labelling sees it (row 0 and column 0 are background):
+// segments are its 4-connected non-zero pixels, holes its 8-connected background that reaches no
+// edge.
 EulerCount EulerReference(const Image& in) {
     const int h = in.nRows, w = in.nCols;
     EulerCount count;
     std::vector<char> seen(static_cast<std::size_t>(h * w), 0);
+    const auto foreground = [&](int r, int c) { return r >= 1 && c >= 1 && in.At(r, c) != 0; };
     auto fill = [&](int r0, int c0, bool bForeground) {
         bool bEdge = false;
         std::deque<std::pair<int, int>> todo{{r0, c0}};
@@ -36,8 +38,7 @@ EulerCount EulerReference(const Image& in) {
                     if (bForeground && dr != 0 && dc != 0)
                         continue;
                     const int rr = r + dr, cc = c + dc;
-                    const int nLow = bForeground ? 1 : 0;
-                    if (rr < nLow || rr >= h || cc < nLow || cc >= w || (in.At(rr, cc) != 0) != bForeground)
+                    if (rr < 0 || rr >= h || cc < 0 || cc >= w || foreground(rr, cc) != bForeground)
                         continue;
                     char& bSeen = seen[static_cast<std::size_t>(rr * w + cc)];
                     if (!bSeen) {
@@ -52,9 +53,9 @@ EulerCount EulerReference(const Image& in) {
         for (int c = 0; c < w; ++c) {
             if (seen[static_cast<std::size_t>(r * w + c)])
                 continue;
-            if (in.At(r, c) == 0)
+            if (!foreground(r, c))
                 count.nHoles += fill(r, c, false) ? 0 : 1;
-            else if (r >= 1 && c >= 1)
+            else
                 count.nSegments += (fill(r, c, true), 1);
         }
     return count;
@@ -127,13 +128,15 @@ std::vector<std::string> Messages(const Image& image, const std::function<void(c
     show(*filter);
     EXPECT_EQ(Current(*filter), image) << "a measurement changed the picture";
     for (UINT nType : messages.types)
-        EXPECT_EQ(nType, MB_OK);
+        EXPECT_EQ(nType, MB_OK | MB_ICONINFORMATION) << "a result, not a warning";
     return messages.texts;
 }
 
+// Singular for one, as German has it: "1 Segment", "1 Loch".
 std::string EulerText(const EulerCount& count) {
     return "Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" + std::to_string(count.nSegments) +
-           " Segmente, " + std::to_string(count.nHoles) + " Löcher)";
+           (count.nSegments == 1 ? " Segment, " : " Segmente, ") + std::to_string(count.nHoles) +
+           (count.nHoles == 1 ? " Loch)" : " Löcher)");
 }
 
 // ---- Euler number ---------------------------------------------------------------------------
@@ -157,16 +160,19 @@ const EulerCase kEulerCases[] = {
     // foreground still hangs together the other way round.
     {"RingOpenAtACorner", FromArt({"......", ".####.", ".#..#.", ".#..#.", ".###..", "......"}), 1, 0},
     {"DiagonalPixelsAreTwoSegments", FromArt({"....", ".#..", "..#.", "...."}), 2, 0},
-    {"ThreeHolesInALadder", FromArt({"#######", "#.#.#.#", "#######"}), 1, 3},
+    {"ThreeHolesInALadder", FromArt({"........", ".#######", ".#.#.#.#", ".#######"}), 1, 3},
     {"RingInARing",
      FromArt({".........", ".#######.", ".#.....#.", ".#.###.#.", ".#.#.#.#.", ".#.###.#.", ".#.....#.",
               ".#######.", "........."}),
      2, 2},
     // The image edge is no wall: a hole that reaches it is none.
     {"OpenToTheBottomEdge", FromArt({".....", ".###.", ".#.#.", ".#.#."}), 1, 0},
-    // Foreground on every edge: row 0 and column 0 hold the hole in without being counted.
-    {"WhiteFrameAroundAHole", FromArt({"#####", "#...#", "#...#", "#####"}), 1, 1},
-    {"FrameUsingRowZero", FromArt({"#####", "#...#", "#####"}), 1, 1},
+    // Row 0 and column 0 are background for both counts: a frame that needs them to close is
+    // open, one segment and no hole, as the labelled picture shows it.
+    {"FrameOnEveryEdgeIsOpen", FromArt({"#####", "#...#", "#...#", "#####"}), 1, 0},
+    {"FrameUsingRowZeroIsOpen", FromArt({"#####", "#...#", "#####"}), 1, 0},
+    {"RingWithItsTopInRowZero", FromArt({".###.", ".#.#.", ".###.", "....."}), 1, 0},
+    {"RingOneRowLowerHasItsHole", FromArt({".....", ".###.", ".#.#.", ".###."}), 1, 1},
     {"OnlyRowZeroAndColumnZero", FromArt({"####", "#...", "#..."}), 0, 0},
     {"Empty", Uniform(4, 6, 0), 0, 0},
     {"Full", Uniform(4, 6, 17), 1, 0},
@@ -193,8 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Euler, testing::ValuesIn(kEulerCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Euler, MessageWithNegativeNumber) {
-    EXPECT_EQ(Messages(FromArt({"#######", "#.#.#.#", "#######"}), &CFilterClass::ShowEulerNumber),
-              std::vector<std::string>{"Die Eulerzahl ist -2 (1 Segmente, 3 Löcher)"});
+    EXPECT_EQ(Messages(FromArt({"........", ".#######", ".#.#.#.#", ".#######"}), &CFilterClass::ShowEulerNumber),
+              std::vector<std::string>{"Die Eulerzahl ist -2 (1 Segment, 3 Löcher)"});
 }
 
 // The segments are exactly the ones labelling counts, and the holes those of the flood fill.
@@ -211,7 +217,9 @@ TEST(Euler, MatchesFloodFillAndLabellingOnRandomImages) {
             ASSERT_EQ(have, EulerReference(image));
             MessageRecorder messages;
             Build(image)->LabelComponents();
-            EXPECT_EQ(messages.texts.at(0), "Es wurden insgesamt " + std::to_string(have.nSegments) + " Segmente entdeckt");
+            EXPECT_EQ(messages.texts.at(0), have.nSegments == 1 ? std::string("Es wurde insgesamt 1 Segment entdeckt")
+                                                                : "Es wurden insgesamt " + std::to_string(have.nSegments) +
+                                                                      " Segmente entdeckt");
         }
 }
 

@@ -19,6 +19,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QSlider>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -174,6 +176,25 @@ TEST_F(DialogBarTest, BarIsLaidOutInDialogUnitsAndShown) {
     EXPECT_EQ(m_pFrame->m_wndReBar.GetBandCount(), 3);
 }
 
+// A window narrower than a bar (a small screen, a large scale factor) keeps its width: the bar
+// scrolls sideways under its own scroll bar, every control still reachable.
+TEST_F(DialogBarTest, ABarWiderThanTheWindowScrollsInsteadOfWideningIt) {
+    QMainWindow* pWindow = MainWindowOf(m_pFrame);
+    QWidget* pBar = WidgetOf(&m_pFrame->m_wndFilterBar);
+    ASSERT_GT(pBar->width(), 300);
+    EXPECT_LT(pWindow->minimumSizeHint().width(), pBar->width());
+    pWindow->resize(300, 400);
+    pWindow->show();
+    m_pFrame->RecalcLayout();
+    EXPECT_LE(pWindow->width(), 300 + 1);
+    QScrollArea* pScroller = nullptr;
+    for (QWidget* p = pBar->parentWidget(); p && !pScroller; p = p->parentWidget())
+        pScroller = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(pScroller, nullptr);
+    EXPECT_TRUE(pScroller->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(pBar->width(), pScroller->widget()->width()) << "the bar keeps its size";
+}
+
 TEST_F(DialogBarTest, RebarBandsStayAcrossTheTopInOrderAndOfferNoMenu) {
     QMainWindow* pWindow = MainWindowOf(m_pFrame);
     pWindow->resize(900, 400);
@@ -182,9 +203,10 @@ TEST_F(DialogBarTest, RebarBandsStayAcrossTheTopInOrderAndOfferNoMenu) {
     std::vector<QToolBar*> bands;
     for (CWnd* pBar : {static_cast<CWnd*>(&m_pFrame->m_wndToolBar), static_cast<CWnd*>(&m_pFrame->m_wndFilterBar),
                        static_cast<CWnd*>(&m_pFrame->m_wndMorphBar)}) {
-        QWidget* pWidget = WidgetOf(pBar);
-        auto* pBand = qobject_cast<QToolBar*>(pWidget);
-        bands.push_back(pBand ? pBand : qobject_cast<QToolBar*>(pWidget->parentWidget()));
+        QToolBar* pBand = nullptr;
+        for (QWidget* p = WidgetOf(pBar); p && !pBand; p = p->parentWidget())
+            pBand = qobject_cast<QToolBar*>(p);
+        bands.push_back(pBand);
         ASSERT_NE(bands.back(), nullptr);
     }
     int nBottom = 0;

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -100,7 +101,12 @@ TEST_F(DialogLists, MultiLineEditHoldsLinesAndIsReadOnly) {
     QPlainTextEdit* pEdit = ControlOf<QPlainTextEdit>(dlg, kIDText);
     ASSERT_NE(pEdit, nullptr);
     EXPECT_TRUE(pEdit->isReadOnly());
-    EXPECT_TRUE(pEdit->font().fixedPitch() || QFontInfo(pEdit->font()).fixedPitch());
+    // Columns of numbers line up: what a fixed-pitch font gives, measured rather than asked for
+    // (fonts such as Noto Sans Mono do not report themselves as fixed-pitch).
+    const QFontMetrics metrics(pEdit->font());
+    for (const char* psz : {"i", "0", "9", " ", ".", "W"})
+        EXPECT_EQ(metrics.horizontalAdvance(QString::fromLatin1(psz)), metrics.horizontalAdvance(QStringLiteral("M")))
+            << psz;
 }
 
 // Adding at the end of a read-only text, as a log does, and replacing a selection.

@@ -10,4 +10,6 @@ list(APPEND VORLIX_PLATFORM_FRAMEWORK_TESTS
     ${CMAKE_CURRENT_LIST_DIR}/FwDocViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FwShellTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FwPointerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwZoomSupportTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FwPrintTest.cpp
 )

@@ -18,6 +18,7 @@
 #include <QPrintPreviewWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScreen>
 #include <QSettings>
 #include <QApplication>
 #include <QTimer>
@@ -126,7 +127,8 @@ TEST_F(AppTest, FailedOpenKeepsTheFrameAndItsTitle) {
     EXPECT_EQ(Doc()->m_bitmap.GetSafeHandle(), nullptr);  // the document's open emptied it
 }
 
-TEST_F(AppTest, StartUpWithAFileThatCannotBeLoadedEnds) {
+// The document has said why; the program stays, with an empty window.
+TEST_F(AppTest, StartUpWithAFileThatCannotBeLoadedStaysWithAnEmptyWindow) {
     char arg0[] = "vorlix";
     char arg1[] = "/nonexistent/bild.bmp";
     char* argv[] = {arg0, arg1};
@@ -134,8 +136,8 @@ TEST_F(AppTest, StartUpWithAFileThatCannotBeLoadedEnds) {
     m_pApp->m_argv = argv;
     CCommandLineInfo info;
     m_pApp->ParseCommandLine(info);
-    EXPECT_FALSE(m_pApp->ProcessShellCommand(info));
-    EXPECT_EQ(m_pApp->m_pMainWnd, nullptr);
+    EXPECT_TRUE(m_pApp->ProcessShellCommand(info));
+    EXPECT_NE(m_pApp->m_pMainWnd, nullptr);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"LoadImage failed"});
 }
 
@@ -225,6 +227,33 @@ TEST_F(AppTest, RecentFilesReplaceThePlaceholderAndOpenFromTheMenu) {
     }
     Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_MRU_FILE1 + 1, 0), 0);
     EXPECT_EQ(Title(Frame()), "pal4.bmp - Vorlix");
+}
+
+// A path of thousands of characters would make the menu as wide as the screen: the entry shows its
+// start and its file name with an ellipsis between, the whole path as its tooltip.
+TEST_F(AppTest, ALongRecentPathIsShortenedInTheMiddle) {
+    std::string strPath = "/home/schueler";
+    while (strPath.size() < 5000)
+        strPath += "/Unterordner";
+    strPath += "/Klausur & Übung.bmp";
+    ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
+    QMenu* pFile = MainWindowOf(Frame())->menuBar()->actions()[0]->menu();
+    emit pFile->aboutToShow();
+    const int nShortWidth = pFile->sizeHint().width();
+    m_pApp->AddToRecentFileList(strPath.c_str());
+    emit pFile->aboutToShow();
+    QAction* pEntry = nullptr;
+    for (QAction* a : pFile->actions())
+        if (CommandIdOf(a) == ID_FILE_MRU_FILE1)
+            pEntry = a;
+    ASSERT_NE(pEntry, nullptr);
+    const QString text = pEntry->text();
+    EXPECT_TRUE(text.startsWith("&1 /home/schueler/")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("Klausur && Übung.bmp"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_EQ(pEntry->toolTip().toStdString(), strPath);
+    const QRect area = pFile->screen()->availableGeometry();
+    EXPECT_LE(pFile->sizeHint().width(), nShortWidth + area.width() * 2 / 5);
 }
 
 TEST_F(AppTest, PrintingToPdfDrawsThroughOnDraw) {

@@ -1,5 +1,6 @@
-// The pointer over a window's client area (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_MOUSELEAVE in client
-// coordinates, also in a scrolled view), solid fills, the clipboard and the file prompt's seam.
+// The pointer over a window's client area (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
+// WM_MOUSELEAVE in client coordinates, also in a scrolled view, and a drag beyond its edges),
+// solid fills, the clipboard and the file prompt's seam.
 
 #include "platform/Clipboard.h"
 #include "platform/Dc.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,7 @@ public:
 protected:
     void OnMouseMove(UINT nFlags, CPoint pt) { m_log.Add("move", nFlags, pt); }
     void OnLButtonDown(UINT nFlags, CPoint pt) { m_log.Add("down", nFlags, pt); }
+    void OnLButtonUp(UINT nFlags, CPoint pt) { m_log.Add("up", nFlags, pt); }
     void OnMouseLeave() { m_log.events.push_back("leave"); }
     void PostNcDestroy() override {} // a member of the test, not self-owned
     DECLARE_MESSAGE_MAP()
@@ -44,6 +47,7 @@ protected:
 BEGIN_MESSAGE_MAP(CPointerView, CScrollView)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
     ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
@@ -83,6 +87,49 @@ TEST(PointerTest, ScrolledViewGetsClientCoordinates) {
                                            "move " + std::to_string(MK_SHIFT) + " 5,6",
                                            "down " + std::to_string(MK_LBUTTON) + " 5,6", "leave"};
     EXPECT_EQ(view.m_log.events, want);
+}
+
+// As the window system delivers them: to the top-level window, which hands them to the widget
+// under the pointer or, while a button is down, to the one it went down on.
+void SendToWindow(QWidget* pTop, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QWindow* pWindow = pTop->windowHandle();
+    QMouseEvent event(type, QPointF(at), pTop->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(pWindow, &event);
+}
+
+// A drag that goes out of the client area: the moves and the release still come to the window
+// the button went down on, at points beyond its edges, and the release without MK_LBUTTON.
+TEST(PointerTest, ADragKeepsThePointerBeyondTheClientArea) {
+    CWnd top;
+    ASSERT_TRUE(top.Create(nullptr, "Oben", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CPointerView view;
+    ASSERT_TRUE(view.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &top, 1));
+    view.SetScrollSizes(MM_TEXT, CSize(1000, 800));
+    QWidget* pView = vorlix::internal::WidgetOf(&view);
+    pView->setGeometry(50, 30, 200, 150);
+    view.ShowWindow(SW_SHOW);
+    top.ShowWindow(SW_SHOW);
+    QWidget* pTop = vorlix::internal::WidgetOf(&top);
+    QApplication::processEvents();
+    ASSERT_NE(pTop->windowHandle(), nullptr);
+    view.ScrollToPosition(CPoint(30, 40));
+    QApplication::processEvents();
+    // The client area's top left corner in the top-level window.
+    const QPoint origin = pView->mapTo(pTop, QPoint(0, 0));
+    view.m_log.events.clear();
+
+    SendToWindow(pTop, QEvent::MouseButtonPress, origin + QPoint(10, 20), Qt::LeftButton, Qt::LeftButton);
+    SendToWindow(pTop, QEvent::MouseMove, origin + QPoint(-5, 25), Qt::NoButton, Qt::LeftButton);
+    SendToWindow(pTop, QEvent::MouseMove, origin + QPoint(230, 160), Qt::NoButton, Qt::LeftButton);
+    SendToWindow(pTop, QEvent::MouseButtonRelease, origin + QPoint(-20, -7), Qt::LeftButton, Qt::NoButton);
+
+    const std::string lb = std::to_string(MK_LBUTTON);
+    std::vector<std::string> events = view.m_log.events;
+    // Qt may tell the window the pointer left once the button is up; that comes last if at all.
+    if (!events.empty() && events.back() == "leave")
+        events.pop_back();
+    EXPECT_EQ(events, (std::vector<std::string>{"down " + lb + " 10,20", "move " + lb + " -5,25",
+                                                "move " + lb + " 230,160", "up 0 -20,-7"}));
 }
 
 TEST(PointerTest, PlainWindowWithoutHandlersIgnoresThePointer) {

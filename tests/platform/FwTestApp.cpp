@@ -186,7 +186,7 @@ void AppTest::SetUp() {
     CTestFrame::s_bFailCreate = false;
     RegisterResources();
     ASSERT_TRUE(m_dir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+    qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
     m_oldHandler = AfxSetMessageBoxHandler([this](const std::string& text, UINT) {
         m_boxes.push_back(text);
         return IDOK;

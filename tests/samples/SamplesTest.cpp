@@ -160,3 +160,76 @@ TEST(Samples, GradientSpansSixtyToOneHundredEighty) {
 }
 
 } // namespace
+
+namespace {
+
+// The last column of each row of the table in samples/README.md: "segments, holes, Euler number".
+struct ReadmeClaim {
+    std::string file;
+    long nSegments = 0;
+    long nHoles = 0;
+    long nEuler = 0;
+};
+
+std::vector<ReadmeClaim> ReadmeClaims() {
+    std::ifstream in(kSamplesDir / "README.md");
+    std::vector<ReadmeClaim> claims;
+    std::string line;
+    while (std::getline(in, line)) {
+        // | `name.bmp` | ... | S, L, E |
+        if (!line.starts_with("| `"))
+            continue;
+        ReadmeClaim claim;
+        claim.file = line.substr(3, line.find('`', 3) - 3);
+        const std::size_t nEnd = line.find_last_of('|');
+        const std::size_t nStart = line.find_last_of('|', nEnd - 1);
+        std::istringstream cell(line.substr(nStart + 1, nEnd - nStart - 1));
+        char comma1 = 0, comma2 = 0;
+        cell >> claim.nSegments >> comma1 >> claim.nHoles >> comma2 >> claim.nEuler;
+        EXPECT_TRUE(cell && comma1 == ',' && comma2 == ',') << line;
+        claims.push_back(claim);
+    }
+    return claims;
+}
+
+// What the samples' README tells a student must be what the workbench computes.
+TEST(Samples, ReadmeSaysWhatTheEngineCountsForEachPicture) {
+    const std::vector<ReadmeClaim> claims = ReadmeClaims();
+    std::set<std::string> named;
+    for (const ReadmeClaim& claim : claims) {
+        SCOPED_TRACE(claim.file);
+        named.insert(claim.file);
+        std::vector<std::string> messages;
+        const MessageBoxHandler previous = AfxSetMessageBoxHandler([&](const std::string& text, UINT) {
+            messages.push_back(text);
+            return IDOK;
+        });
+        vorlix::cli::Options options;
+        options.strInput = (kSamplesDir / claim.file).string();
+        options.strOutput = (fs::temp_directory_path() /
+                             ("vorlix-readme-" + std::to_string(::getpid()) + "-" + claim.file))
+                                .string();
+        for (const char* word : {"euler-number", "label-components"}) {
+            vorlix::cli::Operation op;
+            std::string strError;
+            ASSERT_TRUE(vorlix::cli::ParseOperation(word, op, strError)) << strError;
+            options.operations.push_back(op);
+        }
+        std::string strError;
+        const int nExit = vorlix::cli::Run(options, strError);
+        AfxSetMessageBoxHandler(previous);
+        std::remove(options.strOutput.c_str());
+        ASSERT_EQ(nExit, 0) << strError;
+        ASSERT_EQ(messages.size(), 2u);
+        const bool bOneSegment = claim.nSegments == 1;
+        EXPECT_EQ(messages[0], "Die Eulerzahl ist " + std::to_string(claim.nEuler) + " (" +
+                                   std::to_string(claim.nSegments) + (bOneSegment ? " Segment, " : " Segmente, ") +
+                                   std::to_string(claim.nHoles) + (claim.nHoles == 1 ? " Loch)" : " Löcher)"));
+        EXPECT_EQ(messages[1], bOneSegment ? std::string("Es wurde insgesamt 1 Segment entdeckt")
+                                           : "Es wurden insgesamt " + std::to_string(claim.nSegments) +
+                                                 " Segmente entdeckt");
+    }
+    EXPECT_EQ(named, CommittedBitmaps()) << "every sample has its line";
+}
+
+} // namespace

@@ -99,14 +99,15 @@ private:
 };
 
 // Glyphs joined only through edges, never through corners alone, so each letter is one
-// 4-connected segment.
+// 4-connected segment; and holes closed at the corners too, since the background counts
+// 8-connected (B's notch does not touch its holes).
 using GlyphRows = std::array<const char*, 7>;
 constexpr GlyphRows g_glyphE = {"#####", "#....", "#....", "####.", "#....", "#....", "#####"};
 constexpr GlyphRows g_glyphT = {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."};
 constexpr GlyphRows g_glyphL = {"#....", "#....", "#....", "#....", "#....", "#....", "#####"};
 constexpr GlyphRows g_glyphH = {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
 constexpr GlyphRows g_glyphA = {"#####", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
-constexpr GlyphRows g_glyphB = {"#####", "#...#", "#...#", "####.", "#...#", "#...#", "#####"};
+constexpr GlyphRows g_glyphB = {"#####", "#...#", "#..##", "####.", "#..##", "#...#", "#####"};
 constexpr GlyphRows g_glyphP = {"#####", "#...#", "#...#", "#####", "#....", "#....", "#...."};
 
 constexpr int g_nGlyphScale = 8; // 40 x 56 pixels, strokes 8 wide

@@ -3,6 +3,7 @@
 #include "engine/FilterClass.h"
 #include "platform/core/Bitmap.h"
 #include "platform/core/BmpCodec.h"
+#include "platform/core/ImageFile.h"
 #include "platform/core/Dib.h"
 
 #include <sys/stat.h>
@@ -59,74 +60,7 @@ private:
     std::vector<BYTE> m_packed;
 };
 
-// The codec only says that INPUT could not be read; the file system says why.
-std::string ReadReason(const std::string& strPath, bmp::BmpError err) {
-    if (err != bmp::BmpError::Io)
-        return bmp::BmpErrorText(err);
-    struct stat st {};
-    if (::stat(strPath.c_str(), &st) != 0)
-        return std::strerror(errno);
-    if (!S_ISREG(st.st_mode))
-        return S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
-    if (::access(strPath.c_str(), R_OK) != 0)
-        return std::strerror(errno);
-    return bmp::BmpErrorText(err);
-}
-
 } // namespace
-
-int MaxRows() {
-    return static_cast<int>(bmp::g_nMaxBytes / static_cast<std::size_t>(g_nRowStride));
-}
-
-void ApplyOperation(CFilterClass& filter, const Operation& op) {
-    switch (op.kind) {
-    case OpKind::Factor: filter.m_dFactor = op.dValue; break;
-    case OpKind::LowPassMean: filter.LowPassMean(); break;
-    case OpKind::HighPassLaplace: filter.HighPassLaplace(); break;
-    case OpKind::EdgeNorth: filter.EdgeNorth(); break;
-    case OpKind::EdgeNorthEast: filter.EdgeNorthEast(); break;
-    case OpKind::EdgeEast: filter.EdgeEast(); break;
-    case OpKind::EdgeSouthEast: filter.EdgeSouthEast(); break;
-    case OpKind::SobelVertical: filter.SobelVertical(); break;
-    case OpKind::SobelHorizontal: filter.SobelHorizontal(); break;
-    case OpKind::VerticalEdges: filter.VerticalEdges(); break;
-    case OpKind::HorizontalEdges: filter.HorizontalEdges(); break;
-    case OpKind::Erode: filter.Erode(); break;
-    case OpKind::Dilate: filter.Dilate(); break;
-    case OpKind::Opening:
-        filter.Erode();
-        filter.Dilate();
-        break;
-    case OpKind::Closing:
-        filter.Dilate();
-        filter.Erode();
-        break;
-    case OpKind::Binarize: filter.Binarize(op.nFirst); break;
-    case OpKind::Invert: filter.Invert(); break;
-    case OpKind::StretchGray: filter.StretchGray(); break;
-    case OpKind::GainOffset: filter.ApplyGainOffset(op.dValue, op.nFirst); break;
-    case OpKind::BrightnessContrast: filter.ApplyBrightnessContrast(op.nFirst, op.nSecond); break;
-    case OpKind::LabelComponents: filter.LabelComponents(); break;
-    case OpKind::EulerNumber: filter.ShowEulerNumber(); break;
-    case OpKind::HitOrMiss: filter.HitOrMiss(op.element); break;
-    case OpKind::Skeleton: filter.Skeletonize(); break;
-    case OpKind::Thicken: filter.Thicken(); break;
-    case OpKind::Boundary: filter.InnerBoundary(); break;
-    case OpKind::Moments:
-        filter.ShowArea();
-        filter.ShowRowMoment();
-        filter.ShowColumnMoment();
-        filter.ShowCentroid();
-        break;
-    case OpKind::Area: filter.ShowArea(); break;
-    case OpKind::RowMoment: filter.ShowRowMoment(); break;
-    case OpKind::ColumnMoment: filter.ShowColumnMoment(); break;
-    case OpKind::Centroid: filter.ShowCentroid(); break;
-    case OpKind::CentralMoment: filter.ShowCentralMoment(op.nFirst, op.nSecond); break;
-    case OpKind::NormalizedCentralMoment: filter.ShowNormalizedCentralMoment(op.nFirst, op.nSecond); break;
-    }
-}
 
 int Run(const Options& options, std::string& strError) {
     const std::string& strIn = options.strInput;
@@ -146,26 +80,19 @@ int Run(const Options& options, std::string& strError) {
     if (struct stat st {}; ::stat(strOut.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return fail(strOut, S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file");
 
-    // What the working image cannot take is refused from the headers, before a bitmap of
-    // any size is read.
-    std::string strRefusal;
-    const auto admit = [&strRefusal](const bmp::Header& header) {
-        if (header.bitsPerPixel != 8)
-            strRefusal = "not an 8-bit bitmap (" + std::to_string(header.bitsPerPixel) +
-                         " bits per pixel)";
-        else if (header.width > g_nMaxWidth)
-            strRefusal = "wider than " + std::to_string(g_nMaxWidth) + " pixels (" +
-                         std::to_string(header.width) + ")";
-        else if (header.height > MaxRows())
-            strRefusal = "taller than " + std::to_string(MaxRows()) + " rows (" +
-                         std::to_string(header.height) + ")";
-        return strRefusal.empty() ? bmp::BmpError::None : bmp::BmpError::Unsupported;
-    };
+    // OUTPUT's format comes from its name; a name that says none is a mistake of the command line,
+    // found before anything is read.
+    if (image::KindForName(strOut) == image::Kind::Unknown) {
+        strError = "OUTPUT " + strOut + ": " + image::WriteErrorText(image::WriteError::UnknownExtension);
+        return g_nExitUsage;
+    }
 
     try {
+        // Any picture file, turned into the 8-bit picture exactly as the workbench turns it, and
+        // refused from its headers under the workbench's limits.
         auto pDib = std::make_unique<Dib>();
-        if (const auto err = bmp::ReadFile(strIn, *pDib, admit); err != bmp::BmpError::None)
-            return fail(strIn, strRefusal.empty() ? ReadReason(strIn, err) : strRefusal);
+        if (const image::ReadResult read = LoadPicture(strIn, *pDib); read.error != image::ReadError::None)
+            return fail(strIn, image::EnglishText(read));
 
         CBitmap bitmap;
         bitmap.Attach(pDib.release());
@@ -179,7 +106,7 @@ int Run(const Options& options, std::string& strError) {
             ScanLineRows rows(dib, static_cast<std::size_t>(bm.bmWidthBytes));
             CFilterClass filter(bm.bmHeight, bm.bmWidth, rows.Gather(), &bm);
             for (const Operation& op : options.operations)
-                ApplyOperation(filter, op);
+                RunOperation(filter, op);
             rows.Scatter(filter);
         }
 
@@ -190,8 +117,8 @@ int Run(const Options& options, std::string& strError) {
 
         // The failing call's own reason: a full disk, no free inodes, no permission, ...
         int nErrno = 0;
-        if (const auto err = bmp::WriteFileAtomic(strOut, dib, &nErrno); err != bmp::BmpError::None)
-            return fail(strOut, nErrno != 0 ? std::strerror(nErrno) : bmp::BmpErrorText(err));
+        if (const auto err = image::WriteImageAtomic(strOut, dib, &nErrno); err != image::WriteError::None)
+            return fail(strOut, nErrno != 0 ? std::strerror(nErrno) : image::WriteErrorText(err));
     } catch (const std::bad_alloc&) {
         return fail(strIn, "not enough memory to process this image");
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The work of one vorlix-cli run: read INPUT, build the working image the way the workbench does,
-// run the operations, write OUTPUT atomically.
+// The work of one vorlix-cli run: read INPUT (any picture file, turned into grey levels as the
+// workbench turns it), build the working image the way the workbench does, run the operations,
+// write OUTPUT atomically as BMP, PNG or PGM by its name's extension.
 
 #include "platform/core/SameFile.h"
 #include "tools/vorlix-cli/CliOptions.h"
@@ -13,18 +14,12 @@ namespace vorlix::cli {
 
 // Runs the operations of options and returns the exit status. On failure strError holds one line
 // without the program name ("INPUT: reason"). OUTPUT is written only when everything before it
-// succeeded; INPUT is never opened for writing. The messages (segment count, Euler number,
+// succeeded; INPUT is never opened for writing. An OUTPUT whose name ends in none of .bmp, .png
+// and .pgm is a usage error. The messages (segment count, Euler number,
 // moments) go through AfxMessageBox, so the caller decides where they appear.
 int Run(const Options& options, std::string& strError);
 
-// Runs one operation on the working image, as the workbench's command for it does.
-void ApplyOperation(CFilterClass& filter, const Operation& op);
-
 // OUTPUT must not name INPUT's file (see platform/core/SameFile.h).
 using vorlix::NamesSameFile;
-
-// The most rows a working image may have: as many as the reader allows at full width, so each
-// of the three planes of rows x 1200 bytes stays within the reader's cap.
-int MaxRows();
 
 } // namespace vorlix::cli

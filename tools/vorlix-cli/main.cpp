@@ -1,4 +1,4 @@
-// vorlix-cli [--quiet] INPUT.bmp OUTPUT.bmp [OPERATION ...]: the engine on files.
+// vorlix-cli [--quiet] INPUT OUTPUT.{bmp,png,pgm} [OPERATION ...]: the engine on files.
 
 #include "platform/core/MessageBox.h"
 #include "tools/vorlix-cli/CliOptions.h"

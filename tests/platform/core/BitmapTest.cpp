@@ -3,6 +3,8 @@
 #include "AllocationProbe.h"
 #include "BmpFixtures.h"
 #include "HostileBmp.h"
+#include "HostileImages.h"
+#include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -79,8 +81,41 @@ TEST_F(BitmapFiles, LoadImageFailuresGiveNullAndAReason) {
     EXPECT_EQ(LoadImage(nullptr, nullptr, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 }
 
+TEST_F(BitmapFiles, LoadImageTurnsAColourPictureIntoGrey) {
+    vorlix::test::PngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.colourType = PNG_COLOR_TYPE_RGB;
+    layout.samples = {255, 0, 0, 0, 0, 255}; // red, blue
+    const std::string path = Write("farbe.png", vorlix::test::MakePng(layout));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(static_cast<HBITMAP>(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))))
+        << LoadImageLastError();
+    BITMAP bm;
+    ASSERT_NE(bitmap.GetBitmap(&bm), 0);
+    EXPECT_EQ(bm.bmBitsPixel, 8);
+    EXPECT_EQ(static_cast<const BYTE*>(bm.bmBits)[0], 76);
+    EXPECT_EQ(static_cast<const BYTE*>(bm.bmBits)[1], 29);
+    EXPECT_EQ(bitmap.GetSafeHandle()->palette.size(), 256u);
+    const vorlix::image::ReadResult& result = LoadImageLastResult();
+    EXPECT_EQ(result.error, vorlix::image::ReadError::None);
+    EXPECT_EQ(result.kind, vorlix::image::Kind::Png);
+    EXPECT_TRUE(result.bFromColour);
+}
+
+TEST_F(BitmapFiles, LoadImageFailureKeepsItsGermanReason) {
+    const std::string path = Write("kaputt.pgm", {'P', '5', '\n', '2', ' ', '1', '\n', '9', '\n', 1, 10});
+    EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(LoadImageLastError(), "damaged PGM/PPM file (at byte 10: sample above maxval)");
+    EXPECT_EQ(vorlix::image::GermanText(LoadImageLastResult()), "Die Datei ist beschädigt (bei Byte 10).");
+    EXPECT_EQ(LoadImageLastResult().kind, vorlix::image::Kind::Pnm);
+}
+
 TEST_F(BitmapFiles, HostileFilesAreRefusedFromTheirHeaders) {
-    for (const vorlix::test::HostileBmp& bmp : vorlix::test::HostileBmps()) {
+    std::vector<vorlix::test::HostileBmp> files = vorlix::test::HostileBmps();
+    for (vorlix::test::HostileBmp& file : vorlix::test::HostileImages())
+        files.push_back(std::move(file));
+    for (const vorlix::test::HostileBmp& bmp : files) {
         SCOPED_TRACE(bmp.name + ": " + bmp.what);
         const std::string path = vorlix::test::WriteHostileBmp(m_dir.string(), bmp);
         ASSERT_FALSE(path.empty());
@@ -91,24 +126,26 @@ TEST_F(BitmapFiles, HostileFilesAreRefusedFromTheirHeaders) {
         EXPECT_EQ(h, nullptr);
         delete static_cast<HBITMAP>(h);
         EXPECT_EQ(LoadImageLastError().rfind("image is too large", 0), 0u) << LoadImageLastError();
+        EXPECT_EQ(LoadImageLastResult().error, vorlix::image::ReadError::TooLarge);
         EXPECT_LT(nLargest, 64u << 10) << "nothing of the image's size is allocated";
     }
 }
 
-// Whatever the reader reads opens, at its own size and depth: no file of the suite is near the
-// limits.
+// Whatever the reader reads opens, as the picture reader gives it: no file of the suite is near
+// the limits.
 TEST_F(BitmapFiles, EverySuiteFileTheReaderReadsOpens) {
     for (const char* folder : {"g", "q", "b"}) {
         for (const auto& entry : std::filesystem::directory_iterator(std::string(VORLIX_BMPSUITE_DIR) + "/" + folder)) {
             SCOPED_TRACE(entry.path().string());
             vorlix::Dib dib;
-            const bool bReads = vorlix::bmp::ReadFile(entry.path().string(), dib) == vorlix::bmp::BmpError::None;
+            const bool bReads = vorlix::image::ReadGrey(entry.path().string(), dib).error == vorlix::image::ReadError::None;
             CBitmap bitmap;
             bitmap.Attach(static_cast<HBITMAP>(
                 LoadImage(nullptr, entry.path().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
             ASSERT_EQ(bitmap.GetSafeHandle() != nullptr, bReads) << LoadImageLastError();
             if (bReads) {
                 EXPECT_EQ(bitmap.GetSafeHandle()->bits, dib.bits);
+                EXPECT_EQ(bitmap.GetSafeHandle()->bitsPerPixel, 8);
             }
         }
     }
@@ -117,43 +154,42 @@ TEST_F(BitmapFiles, EverySuiteFileTheReaderReadsOpens) {
 struct LimitCase {
     const char* name;
     std::int32_t width, height;
-    std::uint16_t bpp;
-    bool bRunLength;
-    std::uint64_t nFileSize; // 0: uncompressed, exactly its scan lines
+    std::uint64_t nDecoderBytes;
+    std::uint64_t nFileSize;
     bool bOpens;
 };
 
-std::uint64_t UncompressedSize(const LimitCase& c) {
-    return 54 + vorlix::Dib::StrideFor(c.width, c.bpp) * static_cast<std::uint64_t>(c.height);
-}
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 
-// 2048 x 32768 at 8 bits (wider than a working image): exactly g_nLoadAlwaysBytes.
-constexpr std::uint64_t kAlways = vorlix::g_nLoadAlwaysBytes;
-
+// Costs per pixel: the 8-bit picture 1 (rows padded to 4 bytes), the working image 3 (rows of at
+// least 1200 bytes), the two copies it is built from 2, and what the reader takes besides.
 const LimitCase kLimits[] = {
-    {"Photo61MegapixelsRgb24", 9504, 6336, 24, false, 0, true},
-    {"Photo50MegapixelsRgb32", 8688, 5792, 32, false, 0, true},
-    {"ScanA4At600DpiOneBit", 4960, 7016, 1, false, 0, true},
-    {"Pal8FullWidth10000Rows", 1200, 10000, 8, false, 0, true},
-    {"Rle8PageOfText", 1200, 1600, 8, true, 20000, true},
-    {"Pal8StripUnderTheFloor", 1, 18000, 8, false, 0, true},
-    {"Pal8StripOverTheFloor", 1, 19000, 8, false, 0, false},
-    {"Rle8AtTheFloor", 2048, 32768, 8, true, 60, true},
-    {"Rle8JustOverTheFloor", 2048, 32769, 8, true, 60, false},
-    {"Rle8AtSixtyFourTimesItsFile", 2048, 65536, 8, true, 2 * kAlways / 64, true},
-    {"Rle8JustBeyondSixtyFourTimes", 2048, 65536, 8, true, 2 * kAlways / 64 - 1, false},
-    // 7200 bytes a row: the scan lines, the working image's three planes, their two copies.
-    {"Pal8FullWidthAt1GiB", 1200, 149130, 8, false, 0, true},
-    {"Pal8FullWidthBeyond1GiB", 1200, 149131, 8, false, 0, false},
-    {"LargestHeaderDoesNotWrapAround", 0x7FFFFFFF, 0x7FFFFFFF, 32, true, 60, false},
+    // 9504 x 6336 at 24 bits: 60 M pixels of 7 bytes and 181 MB of the file's own pixels.
+    {"Bmp61MegapixelsRgb24", 9504, 6336, 9504ull * 3 * 6336, 9504ull * 3 * 6336 + 54, true},
+    // A 12-megapixel JPEG of 3 MB: the file held, 4:2:0 rows, a pointer per row.
+    {"Jpeg12MegapixelsOf3MB", 4032, 3024, kMiB + 3 * kMiB + 4 * 3 * 4032 * 16 + 8 * 3024, 3 * kMiB, true},
+    // The same as a progressive file: its coefficients, 3 bytes a pixel, besides.
+    {"ProgressiveJpeg12MegapixelsOf3MB", 4032, 3024, kMiB + 3 * kMiB + 3ull * 4032 * 3024, 3 * kMiB, true},
+    {"Pal8FullWidth10000Rows", 1200, 10000, 0, 54 + 1024 + 1200ull * 10000, true},
+    {"Pal8StripUnderTheFloor", 1, 18000, 0, 54 + 4 * 18000, true},
+    {"Pal8StripOverTheFloor", 1, 19000, 0, 54 + 4 * 19000, false},
+    // 2048 x 4681 x 7 bytes is just under 64 MiB whatever the file.
+    {"PngAtTheFloor", 2048, 4681, 0, 100, true},
+    {"PngJustOverTheFloor", 2048, 4682, 0, 100, false},
+    // 64 MiB of file backs 4 GiB, so the 1 GiB cap decides: 1200 x 127826 x 7 bytes.
+    {"Pgm1200WideAt1GiB", 1200, 127826, 0, 64 * kMiB, true},
+    {"Pgm1200WideBeyond1GiB", 1200, 127827, 0, 64 * kMiB, false},
+    {"AtSixtyFourTimesItsFile", 2048, 8192, 0, 2048ull * 8192 * 7 / 64, true},
+    {"JustBeyondSixtyFourTimes", 2048, 8192, 0, 2048ull * 8192 * 7 / 64 - 1, false},
+    {"DecoderBytesCount", 1024, 1024, 1020 * kMiB, 1020 * kMiB, false},
+    {"LargestHeaderDoesNotWrapAround", 0x7FFFFFFF, 0x7FFFFFFF, ~std::uint64_t{0}, 60, false},
 };
 
-TEST(LoadImageLimits, RealBitmapsOpenSmallFilesCannotCostMuch) {
+TEST(LoadImageLimits, RealPicturesOpenSmallFilesCannotCostMuch) {
     for (const LimitCase& c : kLimits) {
-        const vorlix::bmp::Header header{c.width, c.height, c.bpp, c.bRunLength,
-                                         c.nFileSize != 0 ? c.nFileSize : UncompressedSize(c)};
-        EXPECT_EQ(vorlix::LoadImageAdmits(header) == vorlix::bmp::BmpError::None, c.bOpens)
-            << c.name << ": costs " << vorlix::LoadImageCost(c.width, c.height, c.bpp) << " bytes";
+        const vorlix::image::Header header{vorlix::image::Kind::Png, c.width, c.height, c.nDecoderBytes, c.nFileSize};
+        EXPECT_EQ(vorlix::LoadImageAdmits(header) == vorlix::image::ReadError::None, c.bOpens)
+            << c.name << ": costs " << vorlix::LoadImageCost(header) << " bytes";
     }
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// The Rechenweg: the worked arithmetic of one pixel for an operation of the operation table
+// that can be explained, on the working image as it is. It follows the document: a new picture
+// or new pixels are explained again once the command is done, and a click on the picture
+// chooses the pixel.
+
+#include "app/VorlixDoc.h"
+#include "platform/Afx.h"
+
+#include <vector>
+
+// Modeless; the frame makes it on first use, hides it on close and destroys it with itself.
+class CArithmeticDlg : public CDialog, public CPictureListener {
+public:
+    explicit CArithmeticDlg(CVorlixDoc& doc);
+
+    // The pixel to explain; the fields show it.
+    void SetPixel(int r, int c);
+    // Explains again with the fields as they are, on the working image as it is now.
+    void Recompute();
+    // What the window shows now, and the byte it ends with (-1 while it explains nothing).
+    CString GetText() const;
+    int m_nResult = -1;
+
+    // The settings dialog's brightness and contrast, as presets.
+    void PresetBrightnessContrast(int nBrightness, int nContrast);
+
+    void OnPictureChanged(CVorlixDoc& doc) override;
+    void OnPixelSelected(CVorlixDoc& doc, int r, int c) override;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnDestroy();
+    void OnFieldChange();
+    void OnCopy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CVorlixDoc& m_doc;
+    CComboBox m_comboOperation;
+    // The steps the list offers, in its order: each explained row, a window size each for the
+    // median; the own kernel is the one used last.
+    std::vector<Operation> m_entries;
+    CString m_strShown;
+    void ShowText(const CString& strText);
+    // The step of the chosen operation with the fields' arguments; false (with the reason shown)
+    // when a field is not what the operation needs.
+    bool ChosenStep(Operation& op);
+};

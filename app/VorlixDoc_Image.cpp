@@ -1,0 +1,306 @@
+// The document's picture: loading the bitmap, building the working image from it, applying
+// operations and writing them back, reloading and closing. Data goes one way: file -> bitmap ->
+// working image -> operation -> bitmap -> views.
+
+#include "app/VorlixDoc.h"
+
+#include "engine/FilterClass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Byte buffers for one call, left uninitialised: every byte is written before it is read.
+using Buffer = std::unique_ptr<BYTE[]>;
+Buffer MakeBuffer(std::size_t nBytes) { return std::make_unique_for_overwrite<BYTE[]>(nBytes); }
+
+std::size_t ScanLineBytes(const BITMAP& bm) {
+    return static_cast<std::size_t>(bm.bmWidthBytes) * static_cast<std::size_t>(bm.bmHeight);
+}
+
+// The bitmap's scan lines, top line first, each bmWidthBytes long.
+Buffer ReadScanLines(const CBitmap& bitmap, const BITMAP& bm) {
+    Buffer lines = MakeBuffer(ScanLineBytes(bm));
+    const DWORD nCopied = bitmap.GetBitmapBits(static_cast<DWORD>(ScanLineBytes(bm)), lines.get());
+    std::fill(lines.get() + nCopied, lines.get() + ScanLineBytes(bm), BYTE{0});
+    return lines;
+}
+
+// The file as the Protokoll names it: absolute, so that its command line replays from any folder.
+std::string AbsolutePath(const CString& strPath) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(strPath.str(), ec);
+    return ec ? strPath.str() : path.string();
+}
+
+// Marks the document busy for as long as it lives.
+class CBusyScope {
+public:
+    explicit CBusyScope(int& nBusy) : m_nBusy(nBusy) { ++m_nBusy; }
+    ~CBusyScope() { --m_nBusy; }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+private:
+    int& m_nBusy;
+};
+
+} // namespace
+
+CFilterClass* CVorlixDoc::WorkingImage() const { return g_pFilter; }
+
+void CVorlixDoc::SetWorkingImage(CFilterClass* pFilter, bool bSameSection) {
+    if (g_pFilter == pFilter)
+        return;
+    // A working image that goes ends the Protokoll's section: nothing more replays in it.
+    if (g_pFilter && !bSameSection)
+        m_log.NoteClose();
+    delete g_pFilter;
+    g_pFilter = pFilter;
+}
+
+void CVorlixDoc::DeleteContents() {
+    ClearContents();
+    Announce(g_nHintNewPicture);
+}
+
+void CVorlixDoc::ClearContents() {
+    if (m_bitmap.GetSafeHandle())
+        m_bitmap.DeleteObject();
+    m_pLoaded.reset();
+    SetWorkingImage(nullptr);
+    TRACE0("Dokument: Bild und Arbeitsbild gelöscht\n");
+}
+
+BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
+    // The argument may be m_strImagePath itself (the reload): copied first.
+    const CString strPath(lpszPathName);
+    if (strPath.IsEmpty()) {
+        AfxMessageBox("LoadImage failed\nEs ist noch keine Datei geöffnet, die neu geladen werden könnte.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    // Read before anything goes: a file that cannot be opened leaves the picture shown before,
+    // its working image and its Protokoll as they were.
+    BeginWaitCursor();
+    HANDLE hImage = LoadImage(nullptr, strPath, IMAGE_BITMAP, 0, 0,
+                              LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION);
+    EndWaitCursor();
+    CBitmap bitmap;
+    if (!hImage || !bitmap.Attach(static_cast<HBITMAP>(hImage))) {
+        delete static_cast<HBITMAP>(hImage);
+        AfxMessageBox(LoadFailureText(strPath.str(), LoadImageLastResult()), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    const bool bFromColour = LoadImageLastResult().bFromColour;
+
+    // Cleared without telling anyone: the views see the new picture once, not an empty window first.
+    ClearContents();
+    m_bitmap.Attach(bitmap.Detach());
+    m_strImagePath = strPath;
+    // A chosen pixel stays chosen in a picture that still has it (a reload).
+    if (const vorlix::Dib& dib = *m_bitmap.GetSafeHandle();
+        m_nSelectedRow >= dib.height || m_nSelectedColumn >= dib.width)
+        m_bSelected = false;
+    // So does the line profile's line.
+    if (const vorlix::Dib& dib = *m_bitmap.GetSafeHandle(); !LineInside(m_profileLine, dib.width, dib.height))
+        m_bHasProfileLine = false;
+    SetWorkingImage(BuildWorkingImage());
+    if (g_pFilter) {
+        g_pFilter->m_dFactor = m_dFactor;
+        m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
+    }
+    m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
+    m_nThreshold = -1;
+    ++m_nLoads;
+    SetModifiedFlag(FALSE);
+    Announce(g_nHintNewPicture);
+    return TRUE;
+}
+
+std::string CVorlixDoc::LoadFailureText(const std::string& strPath, const vorlix::image::ReadResult& result) {
+    return "LoadImage failed\n\n" + strPath + "\nkann nicht geöffnet werden: " + vorlix::image::GermanText(result);
+}
+
+void CVorlixDoc::Reload(const std::string& strReason) { Load(m_strImagePath, strReason); }
+
+void CVorlixDoc::Close() { DeleteContents(); }
+
+void CVorlixDoc::SetFactor(double dFactor) {
+    // NaN never equals itself: compared by its bits, so that setting it again is no change.
+    if (std::memcmp(&m_dFactor, &dFactor, sizeof dFactor) == 0)
+        return;
+    m_dFactor = dFactor;
+    if (g_pFilter)
+        g_pFilter->m_dFactor = dFactor;
+    // The Rechenweg shows which multiplier a filter uses, the filter bar which is in force.
+    Announce(0);
+}
+
+void CVorlixDoc::Apply(const Operation& op) {
+    // The multiplier is the document's; the Protokoll writes it where a filter depends on it.
+    if (op.kind == OpKind::Factor) {
+        SetFactor(op.dValue);
+        return;
+    }
+    if (!g_pFilter)
+        return;
+    const OpRow& row = RowOf(op.kind);
+    if (row.pfnThreshold)
+        m_nThreshold = row.pfnThreshold(*g_pFilter, op);
+    if (row.kind == OpKind::Kernel || row.kind == OpKind::KernelMagnitude)
+        m_lastKernel = op.kernel;
+    std::string strNote;
+    {
+        CBusyScope busy(m_nBusy);
+        // A note goes into the status bar and the Protokoll, not into a box.
+        MessageBoxHandler previous;
+        if (row.bNote)
+            previous = AfxSetMessageBoxHandler([&strNote](const std::string& text, UINT) {
+                strNote = text;
+                return IDOK;
+            });
+        BeginWaitCursor();
+        RunOperation(*g_pFilter, op);
+        EndWaitCursor();
+        if (row.bNote)
+            AfxSetMessageBoxHandler(previous);
+    }
+    if (row.bNote) {
+        m_strNote = strNote;
+        ++m_nNotes;
+    }
+    // Recorded once it has run, so that a report's box and the Protokoll agree: the step shows
+    // when its box is closed.
+    m_log.Record(op, g_pFilter->m_dFactor, strNote);
+    if (row.bChangesPixels) {
+        // The loaded pixels stay for "Vorher" and "Differenz" (counted in vorlix::LoadImageCost).
+        // Only an 8-bit bitmap takes the working image's pixels back; others never change.
+        if (!m_pLoaded && m_bitmap.GetSafeHandle() && m_bitmap.GetSafeHandle()->bitsPerPixel == 8)
+            m_pLoaded = std::make_unique<vorlix::Dib>(*m_bitmap.GetSafeHandle());
+        WriteBack();
+        Announce(g_nHintPixels);
+    } else {
+        Announce(0);
+    }
+}
+
+bool CVorlixDoc::CanStepBack() const { return g_pFilter && !IsBusy() && m_log.CanStepBack(); }
+
+bool CVorlixDoc::CanStepForward() const { return g_pFilter && !IsBusy() && m_log.CanStepForward(); }
+
+void CVorlixDoc::StepBack() {
+    if (!CanStepBack())
+        return;
+    m_log.StepBack();
+    if (!Rebuild())
+        m_log.StepForward();
+}
+
+void CVorlixDoc::StepForward() {
+    if (!CanStepForward())
+        return;
+    m_log.StepForward();
+    if (!Rebuild())
+        m_log.StepBack();
+}
+
+bool CVorlixDoc::Rebuild() {
+    CBusyScope busy(m_nBusy);
+    BeginWaitCursor();
+    HANDLE hImage = LoadImage(nullptr, m_strImagePath, IMAGE_BITMAP, 0, 0,
+                              LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION);
+    EndWaitCursor();
+    CBitmap bitmap;
+    if (!hImage || !bitmap.Attach(static_cast<HBITMAP>(hImage))) {
+        delete static_cast<HBITMAP>(hImage);
+        AfxMessageBox("Die Datei " + m_strImagePath.str() + " kann nicht mehr gelesen werden: " +
+                          vorlix::image::GermanText(LoadImageLastResult()) + "\nDas Bild bleibt, wie es ist.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The new picture in place of the old one, with a working image built from it as a load
+    // builds it; then the steps in force, without the boxes of those that report.
+    m_bitmap.DeleteObject();
+    m_bitmap.Attach(bitmap.Detach());
+    CFilterClass* pFilter = BuildWorkingImage();
+    if (!pFilter) {
+        ClearContents();
+        Announce(g_nHintNewPicture);
+        return false;
+    }
+    SetWorkingImage(pFilter, true);
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    BeginWaitCursor();
+    // The Protokoll's steps start from the multiplier 0, as vorlix-cli does.
+    g_pFilter->m_dFactor = 0.0;
+    m_nThreshold = -1;
+    for (const Operation& op : m_log.AppliedSteps()) {
+        const OpRow& row = RowOf(op.kind);
+        if (row.pfnThreshold)
+            m_nThreshold = row.pfnThreshold(*g_pFilter, op);
+        if (op.kind == OpKind::Factor || row.bChangesPixels)
+            RunOperation(*g_pFilter, op);
+    }
+    g_pFilter->m_dFactor = m_dFactor;
+    EndWaitCursor();
+    AfxSetMessageBoxHandler(previous);
+    WriteBack();
+    Announce(g_nHintNewPicture);
+    return true;
+}
+
+CFilterClass* CVorlixDoc::BuildWorkingImage() {
+    if (!m_bitmap.GetSafeHandle())
+        return nullptr;
+    BITMAP bm;
+    GetBitmapInfo(&bm);
+    try {
+        const std::size_t nWidth = static_cast<std::size_t>(bm.bmWidth);
+        const std::size_t nStride = static_cast<std::size_t>(bm.bmWidthBytes);
+        const Buffer lines = ReadScanLines(m_bitmap, bm);
+        Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(bm.bmHeight));
+        if (bm.bmBitsPixel == 8) {
+            for (std::size_t r = 0; r < static_cast<std::size_t>(bm.bmHeight); ++r)
+                std::copy_n(&lines[r * nStride], nWidth, &rows[r * nWidth]);
+        }
+        auto* pFilter = new CFilterClass(bm.bmHeight, bm.bmWidth, rows.get(), &bm);
+        AfxTrace("Dokument: Arbeitsbild %d x %d gebaut\n", bm.bmWidth, bm.bmHeight);
+        return pFilter;
+    } catch (const std::bad_alloc&) {
+        // The loader counted the planes before reading; this is the rare case of a memory that
+        // filled up since. Said once: the image commands stay disabled for this picture.
+        AfxMessageBox("Für dieses Bild reicht der Arbeitsspeicher nicht: es wird nur angezeigt, die "
+                      "Bildbefehle sind abgeschaltet.",
+                      MB_OK | MB_ICONINFORMATION);
+        return nullptr;
+    }
+}
+
+void CVorlixDoc::WriteBack() {
+    if (!g_pFilter || !m_bitmap.GetSafeHandle())
+        return;
+    BITMAP bm;
+    GetBitmapInfo(&bm);
+    const std::size_t nWidth = static_cast<std::size_t>(bm.bmWidth);
+    const std::size_t nStride = static_cast<std::size_t>(bm.bmWidthBytes);
+    Buffer lines;
+    if (bm.bmBitsPixel == 8 && nStride == nWidth) {
+        // No padding to keep: the pixel rows are the scan lines, whatever they held before.
+        lines = MakeBuffer(ScanLineBytes(bm));
+        g_pFilter->CopyOut(lines.get());
+    } else {
+        lines = ReadScanLines(m_bitmap, bm);
+        Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(bm.bmHeight));
+        g_pFilter->CopyOut(rows.get());
+        if (bm.bmBitsPixel == 8) {
+            for (std::size_t r = 0; r < static_cast<std::size_t>(bm.bmHeight); ++r)
+                std::copy_n(&rows[r * nWidth], nWidth, &lines[r * nStride]);
+        }
+    }
+    m_bitmap.SetBitmapBits(static_cast<DWORD>(ScanLineBytes(bm)), lines.get());
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The help page of an operation, in German, made from the operation table so that no operation
+// lacks one: what it computes, its definition as the engine computes it (for the filters the
+// kernel, the multiplier, the border and the output rule, read from the kernel table itself), its
+// vorlix-cli word, and a worked example run on a small picture by the engine itself (the
+// Rechenweg of one pixel where there is one, else the picture before and after, or the message).
+
+#include "engine/Operation.h"
+
+#include <string>
+
+// Lines separated by "\n"; numbers with a decimal point whatever the locale.
+std::string OperationHelp(OpKind kind);

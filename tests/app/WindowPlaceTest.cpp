@@ -1,0 +1,127 @@
+// Where the workbench's windows open: owned by the main window, within the screen's free area,
+// none on top of another, back where the student left them, and closed with Escape.
+
+#include "WorkbenchTest.h"
+
+#include "platform/internal/WndImpl.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+namespace apptest {
+namespace {
+
+// The visible top-level window whose title starts so, or null.
+QWidget* Window(const QString& titleStart) {
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (pWidget->isVisible() && pWidget->windowTitle().startsWith(titleStart))
+            return pWidget;
+    return nullptr;
+}
+
+std::vector<QWidget*> MatrixWindows() {
+    std::vector<QWidget*> windows;
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+        if (pWidget->isVisible() && pWidget->windowTitle().startsWith("Bild Matrix"))
+            windows.push_back(pWidget);
+    return windows;
+}
+
+QRect Area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+class WindowPlaceTest : public WorkbenchTest {
+protected:
+    static void PressEscape(QWidget* pWindow) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(pWindow, &press);
+        ProcessPosted();
+    }
+};
+
+TEST_F(WindowPlaceTest, EveryWindowOpensOwnedWithinTheScreenAndApartFromTheOthers) {
+    ASSERT_TRUE(Start({WriteGray8(Dir(), "fenster.bmp", NoiseImage(40, 30, 1)).str()}));
+    const struct {
+        UINT nID;
+        const char* pszTitle;
+    } windows[] = {
+        {ID_SETTINGS, "Faltmatrix"},           {ID_EXTRAS_ARITHMETIC, "Rechenweg"},
+        {ID_EXTRAS_HISTOGRAM, "Histogramm"},   {ID_EXTRAS_COMMAND_LOG, "Protokoll"},
+        {ID_HELP_OPERATION, "Hilfe zur Operation"}, {ID_EXTRAS_NEIGHBOURHOOD, "Pixelumgebung"},
+        {ID_EXTRAS_PROFILE, "Linienprofil"},   {ID_SHOW_MATRIX, "Bild Matrix"},
+    };
+    std::vector<QPoint> corners;
+    for (const auto& w : windows) {
+        Command(w.nID);
+        ProcessPosted();
+        QWidget* pWindow = Window(w.pszTitle);
+        ASSERT_NE(pWindow, nullptr) << w.pszTitle;
+        EXPECT_EQ(pWindow->parentWidget(), FrameWidget()) << w.pszTitle << " is not owned by the main window";
+        // X11 keeps a window above its owner only when it is of a dialog's or a tool's kind.
+        EXPECT_TRUE(pWindow->windowType() == Qt::Dialog || pWindow->windowType() == Qt::Tool) << w.pszTitle;
+        EXPECT_TRUE(Area().contains(pWindow->frameGeometry())) << w.pszTitle;
+        EXPECT_EQ(std::count(corners.begin(), corners.end(), pWindow->pos()), 0) << w.pszTitle << " hides another";
+        corners.push_back(pWindow->pos());
+    }
+}
+
+// Moved and closed, a window opens there again, also after the next start; a place remembered
+// from a larger screen is brought back within this one.
+TEST_F(WindowPlaceTest, AWindowComesBackWhereItWasLeft) {
+    const CString path = WriteGray8(Dir(), "platz.bmp", NoiseImage(40, 30, 2));
+    ASSERT_TRUE(Start({path.str()}));
+    Command(ID_EXTRAS_HISTOGRAM);
+    QWidget* pHistogram = Window("Histogramm");
+    ASSERT_NE(pHistogram, nullptr);
+    pHistogram->move(150, 90);
+    PressEscape(pHistogram);
+    EXPECT_FALSE(pHistogram->isVisible());
+    AfxGetApp()->WriteProfileString("Windows", "Protokoll", "5000,4000,300,200");
+    Exit();
+
+    ASSERT_TRUE(Start({path.str()}));
+    Command(ID_EXTRAS_HISTOGRAM);
+    pHistogram = Window("Histogramm");
+    ASSERT_NE(pHistogram, nullptr);
+    EXPECT_EQ(pHistogram->pos(), QPoint(150, 90));
+    Command(ID_EXTRAS_COMMAND_LOG);
+    QWidget* pLog = Window("Protokoll");
+    ASSERT_NE(pLog, nullptr);
+    EXPECT_TRUE(Area().contains(pLog->frameGeometry())) << pLog->x() << "," << pLog->y();
+}
+
+// Students compare snapshots: each opens a step further than the last, titled with its time and
+// the command before it, sized to its numbers; Escape closes one.
+TEST_F(WindowPlaceTest, MatrixSnapshotsCascadeWithTheirMomentAndCloseWithEscape) {
+    ASSERT_TRUE(Start({WriteGray8(Dir(), "schnapp.bmp", NoiseImage(10, 5, 3)).str()}));
+    Command(ID_SHOW_MATRIX);
+    Command(ID_INVERT);
+    Command(ID_SHOW_MATRIX);
+    ProcessPosted();
+    std::vector<QWidget*> windows = MatrixWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    std::sort(windows.begin(), windows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+    const QRegularExpression loaded(QStringLiteral("^Bild Matrix \\(\\d\\d:\\d\\d:\\d\\d, wie geladen\\)$"));
+    const QRegularExpression inverted(QStringLiteral("^Bild Matrix \\(\\d\\d:\\d\\d:\\d\\d, nach Invertieren\\)$"));
+    EXPECT_TRUE(loaded.match(windows[0]->windowTitle()).hasMatch()) << windows[0]->windowTitle().toStdString();
+    EXPECT_TRUE(inverted.match(windows[1]->windowTitle()).hasMatch()) << windows[1]->windowTitle().toStdString();
+    // A step down, and sideways to where there is room.
+    const QPoint step = windows[1]->pos() - windows[0]->pos();
+    EXPECT_EQ(std::abs(step.x()), 32);
+    EXPECT_EQ(step.y(), 32) << windows[0]->x() << "," << windows[0]->y() << " " << windows[1]->x() << "," << windows[1]->y() << " " << windows[0]->height();
+    EXPECT_EQ(windows[0]->parentWidget(), FrameWidget());
+    // Ten columns of 30 and five rows of 20 pixels with margins: far from the old 1200 x 800.
+    EXPECT_LT(windows[0]->width(), 500);
+    EXPECT_LT(windows[0]->height(), 200);
+
+    PressEscape(windows[1]);
+    EXPECT_EQ(MatrixWindows().size(), 1u);
+    // Escape on the main window closes nothing.
+    PressEscape(FrameWidget());
+    EXPECT_TRUE(FrameWidget()->isVisible());
+}
+
+} // namespace
+} // namespace apptest

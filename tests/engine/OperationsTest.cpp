@@ -1,0 +1,162 @@
+// The operation table: every row reads back what it writes, runs, and, where the Rechenweg
+// explains it, is explained with its own byte. A new row is checked here without a new test.
+
+#include "engine/OperationHelp.h"
+#include "engine/Operations.h"
+#include "EngineTestSupport.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+
+using namespace enginetest;
+
+namespace {
+
+// Steps with arguments that test the writing: exact doubles, extremes, every argument form.
+std::vector<Operation> Steps() {
+    std::vector<Operation> steps;
+    for (const OpRow& row : OperationTable())
+        steps.push_back(DefaultStep(row.kind));
+    const auto with = [](OpKind kind, double dValue, int nFirst, int nSecond) {
+        Operation op = DefaultStep(kind);
+        op.dValue = dValue;
+        op.nFirst = nFirst;
+        op.nSecond = nSecond;
+        return op;
+    };
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    steps.push_back(with(OpKind::Factor, 0.11111111111111, 0, 0));
+    steps.push_back(with(OpKind::Factor, 1.0 / 3.0, 0, 0));
+    steps.push_back(with(OpKind::Factor, -kInf, 0, 0));
+    steps.push_back(with(OpKind::Factor, 5e-324, 0, 0));
+    steps.push_back(with(OpKind::Binarize, 0, 0, 0));
+    steps.push_back(with(OpKind::Binarize, 0, -5, 0));
+    steps.push_back(with(OpKind::GainOffset, 0.9921875, -2147483647 - 1, 0));
+    steps.push_back(with(OpKind::GainOffset, kInf, 128, 0));
+    steps.push_back(with(OpKind::BrightnessContrast, 0, g_nBrightnessMin, g_nContrastMax));
+    steps.push_back(with(OpKind::CentralMoment, 0, 9, 0));
+    steps.push_back(with(OpKind::NormalizedCentralMoment, 0, 2, 7));
+    Operation element = DefaultStep(OpKind::HitOrMiss);
+    element.element = *ParseHitMissElement("x0x011x1x");
+    steps.push_back(element);
+    return steps;
+}
+
+TEST(Operations, EveryRowStandsAtItsKindAndHasItsOwnWordAndName) {
+    std::set<std::string> words, names;
+    for (const OpRow& row : OperationTable()) {
+        EXPECT_EQ(RowOf(row.kind).pszWord, row.pszWord);
+        EXPECT_TRUE(words.insert(row.pszWord).second) << row.pszWord;
+        EXPECT_TRUE(names.insert(row.pszName).second) << row.pszName;
+        EXPECT_NE(std::string(row.pszHelp), "") << row.pszWord;
+        // The filters are the rows that use the multiplier, and they say which kernel.
+        EXPECT_EQ(row.bUsesFactor, row.nKernel >= 0) << row.pszWord;
+    }
+}
+
+TEST(Operations, EveryStepReadsBackAsTheSameStep) {
+    for (const Operation& op : Steps()) {
+        const std::string word = FormatOperation(op);
+        SCOPED_TRACE(word);
+        Operation back;
+        std::string strError;
+        ASSERT_TRUE(ParseOperation(word, back, strError)) << strError;
+        EXPECT_EQ(back.kind, op.kind);
+        const ArgShape shape = RowOf(op.kind).shape;
+        if (shape == ArgShape::Double || shape == ArgShape::DoubleInt) {
+            EXPECT_EQ(std::memcmp(&back.dValue, &op.dValue, sizeof(double)), 0);
+        }
+        if (shape != ArgShape::None && shape != ArgShape::Double && shape != ArgShape::Element) {
+            EXPECT_EQ(back.nFirst, op.nFirst);
+        }
+        if (shape == ArgShape::IntInt || shape == ArgShape::Orders) {
+            EXPECT_EQ(back.nSecond, op.nSecond);
+        }
+        EXPECT_EQ(back.element, op.element);
+    }
+    // The bare word of "Binärisieren".
+    EXPECT_EQ(FormatOperation(DefaultStep(OpKind::Binarize)), "binarize");
+}
+
+// What a row runs is what its engine function does; the Rechenweg's last line is that byte.
+TEST(Operations, ExplainedRowsEndWithTheBytesTheirRunWrites) {
+    std::mt19937 rng(5);
+    const Image image = Random(9, 11, rng, 0.6);
+    for (const Operation& op : Steps()) {
+        const OpRow& row = RowOf(op.kind);
+        if (!row.pfnExplain)
+            continue;
+        for (double dFactor : {0.0, 0.11, 2.5}) {
+            auto ran = Build(image);
+            ran->m_dFactor = dFactor;
+            RunOperation(*ran, op);
+            auto explained = Build(image);
+            explained->m_dFactor = dFactor;
+            for (int r = 0; r < image.nRows; ++r) {
+                for (int c = 0; c < image.nCols; ++c) {
+                    const PixelExplanation have = ExplainOperation(*explained, op, r, c);
+                    ASSERT_EQ(have.nResult, ran->m_pCurrent[ran->RowOffset(r) + static_cast<std::size_t>(c)])
+                        << FormatOperation(op) << " at " << r << ", " << c << "\n" << have.strText;
+                    ASSERT_TRUE(have.strText.starts_with(row.pszName)) << have.strText;
+                }
+            }
+        }
+    }
+}
+
+TEST(Operations, ReportsChangeNoPixelAndPictureRowsLeaveTheMultiplierAlone) {
+    std::mt19937 rng(8);
+    const Image image = Random(7, 8, rng, 0.5);
+    std::vector<std::string> reports;
+    const MessageBoxHandler old = AfxSetMessageBoxHandler([&reports](const std::string& text, UINT) {
+        reports.push_back(text);
+        return IDOK;
+    });
+    for (const Operation& op : Steps()) {
+        const OpRow& row = RowOf(op.kind);
+        auto filter = Build(image);
+        filter->m_dFactor = 0.5;
+        reports.clear();
+        RunOperation(*filter, op);
+        EXPECT_EQ(!reports.empty(), row.bReports) << row.pszWord;
+        if (!row.bChangesPixels) {
+            EXPECT_EQ(Current(*filter), image) << row.pszWord;
+        }
+        if (op.kind != OpKind::Factor) {
+            EXPECT_EQ(filter->m_dFactor, 0.5) << row.pszWord;
+        }
+    }
+    AfxSetMessageBoxHandler(old);
+}
+
+} // namespace
+
+namespace {
+
+// Every row has its help page, made from the table: name, what it computes, its word, and an
+// example that the engine worked out (for an explained row, the Rechenweg of the centre pixel).
+TEST(OperationHelpPages, EveryRowHasAPageWithItsWordAndAWorkedExample) {
+    for (const OpRow& row : OperationTable()) {
+        const std::string page = OperationHelp(row.kind);
+        SCOPED_TRACE(row.pszWord);
+        EXPECT_TRUE(page.starts_with(std::string(row.pszName) + "\n")) << page;
+        EXPECT_NE(page.find(row.pszPrompt), std::string::npos);
+        EXPECT_NE(page.find(std::string("vorlix-cli: ") + row.pszSynopsis), std::string::npos) << page;
+        EXPECT_NE(page.find("Beispiel: vorlix-cli BILD ERGEBNIS "), std::string::npos) << page;
+        if (row.pfnExplain) {
+            EXPECT_NE(page.find("Ergebnis: "), std::string::npos) << page;
+        }
+        if (row.nKernel >= 0) {
+            EXPECT_NE(page.find("Randregel"), std::string::npos) << page;
+            EXPECT_NE(page.find("Ausgaberegel"), std::string::npos) << page;
+        }
+        if (row.bReports) {
+            EXPECT_NE(page.find("meldet: "), std::string::npos) << page;
+        }
+    }
+}
+
+} // namespace

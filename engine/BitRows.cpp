@@ -66,6 +66,40 @@ void UnpackTail(const std::uint64_t* pWords, int c, int nWidth, bool bInvert, BY
     }
     UnpackTail(pWords, c, nWidth, bInvert, pOut, pOut2);
 }
+
+// The same sixteen bytes at a time for x86-64-v2 (SSSE3's byte shuffle for the unpacking).
+[[gnu::target("sse4.2")]] void PackRowSse(const BYTE* pRow, int nWidth, bool bInvert, std::uint64_t* pWords) {
+    const __m128i zero = _mm_setzero_si128();
+    const std::uint64_t nFlip = bInvert ? 0u : ~std::uint64_t{0}; // the compare finds the zeros
+    int c = 0;
+    for (; c + 64 <= nWidth; c += 64) {
+        std::uint64_t nWord = 0;
+        for (int q = 0; q < 4; ++q) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + c + 16 * q));
+            const auto nZeros = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+            nWord |= static_cast<std::uint64_t>(nZeros) << (16 * q);
+        }
+        pWords[c / 64] = nWord ^ nFlip;
+    }
+    PackTail(pRow, c, nWidth, bInvert, pWords);
+}
+
+[[gnu::target("sse4.2")]] void UnpackRowSse(const std::uint64_t* pWords, int nWidth, bool bInvert, BYTE* pOut,
+                                            BYTE* pOut2) {
+    // Byte i of 16 takes byte i / 8 of the 16 bits and keeps bit i % 8 of it.
+    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m128i bit = _mm_set1_epi64x(static_cast<long long>(0x8040201008040201ull));
+    const __m128i flip = bInvert ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+    int c = 0;
+    for (; c + 16 <= nWidth; c += 16) {
+        const auto nBits = static_cast<std::uint16_t>(pWords[c / 64] >> (c % 64));
+        const __m128i bytes = _mm_shuffle_epi8(_mm_set1_epi16(static_cast<short>(nBits)), spread);
+        const __m128i v = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(bytes, bit), bit), flip);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + c), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut2 + c), v);
+    }
+    UnpackTail(pWords, c, nWidth, bInvert, pOut, pOut2);
+}
 #endif
 
 } // namespace
@@ -74,6 +108,8 @@ void PackRow(const BYTE* pRow, int nWidth, bool bInvert, std::uint64_t* pWords) 
 #if defined(__x86_64__)
     if (UseAvx2())
         return PackRowAvx2(pRow, nWidth, bInvert, pWords);
+    if (UseX86_64_v2())
+        return PackRowSse(pRow, nWidth, bInvert, pWords);
 #endif
     PackTail(pRow, 0, nWidth, bInvert, pWords);
 }
@@ -82,6 +118,8 @@ void UnpackRow(const std::uint64_t* pWords, int nWidth, bool bInvert, BYTE* pOut
 #if defined(__x86_64__)
     if (UseAvx2())
         return UnpackRowAvx2(pWords, nWidth, bInvert, pOut, pOut2);
+    if (UseX86_64_v2())
+        return UnpackRowSse(pWords, nWidth, bInvert, pOut, pOut2);
 #endif
     UnpackTail(pWords, 0, nWidth, bInvert, pOut, pOut2);
 }

@@ -1,5 +1,5 @@
 #include "engine/FilterClass.h"
-#include "engine/ConvolveDispatch.h"
+#include "engine/KernelSet.h"
 #include "engine/FilterClassInternal.h"
 
 #include <cassert>
@@ -14,15 +14,53 @@ SEOrigin g_ptSEOrigin = {1, 1};
 
 CFilterClass* g_pFilter = nullptr;
 
-std::atomic<bool> g_bEngineAvx2{true};
+std::atomic<KernelSet> g_widestKernels{KernelSet::Avx512};
 
-bool UseAvx2() {
+namespace {
+
+// The widest set the processor has, found once.
+KernelSet ProcessorKernels() {
+    static const KernelSet widest = [] {
 #if defined(__x86_64__)
-    static const bool bHas = __builtin_cpu_supports("avx2");
-    return bHas && g_bEngineAvx2.load(std::memory_order_relaxed);
+        __builtin_cpu_init();
+        if (!(__builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("ssse3") &&
+              __builtin_cpu_supports("popcnt")))
+            return KernelSet::Baseline;
+        if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")))
+            return KernelSet::X86_64_v2;
+        if (!__builtin_cpu_supports("avx512f"))
+            return KernelSet::Avx2;
+        return KernelSet::Avx512;
 #else
-    return false;
+        return KernelSet::Baseline;
 #endif
+    }();
+    return widest;
+}
+
+} // namespace
+
+bool ProcessorHas(KernelSet set) {
+    return set <= ProcessorKernels();
+}
+
+KernelSet ActiveKernels() {
+    const KernelSet allowed = g_widestKernels.load(std::memory_order_relaxed);
+    return allowed < ProcessorKernels() ? allowed : ProcessorKernels();
+}
+
+const char* KernelSetName(KernelSet set) {
+    switch (set) {
+    case KernelSet::Baseline:
+        return "x86-64";
+    case KernelSet::X86_64_v2:
+        return "x86-64-v2";
+    case KernelSet::Avx2:
+        return "avx2";
+    case KernelSet::Avx512:
+        return "avx512";
+    }
+    return "?";
 }
 
 namespace {
@@ -61,7 +99,7 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
     m_pMark = m_mark.get();
     // Two extra entries on each side let the row loops read one column past either edge.
     const std::size_t nRowEntries = static_cast<std::size_t>(m_nRowStride) + 4;
-    m_rowScaled = std::make_unique<double[]>(8 * nRowEntries);
+    m_rowScaled = std::make_unique<double[]>(g_nScaledRows * nRowEntries);
     m_rowMask = std::make_unique<BYTE[]>(6 * nRowEntries);
 
     m_nWidth = nColumns;

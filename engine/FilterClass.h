@@ -1,8 +1,7 @@
 #pragma once
 // The working image: the engine's own copy of the pixels on screen, in three byte planes, and
-// every operation on them. Pure C++: the only platform things it uses are
-// the BITMAP record it is built from and the message box through which labelling and the
-// measurements report.
+// every operation on them. Pure C++: the only platform things it uses are the BITMAP record it
+// is built from and the message box through which labelling and the measurements report.
 
 #include "engine/CustomKernel.h"
 #include "engine/HitMissElement.h"
@@ -306,7 +305,7 @@ private:
     // m_nRowStride + 4 entries each.
     std::unique_ptr<double[]> m_rowScaled;
     std::unique_ptr<BYTE[]> m_rowMask;
-    // Run lists of the labelling; they grow on first use and are kept for the next call.
+    // The labelling's working memory; it grows on first use and is kept for the next call.
     struct Scratch;
     std::unique_ptr<Scratch> m_scratch;
 };

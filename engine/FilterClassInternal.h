@@ -3,19 +3,15 @@
 // the working image so that repeated calls do not allocate again, and small row helpers.
 
 #include "engine/FilterClass.h"
+#include "engine/KernelSet.h"
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-struct CFilterClass::Scratch {
-    // A maximal horizontal run of non-zero pixels, columns [nStart, nEnd); the runs of row r
-    // are runs[rowBegin[r]] up to runs[rowBegin[r + 1]].
-    struct Run {
-        int nStart;
-        int nEnd;
-        int nLabel;
-    };
+// The labelling's working memory (CFilterClass::Scratch is this).
+struct LabelScratch {
     // One place where the merge scan can join two provisional labels: at raster position
     // nPos * 2 + (0 for the look upward, 1 for the look downward), the centre's label and the
     // label across the contact.
@@ -24,39 +20,94 @@ struct CFilterClass::Scratch {
         int nCentre;
         int nOther;
     };
+    // The runs of one row (maximal horizontal stretches of non-zero pixels): where they start,
+    // one bit per column, with the number of runs starting in the words before each word, so
+    // that the run over a column is found without a search; and each run's first column and
+    // provisional label, from index 1 (index 0 is a placeholder).
+    struct RunRow {
+        std::vector<std::uint64_t> starts;
+        std::vector<int> before;
+        std::vector<int> first;
+        std::vector<int> labels;
+    };
 
-    std::vector<Run> runs;
-    std::vector<std::size_t> rowBegin;
-    std::vector<int> edges;
+    // Room for a number of ints that is only written as far as it is used, so that an upper
+    // bound costs no more than what a picture needs.
+    class Ints {
+    public:
+        int* Reserve(std::size_t n) {
+            if (m_nCapacity < n) {
+                m_ints = std::make_unique_for_overwrite<int[]>(n);
+                m_nCapacity = n;
+            }
+            return m_ints.get();
+        }
+        int* Data() { return m_ints.get(); }
+        const int* Data() const { return m_ints.get(); }
+
+    private:
+        std::unique_ptr<int[]> m_ints;
+        std::size_t m_nCapacity = 0;
+    };
+
+    std::vector<std::uint64_t> bits; // the foreground of rows 1..h-1, one bit per pixel
+    RunRow above;                    // the runs of the row above
+    RunRow here;                     // and of this row
+    Ints runLabels;                  // the provisional label of every run, in raster order
     std::vector<Contact> contacts;
-    std::vector<int> parent;
-    std::vector<int> number;
+    Ints parent;                     // union-find over the provisional labels
+    std::vector<BYTE> gray;          // the grey level each provisional label ends as
+    std::vector<BYTE> row;           // a result row being painted, with room to write past its end
 
-    // After a labelling, until an operation drops them: each run's nLabel is the number of its
-    // segment (1..nSegments in raster order of the segments' first pixels).
+    // After a labelling, until an operation drops them, the segments are the runs found again in
+    // bits: rowBegin[r] is the index (into runLabels) of row r's first run, and number[a] the
+    // segment of provisional label a (1..nSegments in raster order of the segments' first pixels).
+    std::vector<std::size_t> rowBegin;
+    std::vector<int> number;
     bool bSegments = false;
     int nSegments = 0;
 };
 
+struct CFilterClass::Scratch : LabelScratch {};
+
+// Rows of scaled values (p * f) that the filters keep in m_rowScaled, each m_nRowStride + 4 long.
+inline constexpr int g_nScaledRows = 16;
+
 // True when no byte of the row is set.
 bool RowIsClear(const BYTE* pRow, int nWidth);
 
-// Whether the AVX2 kernels may run: the processor has AVX2 and g_bEngineAvx2 is on.
-bool UseAvx2();
+// Whether the kernels of a set are the ones to run now (see KernelSet.h).
+inline bool UseAvx512() {
+    return ActiveKernels() == KernelSet::Avx512;
+}
+inline bool UseAvx2() {
+    return ActiveKernels() >= KernelSet::Avx2;
+}
+inline bool UseX86_64_v2() {
+    return ActiveKernels() >= KernelSet::X86_64_v2;
+}
 
-// The row loops are compiled twice, for AVX2 and for any x86-64, and chosen at run time, so
-// that a switch can force the portable ones (target_clones could not be switched, and clang
-// cannot call its clones from another file). VORLIX_TWIN(Type, Name, (parameters), (arguments))
-// defines Name##Avx2 and Name##Plain around the always-inline Name##Body; Name picks one.
+// The row loops are compiled once for each kernel set and chosen at run time, so that the switch
+// can force each set (target_clones could not be switched, and clang cannot call its clones from
+// another file). VORLIX_TWIN(Type, Name, (parameters), (arguments)) defines Name##Avx2,
+// Name##V2 and Name##Plain around the always-inline Name##Body; Name picks the one to run.
 #if defined(__x86_64__)
 #define VORLIX_AVX2 [[gnu::target("avx2")]]
+#define VORLIX_V2 [[gnu::target("sse4.2,popcnt")]]
 #else
 #define VORLIX_AVX2
+#define VORLIX_V2
 #endif
 #define VORLIX_TWIN(Type, Name, Parameters, Arguments)                                             \
     VORLIX_AVX2 Type Name##Avx2 Parameters { return Name##Body Arguments; }                        \
+    VORLIX_V2 Type Name##V2 Parameters { return Name##Body Arguments; }                            \
     Type Name##Plain Parameters { return Name##Body Arguments; }                                   \
-    Type Name Parameters { return UseAvx2() ? Name##Avx2 Arguments : Name##Plain Arguments; }
+    Type Name Parameters {                                                                         \
+        const KernelSet set = ActiveKernels();                                                     \
+        return set >= KernelSet::Avx2        ? Name##Avx2 Arguments                                \
+               : set == KernelSet::X86_64_v2 ? Name##V2 Arguments                                  \
+                                             : Name##Plain Arguments;                              \
+    }
 
 // The ten filters' kernels, in the order of ExplainOp (LowPassMean first, HorizontalEdges last):
 // nine weights row by row, the default multiplier and the output rule.

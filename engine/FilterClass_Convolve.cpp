@@ -24,11 +24,13 @@
 // that scales the pixels in registers instead of storing rows of p * f; the border and the
 // leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored,
 // and with AVX2 the interior rows again go four (or two) at a time, each loaded vector of p * f
-// feeding every sum that holds it; the border columns are summed one at a time.
+// feeding every sum that holds it; the border columns are summed one at a time. With x86-64-v2
+// (no AVX2) the interior rows go four at a time in two-wide vectors, and the rows of p * f are
+// looked up in the table of the 256 values on the way, ahead of the rows that read them.
 
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
-#include "engine/ConvolveDispatch.h"
+#include "engine/KernelSet.h"
 
 #include <algorithm>
 #include <array>
@@ -348,6 +350,8 @@ template <int K, bool bBounded, int R>
                 static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
+            // As in TableRowsSse: the result plane's next line fetched ahead.
+            _mm_prefetch(reinterpret_cast<const char*>(pResult + nAt + 64), _MM_HINT_T0);
         }
     };
     if (n >= 8) {
@@ -413,6 +417,211 @@ template <bool bBounded>
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
 
+// The same R-row kernels for x86-64-v2 (SSE4.2, no FMA): two doubles to a vector, four pixels of
+// each row per step, every loaded vector again fed to each sum that holds it. Without fused
+// multiply-adds every term is the exact operation of its weight (an addition, a subtraction, a
+// doubling, a product by 4); with a bounded multiplier the sums are truncated before the
+// saturating packs clamp them, as in the AVX2 kernels.
+//
+// The additions are what limits these loops: they run on two of the processor's vector ports,
+// while a multiplication may take a third. So w * q for |w| > 1 is a multiplication (exact, as
+// q + q is), by a weight the compiler cannot see, since it would turn 2 * q back into q + q.
+struct WeightsSse {
+    __m128d w[9]; // w[4 + W] holds W for W = -4..4
+};
+
+template <int W>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline __m128d AddTermSse(__m128d s, __m128d q, const WeightsSse& c) {
+    if constexpr (W == 1)
+        return _mm_add_pd(s, q);
+    else if constexpr (W == -1)
+        return _mm_sub_pd(s, q);
+    else if constexpr (W < 0)
+        return _mm_sub_pd(s, _mm_mul_pd(c.w[4 - W], q));
+    else
+        return _mm_add_pd(s, _mm_mul_pd(c.w[4 + W], q));
+}
+
+// 0.0 + w * q as w * q: they differ only in the sign of a zero.
+template <int W>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline __m128d FirstTermSse(__m128d q, const WeightsSse& c) {
+    if constexpr (W == 1)
+        return q;
+    else
+        return _mm_mul_pd(c.w[4 + W], q);
+}
+
+// Four sums as four int32: truncated (bounded multiplier: the packs clamp afterwards), or limited
+// to 0..255 first (max(s, 0) turns NaN into 0, as in OutputAvx2).
+template <bool bBounded, bool bMagnitude>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline __m128i OutputSse(__m128d a, __m128d b) {
+    if constexpr (!bBounded) {
+        const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0);
+        if constexpr (bMagnitude) {
+            a = _mm_andnot_pd(_mm_set1_pd(-0.0), a);
+            b = _mm_andnot_pd(_mm_set1_pd(-0.0), b);
+        }
+        a = _mm_min_pd(_mm_max_pd(a, zero), top);
+        b = _mm_min_pd(_mm_max_pd(b, zero), top);
+    }
+    const __m128i n = _mm_unpacklo_epi64(_mm_cvttpd_epi32(a), _mm_cvttpd_epi32(b));
+    if constexpr (bBounded && bMagnitude)
+        return _mm_abs_epi32(n);
+    return n;
+}
+
+template <int K, int R, int I, int J, int WR>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline void FeedSumSse(const __m128d (&q)[2], __m128d (&sums)[R][2],
+                                                                      const WeightsSse& c) {
+    constexpr int o = I - WR;
+    constexpr int P = WR * 3 + J;
+    constexpr int W = static_cast<int>(kKernels[K].weights[P]);
+    if constexpr (o >= 0 && o < R && W != 0) {
+        for (int v = 0; v < 2; ++v) {
+            if constexpr (P == NonZero<K>::positions[0])
+                sums[o][v] = FirstTermSse<W>(q[v], c);
+            else
+                sums[o][v] = AddTermSse<W>(sums[o][v], q[v], c);
+        }
+    }
+}
+
+template <int K, int R, int I, int J>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline void FeedColumnSse(const double* pRow, int k, __m128d (&sums)[R][2],
+                                                                         const WeightsSse& c) {
+    constexpr bool bUsed = kKernels[K].weights[J] != 0.0 || kKernels[K].weights[3 + J] != 0.0 ||
+                           kKernels[K].weights[6 + J] != 0.0;
+    if constexpr (bUsed) {
+        const __m128d q[2] = {_mm_loadu_pd(pRow + k + J), _mm_loadu_pd(pRow + k + 2 + J)};
+        FeedSumSse<K, R, I, J, 0>(q, sums, c);
+        FeedSumSse<K, R, I, J, 1>(q, sums, c);
+        FeedSumSse<K, R, I, J, 2>(q, sums, c);
+    }
+}
+
+template <int K, int R, int... I>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline void FeedRowsSse(const double* const (&pRows)[R + 2], int k,
+                                                                       __m128d (&sums)[R][2], const WeightsSse& c,
+                                                                       std::integer_sequence<int, I...>) {
+    ((FeedColumnSse<K, R, I, 0>(pRows[I], k, sums, c), FeedColumnSse<K, R, I, 1>(pRows[I], k, sums, c),
+      FeedColumnSse<K, R, I, 2>(pRows[I], k, sums, c)),
+     ...);
+}
+
+// pScaled[c] = pProducts[pRow[c]] for c in [cBegin, cEnd).
+[[gnu::always_inline]] inline void LookUpProducts(const BYTE* __restrict pRow, int cBegin, int cEnd,
+                                                  const double* __restrict pProducts, double* __restrict pScaled) {
+    for (int c = cBegin; c < cEnd; ++c) {
+        std::size_t p = pRow[c];
+        // Keeps the compiler from vectorising the lookups: taking the indices out of a vector
+        // one by one costs more than loading each byte.
+        asm("" : "+r"(p));
+        pScaled[c] = pProducts[p];
+    }
+}
+
+// Four output rows r..r + 3 of the x86-64-v2 filters from the scaled rows r - 1..r + 4, which lie
+// nPitch apart from pScaled. With bAhead the pixel rows r + 5..r + 8 (nStride apart from
+// pAheadFrom) are scaled on the way through the table of products into the four rows nPitch apart
+// from pAheadTo: the sums keep the vector units busy while the loads and stores of the lookups
+// go alongside them.
+struct TableRowsJob {
+    const double* pScaled;
+    std::size_t nPitch;
+    BYTE* pResult;  // column 1 of row r in the result plane
+    BYTE* pCurrent; // and in the current plane
+    std::size_t nStride;
+    int w;
+    const BYTE* pAheadFrom;
+    double* pAheadTo;
+    const double* pProducts;
+};
+
+template <int K, bool bBounded, bool bAhead>
+[[gnu::target("sse4.2")]] void TableRowsSse(const TableRowsJob& job) {
+    constexpr int R = 4;
+    constexpr bool bMagnitude = kKernels[K].bMagnitude;
+    using Terms = std::make_index_sequence<NonZero<K>::count - 1>;
+    const std::size_t nPitch = job.nPitch;
+    const double* pRows[R + 2];
+    for (int i = 0; i < R + 2; ++i)
+        pRows[i] = job.pScaled + static_cast<std::size_t>(i) * nPitch;
+    BYTE* const pResult = job.pResult;
+    BYTE* const pCurrent = job.pCurrent;
+    const std::size_t nStride = job.nStride;
+    const int n = job.w - 2;
+    WeightsSse weights;
+    for (int w = -4; w <= 4; ++w) {
+        weights.w[4 + w] = _mm_set1_pd(w);
+        asm("" : "+x"(weights.w[4 + w]));
+    }
+    // The outputs of four pixels of every row, as int32.
+    auto sums4 = [&](int k, __m128i (&out)[R]) __attribute__((always_inline, target("sse4.2"))) {
+        __m128d sums[R][2];
+        FeedRowsSse<K, R>(pRows, k, sums, weights, std::make_integer_sequence<int, R + 2>{});
+        for (int o = 0; o < R; ++o)
+            out[o] = OutputSse<bBounded, bMagnitude>(sums[o][0], sums[o][1]);
+    };
+    const BYTE* const pAheadFrom = job.pAheadFrom;
+    double* const pAheadTo = job.pAheadTo;
+    const double* const pProducts = job.pProducts;
+    auto ahead = [&](int cBegin, int cEnd) __attribute__((always_inline)) {
+        if constexpr (bAhead)
+            for (int i = 0; i < R; ++i)
+                LookUpProducts(pAheadFrom + static_cast<std::size_t>(i) * nStride, cBegin, cEnd, pProducts,
+                               pAheadTo + static_cast<std::size_t>(i) * nPitch);
+    };
+    auto four = [&](int k) __attribute__((always_inline, target("sse4.2"))) {
+        __m128i out[R];
+        sums4(k, out);
+        for (int o = 0; o < R; ++o) {
+            const __m128i words = _mm_packs_epi32(out[o], out[o]);
+            const int nBytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+            const std::size_t nAt = static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
+            std::memcpy(pResult + nAt, &nBytes, sizeof nBytes);
+            std::memcpy(pCurrent + nAt, &nBytes, sizeof nBytes);
+        }
+    };
+    if (n < 4) {
+        ahead(0, job.w);
+        for (int o = 0; o < R; ++o) {
+            const double* window[9];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    window[i * 3 + j] = pRows[o + i] + j;
+            const std::size_t nRow = static_cast<std::size_t>(o) * nStride;
+            for (int k = 0; k < n; ++k)
+                pResult[nRow + static_cast<std::size_t>(k)] = pCurrent[nRow + static_cast<std::size_t>(k)] =
+                    OutputValue<bMagnitude>(WindowSum<K>(window, k, Terms{}));
+        }
+        return;
+    }
+    // Eight pixels a step, packed together; then four, the last four overlapping.
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m128i first[R], second[R];
+        sums4(k, first);
+        ahead(k, k + 4);
+        sums4(k + 4, second);
+        ahead(k + 4, k + 8);
+        for (int o = 0; o < R; ++o) {
+            const __m128i words = _mm_packs_epi32(first[o], second[o]);
+            const __m128i bytes = _mm_packus_epi16(words, words);
+            const std::size_t nAt = static_cast<std::size_t>(o) * nStride + static_cast<std::size_t>(k);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pResult + nAt), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pCurrent + nAt), bytes);
+            // The result plane's next line, which no load brings in: fetched ahead, its store
+            // does not wait for it (a tenth of the time on 4032 x 3024).
+            _mm_prefetch(reinterpret_cast<const char*>(pResult + nAt + 64), _MM_HINT_T0);
+        }
+    }
+    ahead(k, job.w);
+    for (; k + 4 <= n; k += 4)
+        four(k);
+    if (k < n)
+        four(n - 4);
+}
+
 // Terms eight pixels wide, where the processor has AVX-512. The fused kernels run only with a
 // bounded multiplier (at most 2^19), so, as in TwoSumsAvx2, the weights 2, -2 and 4 take one
 // fused multiply-add (w * q is exact) and the first term is w * q itself.
@@ -459,24 +668,23 @@ template <bool bBounded, int R, std::size_t... Ks>
 constexpr std::array<RowsFunction, kKernelCount> Avx2RowsR(std::index_sequence<Ks...>) {
     return {&ConvolveRowsAvx2<static_cast<int>(Ks), bBounded, R>...};
 }
-#endif
 
-bool UseAvx2Fma() {
-#if defined(__x86_64__)
-    static const bool bHas = __builtin_cpu_supports("fma");
-    return bHas && UseAvx2();
-#else
-    return false;
-#endif
+using TableRowsFunction4 = void (*)(const TableRowsJob&);
+
+template <bool bBounded, bool bAhead, std::size_t... Ks>
+constexpr std::array<TableRowsFunction4, kKernelCount> SseTableRows(std::index_sequence<Ks...>) {
+    return {&TableRowsSse<static_cast<int>(Ks), bBounded, bAhead>...};
 }
+#endif
 
 // The R-row functions where AVX2 may run, else none (single rows then).
 template <int R>
 const std::array<RowsFunction, kKernelCount>* RowsFunctions(bool bBounded) {
 #if defined(__x86_64__)
-    static const std::array<RowsFunction, kKernelCount> bounded = Avx2RowsR<true, R>(std::make_index_sequence<kKernelCount>{});
-    static const std::array<RowsFunction, kKernelCount> general = Avx2RowsR<false, R>(std::make_index_sequence<kKernelCount>{});
-    if (UseAvx2Fma())
+    constexpr auto kKernelIndices = std::make_index_sequence<kKernelCount>{};
+    static const std::array<RowsFunction, kKernelCount> bounded = Avx2RowsR<true, R>(kKernelIndices);
+    static const std::array<RowsFunction, kKernelCount> general = Avx2RowsR<false, R>(kKernelIndices);
+    if (UseAvx2())
         return bBounded ? &bounded : &general;
 #endif
     static_cast<void>(bBounded);
@@ -488,7 +696,7 @@ const std::array<RowFunction, kKernelCount>& RowFunctions() {
     static const std::array<RowFunction, kKernelCount> scalar = ScalarRows(std::make_index_sequence<kKernelCount>{});
 #if defined(__x86_64__)
     static const std::array<RowFunction, kKernelCount> avx2 = Avx2Rows(std::make_index_sequence<kKernelCount>{});
-    if (UseAvx2Fma())
+    if (UseAvx2())
         return avx2;
 #endif
     return scalar;
@@ -799,7 +1007,7 @@ template <int R>
 const std::array<FusedRowsFunction, kKernelCount>& FusedRowsFunctions() {
     static const std::array<FusedRowsFunction, kKernelCount> functions = [] {
 #if defined(__x86_64__)
-        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2"))
+        if (ProcessorHas(KernelSet::Avx512))
             return Avx512FusedRows<R>(std::make_index_sequence<kKernelCount>{});
 #endif
         return std::array<FusedRowsFunction, kKernelCount>{};
@@ -808,8 +1016,6 @@ const std::array<FusedRowsFunction, kKernelCount>& FusedRowsFunctions() {
 }
 
 } // namespace
-
-std::atomic<bool> g_bConvolveAvx512{true};
 
 double CFilterClass::KernelSum(int r, int c, const double* pWeights, double dDefaultFactor) const {
     const double f = m_dFactor > 0.0 ? m_dFactor : dDefaultFactor;
@@ -915,7 +1121,7 @@ void CFilterClass::Convolve(int nKernel) {
         return;
     }
 
-    const bool bWide = g_bConvolveAvx512.load(std::memory_order_relaxed);
+    const bool bWide = UseAvx512();
     const FusedRowsFunction fusedTwo = bWide ? FusedRowsFunctions<2>()[static_cast<std::size_t>(nKernel)] : nullptr;
     const FusedRowsFunction fusedFour = bWide ? FusedRowsFunctions<4>()[static_cast<std::size_t>(nKernel)] : nullptr;
 
@@ -958,13 +1164,84 @@ void CFilterClass::Convolve(int nKernel) {
         return;
     }
 
+    const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
+    const BorderFunction border = kBorders[static_cast<std::size_t>(nKernel)];
+    const std::size_t nPitch = static_cast<std::size_t>(m_nRowStride) + 4;
+
+#if defined(__x86_64__)
+    if (!UseAvx2() && UseX86_64_v2()) {
+        // x86-64-v2: p * f comes from a table of the 256 products, two loads and a store a pixel
+        // instead of a conversion and a multiplication, which would take the vector units that
+        // the sums need. Two regions of six scaled rows take turns: four rows from r read rows
+        // r - 1..r + 4 from one, while the kernel scales rows r + 5..r + 8 into rows 2..5 of the
+        // other; rows r + 3 and r + 4 are then copied into its rows 0 and 1.
+        double products[256];
+        for (int p = 0; p < 256; ++p)
+            products[p] = static_cast<double>(p) * f;
+        double* const pRegions[2] = {m_rowScaled.get(), m_rowScaled.get() + 6 * nPitch};
+        static_assert(g_nScaledRows >= 12);
+        int nRegion = 0;
+        int nFirst = 0; // the pixel row in row 0 of the region
+        auto scaledRow = [&](int r) -> const double* {
+            return pRegions[nRegion] + static_cast<std::size_t>(r - nFirst) * nPitch;
+        };
+        auto scaleInto = [&](int r, double* pTo) { LookUpProducts(m_pCurrent + RowOffset(r), 0, w, products, pTo); };
+        for (int i = 0; i < 6 && i < m_nHeight; ++i)
+            scaleInto(i, pRegions[0] + static_cast<std::size_t>(i) * nPitch);
+        run([](int) {}, scaledRow, rowFunction, 0, 1);
+
+        constexpr auto kKernelIndices = std::make_index_sequence<kKernelCount>{};
+        static const std::array<TableRowsFunction4, kKernelCount> kBounded = SseTableRows<true, false>(kKernelIndices);
+        static const std::array<TableRowsFunction4, kKernelCount> kBoundedAhead = SseTableRows<true, true>(kKernelIndices);
+        static const std::array<TableRowsFunction4, kKernelCount> kGeneral = SseTableRows<false, false>(kKernelIndices);
+        static const std::array<TableRowsFunction4, kKernelCount> kGeneralAhead = SseTableRows<false, true>(kKernelIndices);
+        // Bounded as for the other kernels: truncation before the clamp.
+        const bool bBounded = f <= 0x1p19;
+        const TableRowsFunction4 rows = (bBounded ? kBounded : kGeneral)[static_cast<std::size_t>(nKernel)];
+        const TableRowsFunction4 rowsAhead = (bBounded ? kBoundedAhead : kGeneralAhead)[static_cast<std::size_t>(nKernel)];
+        int r = 1;
+        for (; r + 4 < m_nHeight; r += 4) {
+            double* const pNext = pRegions[1 - nRegion];
+            TableRowsJob job{};
+            job.pScaled = pRegions[nRegion];
+            job.nPitch = nPitch;
+            job.pResult = m_pResult + RowOffset(r) + 1;
+            job.pCurrent = m_pCurrent + RowOffset(r) + 1;
+            job.nStride = static_cast<std::size_t>(m_nRowStride);
+            job.w = w;
+            job.pProducts = products;
+            const int nAhead = std::min(4, m_nHeight - (r + 5));
+            if (nAhead == 4) {
+                job.pAheadFrom = m_pCurrent + RowOffset(r + 5);
+                job.pAheadTo = pNext + 2 * nPitch;
+                rowsAhead(job);
+            } else {
+                rows(job);
+                for (int i = 0; i < nAhead; ++i)
+                    scaleInto(r + 5 + i, pNext + static_cast<std::size_t>(2 + i) * nPitch);
+            }
+            for (int o = 0; o < 4; ++o) {
+                const std::size_t nRow = RowOffset(r + o);
+                border(scaledRow(r + o - 1), scaledRow(r + o), scaledRow(r + o + 1), w, m_pResult + nRow,
+                       m_pCurrent + nRow);
+            }
+            std::memcpy(pNext, scaledRow(r + 3), 2 * nPitch * sizeof(double));
+            nRegion = 1 - nRegion;
+            nFirst = r + 3;
+        }
+        // At most four rows are left, whose scaled rows the region holds.
+        for (; r < m_nHeight; ++r)
+            run([](int) {}, scaledRow, rowFunction, r, r + 1);
+        return;
+    }
+#endif
+
     // Scaled rows: row r lives in slot r % 8. The current plane is read only when a row is
     // scaled, so a finished row can be committed at once.
-    const std::size_t nSlot = static_cast<std::size_t>(m_nRowStride) + 4;
-    auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 8) * nSlot; };
+    auto slot = [&](int r) -> double* { return m_rowScaled.get() + static_cast<std::size_t>(r % 8) * nPitch; };
     auto rowAt = [&](int r) -> const double* { return slot(r); };
 #if defined(__x86_64__)
-    const auto scaleRow = UseAvx2Fma() ? (f <= 0x1p19 ? &ScaleRowAvx2<true> : &ScaleRowAvx2<false>) : &ScaleRowPlain;
+    const auto scaleRow = UseAvx2() ? (f <= 0x1p19 ? &ScaleRowAvx2<true> : &ScaleRowAvx2<false>) : &ScaleRowPlain;
 #else
     const auto scaleRow = &ScaleRowPlain;
 #endif
@@ -973,8 +1250,6 @@ void CFilterClass::Convolve(int nKernel) {
         for (; nScaled <= r && nScaled < m_nHeight; ++nScaled)
             scaleRow(m_pCurrent + RowOffset(nScaled), w, f, slot(nScaled));
     };
-    const RowFunction rowFunction = RowFunctions()[static_cast<std::size_t>(nKernel)];
-    const BorderFunction border = kBorders[static_cast<std::size_t>(nKernel)];
     // One row through the general window; prepare scales what it reads.
     auto oneRow = [&](int r) { run([&](int) { scaleThrough(r + 1); }, rowAt, rowFunction, r, r + 1); };
 

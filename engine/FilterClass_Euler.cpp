@@ -38,24 +38,7 @@ struct Run {
 // The runs of set bits in the packed row, left to right.
 void SetRuns(const Word* pWords, int nWords, std::vector<Run>& runs) {
     runs.clear();
-    int nStart = -1;
-    for (int k = 0; k < nWords; ++k) {
-        Word w = pWords[k];
-        // Bits at which the row changes from the bit before: a run starts or ends there.
-        Word nChanges = w ^ ((w << 1) | (nStart >= 0 ? 1 : 0));
-        while (nChanges != 0) {
-            const int c = k * 64 + std::countr_zero(nChanges);
-            if (nStart < 0) {
-                nStart = c;
-            } else {
-                runs.push_back({nStart, c});
-                nStart = -1;
-            }
-            nChanges &= nChanges - 1;
-        }
-    }
-    if (nStart >= 0)
-        runs.push_back({nStart, nWords * 64});
+    ForEachRun(pWords, nWords, [&](int nStart, int nEnd) { runs.push_back({nStart, nEnd}); });
 }
 
 // Components of runs, one row after the other. The runs of the row above carry labels

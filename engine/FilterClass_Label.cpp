@@ -14,20 +14,30 @@
 //   run's first pixel looks up, the upper run's first pixel looks down. These contacts, in
 //   raster order (the up look before the down look at one pixel), replay the scan exactly, and
 //   rewriting a value over the plane becomes rewriting it in a table of at most 255 labels.
-// - More than 255 provisional labels: a union-find over the runs numbers the segments in raster
-//   order of their first pixel (the smallest provisional label of a segment is its first run).
+// - More than 255 provisional labels: a union-find over the provisional labels numbers the
+//   segments in raster order of their first pixel (the smallest provisional label of a segment
+//   is its first run).
 // - The same union-find, kept up with either way, gives the segment numbers that the runs keep
 //   after the labelling (SegmentAt): the segment's first run in raster order starts a new label,
 //   as no foreground lies above its first pixel, and every other label of the segment is made
 //   later, so numbering the roots (the smallest labels) in order numbers the segments in raster
 //   order of their first pixel.
+//
+// The first pass keeps only two rows of runs: it packs each row into bits (64 pixels to a word,
+// engine/BitRows.h), finds the runs by scanning the bits, finds the runs above a column by
+// counting run starts instead of searching, and stores each run's label in raster order. Once
+// the labels are resolved into grey levels and the count is reported, a second pass finds the
+// runs again in the stored bits and paints them into the result and the current plane at once.
+// The bits, the runs' labels and where each row's runs begin stay for the segment numbers.
 
+#include "engine/BitRows.h"
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
 
 #include "platform/core/MessageBox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
@@ -42,40 +52,121 @@ BYTE GrayOfLabel(int p) {
     return static_cast<BYTE>(static_cast<int>(127.0 / p + 128.0));
 }
 
-int Find(std::vector<int>& parent, int x) {
-    while (parent[static_cast<std::size_t>(x)] != x) {
-        int& px = parent[static_cast<std::size_t>(x)];
-        px = parent[static_cast<std::size_t>(px)];
+int Find(int* parent, int x) {
+    while (parent[x] != x) {
+        int& px = parent[x];
+        px = parent[px];
         x = px;
     }
     return x;
 }
 
-// Joins two sets; the smaller label becomes the root.
-void Unite(std::vector<int>& parent, int a, int b) {
-    a = Find(parent, a);
-    b = Find(parent, b);
-    if (a < b)
-        parent[static_cast<std::size_t>(b)] = a;
-    else if (b < a)
-        parent[static_cast<std::size_t>(a)] = b;
+// Runs of the row starting at or before column c (c < 64 * words).
+template <class RunRow>
+inline int RunsUpTo(const RunRow& row, int c) {
+    const std::uint64_t nUpTo = (std::uint64_t{2} << (c % 64)) - 1; // bits 0..c % 64; all at 63
+    return row.before[static_cast<std::size_t>(c / 64)] +
+           std::popcount(row.starts[static_cast<std::size_t>(c / 64)] & nUpTo);
 }
 
-// Column indices where the foreground state changes in columns 1..w-1 of a row; column 0 and
-// the end of the row count as background. Returns how many were written.
-int RunEdges(const BYTE* pRow, int nWidth, int* pEdges) {
-    int n = 0;
-    int nPrev = 0;
-    for (int c = 1; c < nWidth; ++c) {
-        const int nHere = pRow[c] != 0;
-        pEdges[n] = c;
-        n += nHere ^ nPrev;
-        nPrev = nHere;
-    }
-    if (nPrev)
-        pEdges[n++] = nWidth;
-    return n;
+// Writes v into pRow[nStart, nEnd) eight bytes a store, and clears the eight bytes from nEnd:
+// writes up to 15 bytes past nEnd. Runs painted left to right into a cleared row leave it right.
+inline void PaintRun(BYTE* pRow, int nStart, int nEnd, BYTE v) {
+    const std::uint64_t nPattern = 0x0101010101010101ull * v;
+    for (int c = nStart; c < nEnd; c += 8)
+        std::memcpy(pRow + c, &nPattern, sizeof nPattern);
+    const std::uint64_t nZero = 0;
+    std::memcpy(pRow + nEnd, &nZero, sizeof nZero);
 }
+
+// First pass over runs; rows 1..h-1, columns 1..w-1 (row 0 and column 0 count as background,
+// so the row above row 1 has no runs). Apart from the joins, a run's label is picked without a
+// branch on the pixels. Fills the scratch's runLabels, contacts (while there are at most 255
+// labels) and parent; returns the number of provisional labels. Compiled for each kernel set,
+// for the popcount instruction.
+[[gnu::always_inline]] inline int LabelFirstPassBody(LabelScratch& scratch, const CFilterClass& filter,
+                                                     std::size_t nMostRuns) {
+    LabelScratch::RunRow* pAbove = &scratch.above;
+    LabelScratch::RunRow* pHere = &scratch.here;
+    std::vector<LabelScratch::Contact>& contacts = scratch.contacts;
+    const int nWords = WordsPerRow(filter.m_nWidth);
+    const std::size_t nRowWords = static_cast<std::size_t>(nWords);
+    auto bitsOf = [&](int r) { return scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords; };
+    int* const parent = scratch.parent.Reserve(nMostRuns + 2);
+    int* const pRunLabels = scratch.runLabels.Reserve(nMostRuns);
+    std::size_t nRuns = 0;
+    parent[0] = 0;
+    int nCounter = 0;
+    const std::int64_t nWidth64 = filter.m_nWidth;
+    std::size_t* const pRowBegin = scratch.rowBegin.data();
+    pRowBegin[0] = 0;
+    for (int r = 1; r < filter.m_nHeight; ++r) {
+        pRowBegin[r] = nRuns;
+        std::uint64_t* pBits = bitsOf(r);
+        PackRow(filter.m_pCurrent + filter.RowOffset(r), filter.m_nWidth, false, pBits);
+        if (nWords > 0)
+            pBits[0] &= ~std::uint64_t{1};
+        LabelScratch::RunRow& here = *pHere;
+        const LabelScratch::RunRow& above = *pAbove;
+        const std::uint64_t* pAboveBits = r > 1 ? bitsOf(r - 1) : nullptr;
+        std::uint64_t nCarry = 0;
+        int nBefore = 0;
+        for (int k = 0; k < nWords; ++k) {
+            const std::uint64_t w = pBits[k];
+            const std::uint64_t nStarts = w & ~((w << 1) | nCarry);
+            here.starts[static_cast<std::size_t>(k)] = nStarts;
+            here.before[static_cast<std::size_t>(k)] = nBefore;
+            nBefore += std::popcount(nStarts);
+            nCarry = w >> 63;
+        }
+        std::size_t nHere = 1;
+        ForEachRun(pBits, nWords, [&](int nStart, int nEnd) __attribute__((always_inline)) {
+            // Above runs 1..nFirst start at or before nStart; those up to nLast before nEnd.
+            const bool bAbove =
+                pAboveBits && ((pAboveBits[static_cast<std::size_t>(nStart / 64)] >> (nStart % 64)) & 1) != 0;
+            const int nFirst = pAboveBits ? RunsUpTo(above, nStart) : 0;
+            const int nLast = pAboveBits ? RunsUpTo(above, nEnd - 1) : 0;
+            const int nNew = nCounter + 1;
+            parent[nNew] = nNew;
+            const int nLabel = bAbove ? above.labels[static_cast<std::size_t>(nFirst)] : nNew;
+            nCounter += bAbove ? 0 : 1;
+            // The run over nStart gave the label; the others that start inside this run join it
+            // (the smaller root wins, as in Unite).
+            int nRoot = -1;
+            for (int j = nFirst + 1; j <= nLast; ++j) {
+                const int nOther = above.labels[static_cast<std::size_t>(j)];
+                if (nOther == nLabel)
+                    continue;
+                if (nRoot < 0)
+                    nRoot = Find(parent, nLabel);
+                const int nOtherRoot = Find(parent, nOther);
+                if (nOtherRoot < nRoot) {
+                    parent[nRoot] = nOtherRoot;
+                    nRoot = nOtherRoot;
+                } else if (nRoot < nOtherRoot) {
+                    parent[nOtherRoot] = nRoot;
+                }
+                if (nCounter > kMaxByteLabels)
+                    continue;
+                const std::int64_t nColumn = above.first[static_cast<std::size_t>(j)];
+                const std::int64_t nPosAbove = (r - 1) * nWidth64 + nColumn;
+                const std::int64_t nPosHere = r * nWidth64 + nColumn;
+                contacts.push_back({nPosAbove * 2 + 1, nOther, nLabel});
+                contacts.push_back({nPosHere * 2 + 0, nLabel, nOther});
+            }
+            here.first[nHere] = nStart;
+            here.labels[nHere] = nLabel;
+            ++nHere;
+            pRunLabels[nRuns++] = nLabel;
+        });
+        std::swap(pAbove, pHere);
+    }
+    pRowBegin[std::max(filter.m_nHeight, 1)] = nRuns;
+    return nCounter;
+}
+
+VORLIX_TWIN(int, LabelFirstPass, (LabelScratch& scratch, const CFilterClass& filter, std::size_t nMostRuns),
+            (scratch, filter, nMostRuns))
 
 } // namespace
 
@@ -103,83 +194,42 @@ void CFilterClass::LabelComponents() {
     if (!m_scratch)
         m_scratch = std::make_unique<Scratch>();
     Scratch& scratch = *m_scratch;
-    std::vector<Scratch::Run>& runs = scratch.runs;
     std::vector<Scratch::Contact>& contacts = scratch.contacts;
-    std::vector<int>& parent = scratch.parent;
-    // At most one run per two columns; reserving that much once spares the copies of growing
-    // (the pages are only touched as runs arrive).
-    const std::size_t nMostRuns =
-        static_cast<std::size_t>(m_nHeight > 1 ? m_nHeight - 1 : 0) * static_cast<std::size_t>(m_nWidth / 2 + 1);
-    runs.clear();
-    runs.reserve(nMostRuns);
-    scratch.rowBegin.assign(static_cast<std::size_t>(m_nHeight) + 1, 0);
+    const int nWords = WordsPerRow(m_nWidth);
+    const std::size_t nRowWords = static_cast<std::size_t>(nWords);
+    scratch.bits.resize(static_cast<std::size_t>(m_nHeight) * nRowWords);
+    auto bitsOf = [&](int r) { return scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords; };
+    // At most one run per two columns; a row's runs from index 1.
+    const std::size_t nMostRunsInRow = static_cast<std::size_t>(m_nWidth / 2 + 1);
+    for (Scratch::RunRow* pRow : {&scratch.above, &scratch.here}) {
+        pRow->starts.assign(nRowWords, 0);
+        pRow->before.assign(nRowWords + 1, 0);
+        pRow->first.assign(nMostRunsInRow + 1, 0);
+        pRow->labels.assign(nMostRunsInRow + 1, 0);
+    }
     contacts.clear();
-    parent.assign(1, 0);
-    parent.reserve(nMostRuns + 1);
-    scratch.edges.resize(static_cast<std::size_t>(m_nWidth) + 2);
+    scratch.rowBegin.assign(static_cast<std::size_t>(m_nHeight) + 2, 0);
+    const int nCounter = LabelFirstPass(scratch, *this, static_cast<std::size_t>(m_nHeight) * nMostRunsInRow);
+    const int* const parent = scratch.parent.Data();
+    const int* const pRunLabels = scratch.runLabels.Data();
 
-    for (int r = 0; r < m_nHeight; ++r)
-        std::memset(m_pResult + RowOffset(r), 0, static_cast<std::size_t>(m_nWidth));
-
-    // First pass over runs; rows 1..h-1, columns 1..w-1.
-    int nCounter = 0;
-    std::size_t nAboveBegin = 0;
-    std::size_t nAboveEnd = 0;
-    const std::int64_t nWidth64 = m_nWidth;
-    for (int r = 1; r < m_nHeight; ++r) {
-        scratch.rowBegin[static_cast<std::size_t>(r)] = runs.size();
-        const int nEdges = RunEdges(m_pCurrent + RowOffset(r), m_nWidth, scratch.edges.data());
-        const std::size_t nRowBegin = runs.size();
-        std::size_t u = nAboveBegin;
-        for (int e = 0; e < nEdges; e += 2) {
-            const int nStart = scratch.edges[static_cast<std::size_t>(e)];
-            const int nEnd = scratch.edges[static_cast<std::size_t>(e) + 1];
-            while (u < nAboveEnd && runs[u].nEnd <= nStart)
-                ++u;
-            int nLabel = 0;
-            if (u < nAboveEnd && runs[u].nStart <= nStart) {
-                nLabel = runs[u].nLabel;
-            } else {
-                nLabel = ++nCounter;
-                parent.push_back(nLabel);
-            }
-            for (std::size_t k = u; k < nAboveEnd && runs[k].nStart < nEnd; ++k) {
-                const int nAbove = runs[k].nLabel;
-                if (nAbove == nLabel)
-                    continue;
-                Unite(parent, nAbove, nLabel);
-                if (nCounter > kMaxByteLabels)
-                    continue;
-                const std::int64_t nColumn = std::max<int>(runs[k].nStart, nStart);
-                const std::int64_t nPosAbove = (r - 1) * nWidth64 + nColumn;
-                const std::int64_t nPosHere = r * nWidth64 + nColumn;
-                contacts.push_back({nPosAbove * 2 + 1, nAbove, nLabel});
-                contacts.push_back({nPosHere * 2 + 0, nLabel, nAbove});
-            }
-            runs.push_back({nStart, nEnd, nLabel});
-        }
-        nAboveBegin = nRowBegin;
-        nAboveEnd = runs.size();
-    }
-    if (m_nHeight > 0)
-        scratch.rowBegin[static_cast<std::size_t>(m_nHeight)] = runs.size();
-
-    // Segment numbers from the union-find: number[a] for provisional label a.
+    // Segment numbers from the union-find: number[a] for provisional label a. The root of a set
+    // is its smallest label, which comes before every other, so numbered in label order the roots
+    // are numbered in raster order of their segments' first pixels. A label that is no root
+    // points at a smaller label (joins and path halving only ever point downward), whose number
+    // is known by then: no search.
     std::vector<int>& number = scratch.number;
-    number.assign(parent.size(), 0);
+    number.assign(static_cast<std::size_t>(nCounter) + 1, 0);
     int nNumbered = 0;
-    for (std::size_t a = 1; a < parent.size(); ++a) {
-        const int nRoot = Find(parent, static_cast<int>(a));
-        if (nRoot == static_cast<int>(a))
-            number[a] = ++nNumbered;
-        else
-            number[a] = number[static_cast<std::size_t>(nRoot)];
+    for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a) {
+        const auto nParent = static_cast<std::size_t>(parent[a]);
+        number[a] = nParent == a ? ++nNumbered : number[nParent];
     }
 
-    BYTE gray[kMaxByteLabels + 1] = {};
+    std::vector<BYTE>& gray = scratch.gray;
+    gray.assign(static_cast<std::size_t>(nCounter) + 1, 0);
     int nSegments = 0;
-    const bool bByteLabels = nCounter <= kMaxByteLabels;
-    if (bByteLabels) {
+    if (nCounter <= kMaxByteLabels) {
         // Replay the merge passes on a table: value[a] is what the plane holds where the first
         // pass wrote label a.
         std::sort(contacts.begin(), contacts.end(),
@@ -216,27 +266,16 @@ void CFilterClass::LabelComponents() {
             }
         }
         for (int a = 1; a <= N; ++a)
-            gray[a] = GrayOfLabel(value[a]);
+            gray[static_cast<std::size_t>(a)] = GrayOfLabel(value[a]);
         // The replayed merges join exactly the runs the union-find joins.
         assert(nSegments == nNumbered);
     } else {
         nSegments = nNumbered;
-    }
-
-    for (int r = 1; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pResult + RowOffset(r);
-        for (std::size_t i = scratch.rowBegin[static_cast<std::size_t>(r)];
-             i < scratch.rowBegin[static_cast<std::size_t>(r) + 1]; ++i) {
-            Scratch::Run& run = runs[i];
-            const int nNumber = number[static_cast<std::size_t>(run.nLabel)];
-            BYTE nGray = 0;
-            if (bByteLabels)
-                nGray = gray[run.nLabel];
-            else
-                nGray = GrayOfLabel(std::min(nNumber, 255));
-            std::memset(pRow + run.nStart, nGray, static_cast<std::size_t>(run.nEnd - run.nStart));
-            run.nLabel = nNumber;
-        }
+        BYTE grayOfNumber[256];
+        for (int p = 0; p < 256; ++p)
+            grayOfNumber[p] = GrayOfLabel(p);
+        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a)
+            gray[a] = grayOfNumber[std::min(number[a], 255)];
     }
 
     // The picture still shows the old image while the box is open. A result, not a warning.
@@ -246,7 +285,28 @@ void CFilterClass::LabelComponents() {
     else
         std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
     AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
-    Commit();
+
+    // Second pass: the runs again, painted with their labels' grey levels into a row that may
+    // be written past its end, then copied into the result plane and, committing, into the
+    // current plane (whose marks are already 0, see MarksClear), as Commit would; the segments
+    // it would drop are the new ones. Row 0 stays 0.
+    assert(MarksClear());
+    scratch.row.assign(static_cast<std::size_t>(m_nWidth) + 16, 0);
+    BYTE* const pRow = scratch.row.data();
+    auto store = [&](int r) {
+        std::memcpy(m_pResult + RowOffset(r), pRow, static_cast<std::size_t>(m_nWidth));
+        std::memcpy(m_pCurrent + RowOffset(r), pRow, static_cast<std::size_t>(m_nWidth));
+    };
+    if (m_nHeight > 0)
+        store(0);
+    std::size_t nRun = 0;
+    for (int r = 1; r < m_nHeight; ++r) {
+        std::memset(pRow, 0, scratch.row.size());
+        ForEachRun(bitsOf(r), nWords, [&](int nStart, int nEnd) {
+            PaintRun(pRow, nStart, nEnd, gray[static_cast<std::size_t>(pRunLabels[nRun++])]);
+        });
+        store(r);
+    }
     scratch.bSegments = true;
     scratch.nSegments = nSegments;
 }
@@ -260,11 +320,23 @@ int CFilterClass::SegmentAt(int r, int c) const {
     if (!HasSegments() || r == 0)
         return 0;
     const Scratch& scratch = *m_scratch;
-    const auto pBegin = scratch.runs.begin() + static_cast<std::ptrdiff_t>(scratch.rowBegin[static_cast<std::size_t>(r)]);
-    const auto pEnd = scratch.runs.begin() + static_cast<std::ptrdiff_t>(scratch.rowBegin[static_cast<std::size_t>(r) + 1]);
-    // The first run of the row that ends after c; it holds c when it starts at or before it.
-    const auto pRun = std::upper_bound(pBegin, pEnd, c, [](int nColumn, const Scratch::Run& run) { return nColumn < run.nEnd; });
-    return pRun != pEnd && pRun->nStart <= c ? pRun->nLabel : 0;
+    const std::size_t nRowWords = static_cast<std::size_t>(WordsPerRow(m_nWidth));
+    const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords;
+    const auto nWord = static_cast<std::size_t>(c / 64);
+    if (((pBits[nWord] >> (c % 64)) & 1) == 0)
+        return 0;
+    // c lies in the run that starts last at or before it: count the run starts up to c.
+    std::size_t nRun = scratch.rowBegin[static_cast<std::size_t>(r)];
+    std::uint64_t nCarry = 0;
+    for (std::size_t k = 0; k <= nWord; ++k) {
+        const std::uint64_t w = pBits[k];
+        std::uint64_t nStarts = w & ~((w << 1) | nCarry);
+        if (k == nWord)
+            nStarts &= (std::uint64_t{2} << (c % 64)) - 1;
+        nRun += static_cast<std::size_t>(std::popcount(nStarts));
+        nCarry = w >> 63;
+    }
+    return scratch.number[static_cast<std::size_t>(scratch.runLabels.Data()[nRun - 1])];
 }
 
 void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
@@ -273,10 +345,14 @@ void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
     if (!HasSegments() || r == 0)
         return;
     const Scratch& scratch = *m_scratch;
-    for (std::size_t i = scratch.rowBegin[static_cast<std::size_t>(r)]; i < scratch.rowBegin[static_cast<std::size_t>(r) + 1]; ++i) {
-        const Scratch::Run& run = scratch.runs[i];
-        runs.push_back(SegmentRun{run.nStart, run.nEnd, run.nLabel});
-    }
+    const int nWords = WordsPerRow(m_nWidth);
+    const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(nWords);
+    const int* const pRunLabels = scratch.runLabels.Data();
+    std::size_t nRun = scratch.rowBegin[static_cast<std::size_t>(r)];
+    ForEachRun(pBits, nWords, [&](int nStart, int nEnd) {
+        runs.push_back(SegmentRun{nStart, std::min(nEnd, m_nWidth),
+                                  scratch.number[static_cast<std::size_t>(pRunLabels[nRun++])]});
+    });
 }
 
 void CFilterClass::DropSegments() {

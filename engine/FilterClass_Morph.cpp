@@ -2,8 +2,8 @@
 // separable: a horizontal pass per row into a small ring of rows, then three of those combined.
 // Dilation ORs the pixel bytes (a window paints exactly when the OR of its bytes is non-zero),
 // erosion ANDs them (bit 7 is "above 127", so the AND carries the AND of the foregrounds). No
-// step branches on a pixel value. The AVX2 loops end with a vector step that overlaps the one
-// before it instead of a scalar tail; the outputs are a function of the input rows alone, so
+// step branches on a pixel value. The AVX2 and x86-64-v2 loops end with a vector step that
+// overlaps the one before it instead of a scalar tail; the outputs are a function of the input rows alone, so
 // writing some twice is harmless.
 //
 // Both operations write each finished row into the result and the current plane together; a row
@@ -65,6 +65,11 @@ namespace {
 }
 
 #if defined(__x86_64__)
+// No load brings the result plane's lines into the cache, and each first store to one would wait
+// for it: the vector loops fetch the line this many bytes ahead (on 4032 x 3024 the cost per
+// pixel then grows by a tenth against 1200 x 1200 instead of by a half).
+constexpr int kResultAhead = 2048;
+
 // Steps of 32 from k = 0, the last one moved back to end at n; n >= 32.
 template <class Step>
 [[gnu::always_inline, gnu::target("avx2")]] inline void Overlapping32(int n, Step step) {
@@ -109,6 +114,7 @@ template <class Step>
     Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
         const __m256i any = _mm256_or_si256(_mm256_or_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
         const __m256i v = _mm256_xor_si256(_mm256_cmpeq_epi8(any, zero), ones);
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
         Store32(pResult + k, v);
         Store32(pCurrent + k, v);
     });
@@ -122,8 +128,73 @@ template <class Step>
     Overlapping32(n, [&](int k) __attribute__((always_inline, target("avx2"))) {
         const __m256i all = _mm256_and_si256(_mm256_and_si256(Load32(pA + k), Load32(pB + k)), Load32(pC + k));
         const __m256i v = _mm256_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
         Store32(pResult + k, v);
         Store32(pCurrent + k, v);
+    });
+}
+
+// The same sixteen bytes a step for x86-64-v2.
+template <class Step>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline void Overlapping16(int n, Step step) {
+    int k = 0;
+    for (; k + 16 <= n; k += 16)
+        step(k);
+    if (k < n)
+        step(n - 16);
+}
+
+[[gnu::always_inline, gnu::target("sse4.2")]] inline __m128i Load16(const BYTE* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+[[gnu::always_inline, gnu::target("sse4.2")]] inline void Store16(BYTE* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+[[gnu::target("sse4.2")]] void OrThreeSse(const BYTE* pRow, int n, BYTE* pOut) {
+    if (n < 16)
+        return OrThreeBody(pRow, n, pOut);
+    Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
+        Store16(pOut + k, _mm_or_si128(_mm_or_si128(Load16(pRow + k), Load16(pRow + k + 1)), Load16(pRow + k + 2)));
+    });
+}
+
+[[gnu::target("sse4.2")]] void AndSpreadSse(const BYTE* pRow, int n, BYTE* pThree, BYTE* pTwo) {
+    if (n < 16)
+        return AndSpreadBody(pRow, n, pThree, pTwo);
+    Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
+        const __m128i outer = _mm_and_si128(Load16(pRow + k), Load16(pRow + k + 2));
+        Store16(pTwo + k, outer);
+        Store16(pThree + k, _mm_and_si128(outer, Load16(pRow + k + 1)));
+    });
+}
+
+[[gnu::target("sse4.2")]] void AnyOfThreeSse(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                             BYTE* pCurrent) {
+    if (n < 16)
+        return AnyOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi8(-1);
+    Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(Load16(pA + k), Load16(pB + k)), Load16(pC + k));
+        const __m128i v = _mm_xor_si128(_mm_cmpeq_epi8(any, zero), ones);
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
+        Store16(pResult + k, v);
+        Store16(pCurrent + k, v);
+    });
+}
+
+[[gnu::target("sse4.2")]] void AllOfThreeSse(const BYTE* pA, const BYTE* pB, const BYTE* pC, int n, BYTE* pResult,
+                                             BYTE* pCurrent) {
+    if (n < 16)
+        return AllOfThreeBody(pA, pB, pC, n, pResult, pCurrent);
+    const __m128i zero = _mm_setzero_si128();
+    Overlapping16(n, [&](int k) __attribute__((always_inline, target("sse4.2"))) {
+        const __m128i all = _mm_and_si128(_mm_and_si128(Load16(pA + k), Load16(pB + k)), Load16(pC + k));
+        const __m128i v = _mm_cmpgt_epi8(zero, all); // bit 7 set: negative as a signed byte
+        _mm_prefetch(reinterpret_cast<const char*>(pResult + k + kResultAhead), _MM_HINT_T0);
+        Store16(pResult + k, v);
+        Store16(pCurrent + k, v);
     });
 }
 #endif
@@ -148,6 +219,8 @@ MorphRows ChooseRows() {
 #if defined(__x86_64__)
     if (UseAvx2())
         return {&OrThreeAvx2, &AndSpreadAvx2, &AnyOfThreeAvx2, &AllOfThreeAvx2};
+    if (UseX86_64_v2())
+        return {&OrThreeSse, &AndSpreadSse, &AnyOfThreeSse, &AllOfThreeSse};
 #endif
     return {&OrThreePlain, &AndSpreadPlain, &AnyOfThreePlain, &AllOfThreePlain};
 }

@@ -4,6 +4,7 @@
 #include "engine/FilterClassInternal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -173,16 +174,99 @@ void LineRowScalar(BYTE* pRow, int nWidth, const Line16& line) {
                             map(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pRow + c))));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(pRow + nWidth - 32), map(last));
 }
-#endif
+
+// The same sixteen pixels at a time with SSE4.1's 16-bit minimum and byte blend (x86-64-v2),
+// with the shape of the line fixed for the loop: branches in it would cost as much as the
+// arithmetic, and so would steps that do nothing. (d * nFraction) >> 16 is one high
+// multiplication (d * nFraction < 2^24); a slope from 1 to 2 adds d instead of multiplying by 1;
+// and where no value can reach 2^15 the saturating pack to bytes is the limit to 255 by itself.
+// Unused exception slots repeat the first.
+enum class LineShape { Falling, RisingAbove, RisingBelow };
+
+template <LineShape shape, bool bWholeOne, bool bPackLimits>
+[[gnu::always_inline, gnu::target("sse4.2")]] inline __m128i LineHalfSse(__m128i d, __m128i nWhole, __m128i nFraction,
+                                                                          __m128i nOffset) {
+    const __m128i t = _mm_mulhi_epu16(d, nFraction);
+    const __m128i u = bWholeOne ? _mm_add_epi16(d, t) : _mm_add_epi16(_mm_mullo_epi16(d, nWhole), t);
+    __m128i v;
+    if constexpr (shape == LineShape::Falling)
+        v = _mm_subs_epu16(nOffset, u); // a negative offset gives 0 throughout
+    else if constexpr (shape == LineShape::RisingAbove)
+        v = _mm_adds_epu16(u, nOffset);
+    else
+        v = _mm_subs_epu16(u, nOffset); // nOffset holds -offset
+    return bPackLimits ? v : _mm_min_epu16(v, _mm_set1_epi16(255));
+}
+
+template <LineShape shape, bool bExceptions, bool bWholeOne, bool bPackLimits>
+[[gnu::target("sse4.2")]] void LineRowSseT(BYTE* pRow, int nWidth, const Line16& line) {
+    const __m128i nSubtract = _mm_set1_epi8(static_cast<char>(line.nSubtract));
+    const __m128i nWhole = _mm_set1_epi16(static_cast<short>(line.nWhole));
+    const __m128i nFraction = _mm_set1_epi16(static_cast<short>(line.nFraction));
+    const int nOffsetValue = shape == LineShape::RisingBelow ? -line.nOffset : (line.nOffset > 0 ? line.nOffset : 0);
+    const __m128i nOffset = _mm_set1_epi16(static_cast<short>(nOffsetValue));
+    __m128i level[Line16::kMaxExceptions], value[Line16::kMaxExceptions];
+    for (int e = 0; e < Line16::kMaxExceptions; ++e) {
+        const int nFrom = e < line.nExceptions ? e : 0;
+        level[e] = _mm_set1_epi8(static_cast<char>(line.exceptionLevel[nFrom]));
+        value[e] = _mm_set1_epi8(static_cast<char>(line.exceptionValue[nFrom]));
+    }
+    auto half = [&](__m128i d) __attribute__((always_inline, target("sse4.2"))) {
+        return LineHalfSse<shape, bWholeOne, bPackLimits>(d, nWhole, nFraction, nOffset);
+    };
+    auto map = [&](__m128i p) __attribute__((always_inline, target("sse4.2"))) {
+        const __m128i d = _mm_subs_epu8(p, nSubtract);
+        __m128i bytes = _mm_packus_epi16(half(_mm_cvtepu8_epi16(d)), half(_mm_unpackhi_epi8(d, _mm_setzero_si128())));
+        if constexpr (bExceptions)
+            for (int e = 0; e < Line16::kMaxExceptions; ++e)
+                bytes = _mm_blendv_epi8(bytes, value[e], _mm_cmpeq_epi8(p, level[e]));
+        return bytes;
+    };
+    // As in LineRowAvx2: the last sixteen pixels are read before anything is written.
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + nWidth - 16));
+    for (int c = 0; c + 16 <= nWidth; c += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + c), map(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + c))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pRow + nWidth - 16), map(last));
+}
 
 using LineRowFunction = void (*)(BYTE*, int, const Line16&);
 
-// The line in vectors where AVX2 may run; elsewhere none: a table lookup per pixel is then
-// several times faster than the line's arithmetic one pixel at a time.
+// The instances of LineRowSseT, indexed [shape][exceptions][slope 1..2][pack limits].
+template <std::size_t... Ix>
+constexpr std::array<LineRowFunction, 24> LineRowsSse(std::index_sequence<Ix...>) {
+    return {&LineRowSseT<static_cast<LineShape>(Ix / 8), (Ix / 4) % 2 != 0, (Ix / 2) % 2 != 0, Ix % 2 != 0>...};
+}
+constexpr std::array<LineRowFunction, 24> kLineRowsSse = LineRowsSse(std::make_index_sequence<24>{});
+
+void LineRowSse(BYTE* pRow, int nWidth, const Line16& lineIn) {
+    if (nWidth < 16)
+        return LineRowScalar(pRow, nWidth, lineIn);
+    // A copy: the stores into the row could otherwise alias it.
+    const Line16 line = lineIn;
+    const LineShape shape = line.bFalling ? LineShape::Falling
+                            : line.nOffset >= 0 ? LineShape::RisingAbove
+                                                : LineShape::RisingBelow;
+    // The largest value before the limit to 255, which the pack does alone below 2^15.
+    const int nMostU = 255 * line.nWhole + ((255 * line.nFraction) >> 16);
+    const int nMost = shape == LineShape::Falling       ? std::max(line.nOffset, 0)
+                      : shape == LineShape::RisingAbove ? nMostU + line.nOffset
+                                                        : nMostU;
+    const std::size_t nIndex = static_cast<std::size_t>(shape) * 8 + (line.nExceptions > 0 ? 4 : 0) +
+                               (line.nWhole == 1 ? 2 : 0) + (nMost < 32768 ? 1 : 0);
+    kLineRowsSse[nIndex](pRow, nWidth, line);
+}
+#else
+using LineRowFunction = void (*)(BYTE*, int, const Line16&);
+#endif
+
+// The line in vectors where AVX2 or x86-64-v2 may run; elsewhere none: a table lookup per pixel
+// is then several times faster than the line's arithmetic one pixel at a time.
 LineRowFunction LineRow() {
 #if defined(__x86_64__)
     if (UseAvx2())
         return &LineRowAvx2;
+    if (UseX86_64_v2())
+        return &LineRowSse;
 #endif
     return nullptr;
 }

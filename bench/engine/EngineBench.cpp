@@ -1,31 +1,39 @@
-// Every engine operation on 1200-pixel-wide images of 1200 and 4800 rows, next to OpenCV's
-// nearest operation (single-threaded) where OpenCV is installed, and next to a plain memcpy of
-// the plane, which no operation that reads a plane and writes one can beat.
+// Every engine operation on pictures of 1200 x 1200 and 4032 x 3024 pixels (labelling also on
+// 1200 x 4800), next to OpenCV's nearest operation (single-threaded) where OpenCV is installed,
+// and next to a plain memcpy of the plane, which no operation that reads a plane and writes one
+// can beat.
 //
-// Names: Engine/<operation>/<input>/<kernels>/<rows>, OpenCV/<operation>/<input>/<rows> and
-// Limit/Memcpy/<input>/<rows>. <kernels> is "avx512" (everything the processor has), "avx2"
-// (the AVX-512 kernels switched off) or "x86-64" (no AVX2 either). bench/engine/ratios.py turns
-// the JSON output of a run into the table of engine / OpenCV medians.
+// One process measures one set of the engine's row loops, chosen with --kernels=x86-64,
+// x86-64-v2, avx2 or avx512 (default: the widest the processor has). OpenCV is restricted to
+// the same instruction sets from outside, through OPENCV_CPU_DISABLE, which it reads when it
+// starts: bench/engine/restricted.sh runs one process per set that way, and the run's context
+// records the set and the instructions OpenCV reported ("opencv_cpu"), so a restriction that did
+// not take shows. bench/engine/ratios.py turns the JSON outputs into one table.
+//
+// Names: Engine/<operation>/<input>/<kernels>/<size>, OpenCV/<operation>/<input>/<size> and
+// Limit/Memcpy/<input>/<size>, <size> as <columns>x<rows>.
 //
 // Every timed call gets its input back first, outside the timing, on both sides: an operation
 // never runs on its own output (one dilation turns binarised noise almost white, and a second
 // one on that says nothing about the first).
 
-#include "engine/ConvolveDispatch.h"
 #include "engine/FilterClass.h"
+#include "engine/KernelSet.h"
 #include "platform/core/MessageBox.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,10 +44,20 @@
 
 namespace {
 
-constexpr int kWidth = 1200;
-constexpr int kRowCounts[] = {1200, 4800};
+struct Size {
+    int nCols;
+    int nRows;
+    std::string Name() const { return std::to_string(nCols) + "x" + std::to_string(nRows); }
+    std::size_t Pixels() const { return static_cast<std::size_t>(nCols) * static_cast<std::size_t>(nRows); }
+    friend auto operator<=>(const Size&, const Size&) = default;
+};
 
-enum class Input { Noise, Binary, Blobs, Shapes };
+// The picture a student loads from the course's material, and a camera's picture.
+constexpr Size kSizes[] = {{1200, 1200}, {4032, 3024}};
+// The labelling also on the tall picture of an earlier measurement.
+constexpr Size kTall = {1200, 4800};
+
+enum class Input { Noise, Binary, Blobs, Shapes, Sparse };
 
 const char* InputName(Input input) {
     switch (input) {
@@ -51,6 +69,8 @@ const char* InputName(Input input) {
         return "blobs";
     case Input::Shapes:
         return "shapes";
+    case Input::Sparse:
+        return "sparse";
     }
     return "?";
 }
@@ -59,21 +79,26 @@ const char* InputName(Input input) {
 // (about half the pixels 255) and discs on black.
 constexpr Input kPictureInputs[] = {Input::Noise, Input::Binary, Input::Blobs};
 
-// Packed rows: uniform grey noise, binarised noise, overlapping discs of 255 covering about a
-// third of the image, or a grid of shapes for the labelling (between 150 and 255 provisional
-// labels; a round blob would hand out a label per row of its upper left edge).
-std::vector<BYTE> MakePixels(int nRows, Input input) {
+// Packed rows: uniform grey noise; binarised noise; overlapping discs of 255 covering about a
+// third of the picture; a grid of shapes for the labelling (between 150 and 255 provisional
+// labels; a round blob would hand out a label per row of its upper left edge); or noise
+// binarised at 1 in 8 (many small segments, few of them touching).
+std::vector<BYTE> MakePixels(Size size, Input input) {
     std::mt19937 rng(42);
-    std::vector<BYTE> pixels(static_cast<std::size_t>(nRows) * kWidth);
+    const int nCols = size.nCols, nRows = size.nRows;
+    std::vector<BYTE> pixels(size.Pixels());
+    auto at = [&](int r, int c) -> BYTE& {
+        return pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(nCols) + static_cast<std::size_t>(c)];
+    };
     if (input == Input::Blobs) {
-        // Radius 8 to 60, as many per band of rows whatever the height.
-        std::uniform_int_distribution<int> row(0, nRows - 1), col(0, kWidth - 1), radius(8, 60);
-        for (int n = 0; n < nRows / 10; ++n) {
+        // Radius 8 to 60, as many per pixel whatever the size.
+        std::uniform_int_distribution<int> row(0, nRows - 1), col(0, nCols - 1), radius(8, 60);
+        for (std::size_t n = 0; n < size.Pixels() / 12000; ++n) {
             const int r0 = row(rng), c0 = col(rng), nRadius = radius(rng);
             for (int r = std::max(0, r0 - nRadius); r <= std::min(nRows - 1, r0 + nRadius); ++r)
-                for (int c = std::max(0, c0 - nRadius); c <= std::min(kWidth - 1, c0 + nRadius); ++c)
+                for (int c = std::max(0, c0 - nRadius); c <= std::min(nCols - 1, c0 + nRadius); ++c)
                     if ((r - r0) * (r - r0) + (c - c0) * (c - c0) <= nRadius * nRadius)
-                        pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] = 255;
+                        at(r, c) = 255;
         }
         return pixels;
     }
@@ -81,17 +106,22 @@ std::vector<BYTE> MakePixels(int nRows, Input input) {
         std::uniform_int_distribution<int> value(0, 255);
         for (BYTE& p : pixels) {
             const int v = value(rng);
-            p = input == Input::Noise ? static_cast<BYTE>(v) : (v < 128 ? BYTE{0} : BYTE{255});
+            if (input == Input::Noise)
+                p = static_cast<BYTE>(v);
+            else if (input == Input::Binary)
+                p = v < 128 ? BYTE{0} : BYTE{255};
+            else
+                p = v < 224 ? BYTE{0} : BYTE{255};
         }
         return pixels;
     }
     // A 12 x 12 grid of cells, each with one shape: a bar (1 provisional label), a U (2 labels,
     // one merge), a comb of three teeth pointing up (3 labels, two merges) or pointing down (1).
-    const int nCellRows = nRows / 12, nCellCols = kWidth / 12;
+    const int nCellRows = nRows / 12, nCellCols = nCols / 12;
     auto fill = [&](int r0, int r1, int c0, int c1) {
         for (int r = r0; r < r1; ++r)
             for (int c = c0; c < c1; ++c)
-                pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] = 255;
+                at(r, c) = 255;
     };
     for (int i = 0; i < 12; ++i)
         for (int j = 0; j < 12; ++j) {
@@ -123,76 +153,61 @@ std::vector<BYTE> MakePixels(int nRows, Input input) {
 
 // Made once per input and size: random interleaving runs every benchmark's setup once per
 // repetition.
-const std::vector<BYTE>& Pixels(int nRows, Input input) {
-    static std::map<std::pair<int, Input>, std::vector<BYTE>> made;
-    auto [it, bNew] = made.try_emplace({nRows, input});
+const std::vector<BYTE>& Pixels(Size size, Input input) {
+    static std::map<std::pair<Size, Input>, std::vector<BYTE>> made;
+    auto [it, bNew] = made.try_emplace({size, input});
     if (bNew)
-        it->second = MakePixels(nRows, input);
+        it->second = MakePixels(size, input);
     return it->second;
 }
 
 // Provisional labels of the labelling's first pass: foreground pixels whose up and left
 // neighbours (outside row 0 and column 0) are background.
-int ProvisionalLabels(const std::vector<BYTE>& pixels, int nRows) {
+int ProvisionalLabels(const std::vector<BYTE>& pixels, Size size) {
     int n = 0;
     auto fg = [&](int r, int c) {
-        return r >= 1 && c >= 1 && pixels[static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)] != 0;
+        return r >= 1 && c >= 1 &&
+               pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(size.nCols) + static_cast<std::size_t>(c)] !=
+                   0;
     };
-    for (int r = 1; r < nRows; ++r)
-        for (int c = 1; c < kWidth; ++c)
+    for (int r = 1; r < size.nRows; ++r)
+        for (int c = 1; c < size.nCols; ++c)
             n += fg(r, c) && !fg(r - 1, c) && !fg(r, c - 1);
     return n;
 }
 
-// Which kernels the engine may use for one benchmark; the switches go back when it ends.
-enum class Kernels { Widest, Avx2, Baseline };
+// The set of row loops this process measures (--kernels).
+KernelSet g_kernels = KernelSet::Avx512;
 
-const char* KernelsName(Kernels kernels) {
-    return kernels == Kernels::Widest ? "avx512" : (kernels == Kernels::Avx2 ? "avx2" : "x86-64");
-}
-
-class KernelChoice {
-public:
-    explicit KernelChoice(Kernels kernels) {
-        g_bConvolveAvx512 = kernels == Kernels::Widest;
-        g_bEngineAvx2 = kernels != Kernels::Baseline;
-    }
-    ~KernelChoice() {
-        g_bConvolveAvx512 = true;
-        g_bEngineAvx2 = true;
-    }
-    KernelChoice(const KernelChoice&) = delete;
-    KernelChoice& operator=(const KernelChoice&) = delete;
-};
-
-void SetBytes(benchmark::State& state, int nRows) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * nRows * kWidth);
+void SetBytes(benchmark::State& state, Size size) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size.Pixels()));
 }
 
 using EngineOperation = std::function<void(CFilterClass&)>;
 
-void RunEngine(benchmark::State& state, int nRows, Input input, Kernels kernels, const EngineOperation& operation) {
-    const std::vector<BYTE>& pixels = Pixels(nRows, input);
+void RunEngine(benchmark::State& state, Size size, Input input, const EngineOperation& operation) {
+    const std::vector<BYTE>& pixels = Pixels(size, input);
     BITMAP bm;
-    bm.bmWidth = kWidth;
-    bm.bmHeight = nRows;
-    bm.bmWidthBytes = kWidth;
+    bm.bmWidth = size.nCols;
+    bm.bmHeight = size.nRows;
+    bm.bmWidthBytes = (size.nCols + 3) / 4 * 4;
     bm.bmPlanes = 1;
     bm.bmBitsPixel = 8;
-    CFilterClass filter(nRows, kWidth, pixels.data(), &bm);
-    const KernelChoice choice(kernels);
+    CFilterClass filter(size.nRows, size.nCols, pixels.data(), &bm);
     MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    const std::size_t nCols = static_cast<std::size_t>(size.nCols);
     for (auto _ : state) {
         state.PauseTiming();
-        // The width is the row stride, so the packed rows are the plane.
-        std::memcpy(filter.m_pCurrent, pixels.data(), pixels.size());
+        for (int r = 0; r < size.nRows; ++r)
+            std::memcpy(filter.m_pCurrent + filter.RowOffset(r), pixels.data() + static_cast<std::size_t>(r) * nCols,
+                        nCols);
         state.ResumeTiming();
         operation(filter);
         benchmark::DoNotOptimize(filter.m_pCurrent[0]);
         benchmark::ClobberMemory();
     }
     AfxSetMessageBoxHandler(previous);
-    SetBytes(state, nRows);
+    SetBytes(state, size);
 }
 
 struct EngineRow {
@@ -249,7 +264,7 @@ const EngineRow kPictureRows[] = {
 };
 
 // Labelling, shapes and measurements: the engine alone (OpenCV's labelling and moments where it
-// has them), with the kernels the processor has.
+// has them).
 struct OtherRow {
     const char* name;
     Input input;
@@ -260,6 +275,7 @@ const OtherRow kOtherRows[] = {
     {"LabelComponents", Input::Shapes, &CFilterClass::LabelComponents},
     {"LabelComponents", Input::Binary, &CFilterClass::LabelComponents},
     {"LabelComponents", Input::Blobs, &CFilterClass::LabelComponents},
+    {"LabelComponents", Input::Sparse, &CFilterClass::LabelComponents},
     {"HitOrMiss", Input::Binary, [](CFilterClass& f) { f.HitOrMiss(g_hmeIsolatedPoint); }},
     {"HitOrMiss", Input::Blobs, [](CFilterClass& f) { f.HitOrMiss(g_hmeIsolatedPoint); }},
     {"InnerBoundary", Input::Binary, &CFilterClass::InnerBoundary},
@@ -289,8 +305,8 @@ const ThinningRow kThinningRows[] = {
 };
 
 // The physical limit: one plane copied into another, its source restored like an operation's.
-void RunMemcpy(benchmark::State& state, int nRows, Input input) {
-    const std::vector<BYTE>& pixels = Pixels(nRows, input);
+void RunMemcpy(benchmark::State& state, Size size, Input input) {
+    const std::vector<BYTE>& pixels = Pixels(size, input);
     std::vector<BYTE> source(pixels.size()), target(pixels.size());
     for (auto _ : state) {
         state.PauseTiming();
@@ -300,17 +316,17 @@ void RunMemcpy(benchmark::State& state, int nRows, Input input) {
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    SetBytes(state, nRows);
+    SetBytes(state, size);
 }
 
 #ifdef VORLIX_BENCH_OPENCV
 
 using OpenCVOperation = std::function<void(const cv::Mat&, cv::Mat&)>;
 
-void RunOpenCV(benchmark::State& state, int nRows, Input input, const OpenCVOperation& operation) {
+void RunOpenCV(benchmark::State& state, Size size, Input input, const OpenCVOperation& operation) {
     cv::setNumThreads(1);
-    const std::vector<BYTE>& pixels = Pixels(nRows, input);
-    cv::Mat src(nRows, kWidth, CV_8U);
+    const std::vector<BYTE>& pixels = Pixels(size, input);
+    cv::Mat src(size.nRows, size.nCols, CV_8U);
     cv::Mat dst;
     for (auto _ : state) {
         state.PauseTiming();
@@ -320,7 +336,7 @@ void RunOpenCV(benchmark::State& state, int nRows, Input input, const OpenCVOper
         benchmark::DoNotOptimize(dst.data);
         benchmark::ClobberMemory();
     }
-    SetBytes(state, nRows);
+    SetBytes(state, size);
 }
 
 OpenCVOperation Filter(std::initializer_list<float> weights, float fFactor) {
@@ -383,10 +399,15 @@ const std::pair<const char*, OpenCVOperation> kOpenCVRows[] = {
      [](const cv::Mat& src, cv::Mat& dst) { cv::convertScaleAbs(src, dst, 127.0 / 55.0, -20); }},
 };
 
+void Label4(const cv::Mat& s, cv::Mat& d) {
+    cv::connectedComponents(s, d, 4, CV_32S);
+}
+
 const std::pair<const char*, std::pair<Input, OpenCVOperation>> kOpenCVOtherRows[] = {
-    {"LabelComponents", {Input::Shapes, [](const cv::Mat& s, cv::Mat& d) { cv::connectedComponents(s, d, 4, CV_32S); }}},
-    {"LabelComponents", {Input::Binary, [](const cv::Mat& s, cv::Mat& d) { cv::connectedComponents(s, d, 4, CV_32S); }}},
-    {"LabelComponents", {Input::Blobs, [](const cv::Mat& s, cv::Mat& d) { cv::connectedComponents(s, d, 4, CV_32S); }}},
+    {"LabelComponents", {Input::Shapes, Label4}},
+    {"LabelComponents", {Input::Binary, Label4}},
+    {"LabelComponents", {Input::Blobs, Label4}},
+    {"LabelComponents", {Input::Sparse, Label4}},
     // Binary moments up to the third order in one call (m00, m10, m01 and the central ones).
     {"Moments", {Input::Binary, [](const cv::Mat& s, cv::Mat&) { benchmark::DoNotOptimize(cv::moments(s, true)); }}},
     {"Moments", {Input::Blobs, [](const cv::Mat& s, cv::Mat&) { benchmark::DoNotOptimize(cv::moments(s, true)); }}},
@@ -395,6 +416,19 @@ const std::pair<const char*, std::pair<Input, OpenCVOperation>> kOpenCVOtherRows
                        cv::LUT(s, table, d);
                    }}},
 };
+
+// The instruction sets OpenCV reports after OPENCV_CPU_DISABLE, for the run's context.
+std::string OpenCVFeatures() {
+    const std::pair<int, const char*> kFeatures[] = {
+        {CV_CPU_SSE4_1, "SSE4.1"}, {CV_CPU_SSE4_2, "SSE4.2"}, {CV_CPU_POPCNT, "POPCNT"},       {CV_CPU_AVX, "AVX"},
+        {CV_CPU_AVX2, "AVX2"},     {CV_CPU_FMA3, "FMA3"},     {CV_CPU_AVX_512F, "AVX512F"}, {CV_CPU_AVX512_SKX, "AVX512-SKX"},
+    };
+    std::string text;
+    for (const auto& [nFeature, name] : kFeatures)
+        if (cv::checkHardwareSupport(nFeature))
+            text += (text.empty() ? "" : " ") + std::string(name);
+    return text;
+}
 
 #endif
 
@@ -405,55 +439,105 @@ std::string Join(std::initializer_list<std::string> parts) {
     return name;
 }
 
-benchmark::internal::Benchmark* Register(const std::string& name, std::function<void(benchmark::State&)> run) {
-    return benchmark::RegisterBenchmark(name.c_str(), [run](benchmark::State& state) { run(state); })
+void Register(const std::string& name, std::function<void(benchmark::State&)> run) {
+    benchmark::RegisterBenchmark(name.c_str(), [run](benchmark::State& state) { run(state); })
         ->Unit(benchmark::kMicrosecond);
 }
 
-const bool g_bRegistered = [] {
-    for (int nRows : kRowCounts) {
-        const std::string rows = std::to_string(nRows);
+void RegisterAll() {
+    const std::string kernels = KernelSetName(g_kernels);
+    for (Size size : kSizes) {
         for (Input input : kPictureInputs) {
-            Register(Join({"Limit", "Memcpy", InputName(input), rows}),
-                     [=](benchmark::State& state) { RunMemcpy(state, nRows, input); });
+            Register(Join({"Limit", "Memcpy", InputName(input), size.Name()}),
+                     [=](benchmark::State& state) { RunMemcpy(state, size, input); });
             for (const EngineRow& row : kPictureRows)
-                for (Kernels kernels : {Kernels::Widest, Kernels::Avx2, Kernels::Baseline})
-                    Register(Join({"Engine", row.name, InputName(input), KernelsName(kernels), rows}),
-                             [=](benchmark::State& state) { RunEngine(state, nRows, input, kernels, row.operation); });
+                Register(Join({"Engine", row.name, InputName(input), kernels, size.Name()}),
+                         [=](benchmark::State& state) { RunEngine(state, size, input, row.operation); });
 #ifdef VORLIX_BENCH_OPENCV
             for (const auto& [name, operation] : kOpenCVRows)
-                Register(Join({"OpenCV", name, InputName(input), rows}),
-                         [=, op = operation](benchmark::State& state) { RunOpenCV(state, nRows, input, op); });
+                Register(Join({"OpenCV", name, InputName(input), size.Name()}),
+                         [=, op = operation](benchmark::State& state) { RunOpenCV(state, size, input, op); });
 #endif
         }
-        for (const OtherRow& row : kOtherRows)
-            Register(Join({"Engine", row.name, InputName(row.input), KernelsName(Kernels::Widest), rows}),
+    }
+    std::vector<Size> otherSizes(std::begin(kSizes), std::end(kSizes));
+    otherSizes.push_back(kTall);
+    for (Size size : otherSizes) {
+        const bool bTall = size == kTall;
+        for (const OtherRow& row : kOtherRows) {
+            const bool bLabel = std::string(row.name) == "LabelComponents";
+            if (bTall && !bLabel)
+                continue;
+            Register(Join({"Engine", row.name, InputName(row.input), kernels, size.Name()}),
                      [=](benchmark::State& state) {
-                         RunEngine(state, nRows, row.input, Kernels::Widest, row.operation);
-                         if (std::string(row.name) == "LabelComponents")
-                             state.counters["provisional"] = ProvisionalLabels(Pixels(nRows, row.input), nRows);
+                         RunEngine(state, size, row.input, row.operation);
+                         if (bLabel)
+                             state.counters["provisional"] = ProvisionalLabels(Pixels(size, row.input), size);
                      });
-        for (const ThinningRow& row : kThinningRows)
-            Register(Join({"Engine", row.name, InputName(row.input), KernelsName(Kernels::Widest), rows}),
-                     [=](benchmark::State& state) {
-                         int nPasses = 0;
-                         RunEngine(state, nRows, row.input, Kernels::Widest, [&](CFilterClass& f) {
-                             nPasses = row.bThicken ? f.Thicken() : f.Skeletonize();
+        }
+        if (!bTall)
+            for (const ThinningRow& row : kThinningRows)
+                Register(Join({"Engine", row.name, InputName(row.input), kernels, size.Name()}),
+                         [=](benchmark::State& state) {
+                             int nPasses = 0;
+                             RunEngine(state, size, row.input, [&](CFilterClass& f) {
+                                 nPasses = row.bThicken ? f.Thicken() : f.Skeletonize();
+                             });
+                             state.counters["passes"] = nPasses;
+                             state.counters["per_pass"] = benchmark::Counter(
+                                 static_cast<double>(nPasses) * static_cast<double>(state.iterations()),
+                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
                          });
-                         state.counters["passes"] = nPasses;
-                         state.counters["per_pass"] =
-                             benchmark::Counter(static_cast<double>(nPasses) * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-                     });
 #ifdef VORLIX_BENCH_OPENCV
-        for (const auto& [name, what] : kOpenCVOtherRows)
-            Register(Join({"OpenCV", name, InputName(what.first), rows}),
+        for (const auto& [name, what] : kOpenCVOtherRows) {
+            if (bTall && std::string(name) != "LabelComponents")
+                continue;
+            Register(Join({"OpenCV", name, InputName(what.first), size.Name()}),
                      [=, input = what.first, op = what.second](benchmark::State& state) {
-                         RunOpenCV(state, nRows, input, op);
+                         RunOpenCV(state, size, input, op);
                      });
+        }
 #endif
     }
-    return true;
-}();
+}
 
 } // namespace
+
+int main(int argc, char** argv) {
+    // --kernels=NAME, taken out before Google Benchmark reads the rest.
+    g_kernels = KernelSet::Avx512;
+    while (!ProcessorHas(g_kernels))
+        g_kernels = static_cast<KernelSet>(static_cast<int>(g_kernels) - 1);
+    int nKept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--kernels=", 0) != 0) {
+            argv[nKept++] = argv[i];
+            continue;
+        }
+        bool bFound = false;
+        for (int n = 0; n < g_nKernelSetCount; ++n)
+            if (arg.substr(10) == KernelSetName(static_cast<KernelSet>(n))) {
+                g_kernels = static_cast<KernelSet>(n);
+                bFound = true;
+            }
+        if (!bFound || !ProcessorHas(g_kernels)) {
+            std::fprintf(stderr, "engine_bench: %s: no such set of row loops on this processor\n", arg.c_str());
+            return 2;
+        }
+    }
+    argc = nKept;
+    g_widestKernels = g_kernels;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::AddCustomContext("kernels", KernelSetName(g_kernels));
+#ifdef VORLIX_BENCH_OPENCV
+    benchmark::AddCustomContext("opencv_cpu", OpenCVFeatures());
+#endif
+    RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

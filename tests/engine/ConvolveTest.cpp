@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "engine/ConvolveDispatch.h"
+#include "engine/KernelSet.h"
 
 #include <cfloat>
 #include <cmath>
@@ -270,15 +270,17 @@ void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, c
 
 } // namespace
 
-// Rows go in pairs or fours and interior columns in steps of sixteen and eight, the last step
-// of the AVX2 kernels overlapping the one before: every count of leftover rows and columns, and
-// the narrowest images that take each step, with every choice of kernels.
+// Rows go in pairs or fours and interior columns in steps of sixteen, eight and four, the last
+// step overlapping the one before: every count of leftover rows and of leftover columns after
+// each step, and the narrowest images that take each step, with every choice of kernels. From
+// ten rows on the x86-64-v2 loops scale the next four rows while they sum four.
 TEST(Filters, EveryShapeOfLeftoverRowsAndColumns) {
     std::mt19937 rng(314);
     ForEachKernelChoice([&](const char* kernels) {
-        for (int nRows = 1; nRows <= 8; ++nRows)
-            for (int nCols : {2,  3,  15, 16, 17, 18, 19, 23, 24,   25,   31,   32,
-                              33, 34, 35, 39, 40, 41, 47, 49, 1199, 1200, 1201, 1300}) {
+        for (int nRows = 1; nRows <= 13; ++nRows)
+            for (int nCols : {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,   13,   14,   15,  16, 17,
+                              18, 19, 23, 24, 25, 31, 32, 33, 34, 35, 39,   40,   41,   47,  49,
+                              1199, 1200, 1201, 1300}) {
                 const Image image = Random(nRows, nCols, rng);
                 // 2^19 bounds the multipliers of the fused and truncating kernels; 1.0 and 2.0
                 // take the integer path.

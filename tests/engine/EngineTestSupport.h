@@ -2,7 +2,7 @@
 // Small helpers for the engine tests: building a working image from literal pixels, reading
 // it back, and comparing whole images with a readable have/want grid.
 
-#include "engine/ConvolveDispatch.h"
+#include "engine/KernelSet.h"
 #include "engine/FilterClass.h"
 #include "platform/core/MessageBox.h"
 
@@ -140,20 +140,19 @@ inline testing::AssertionResult SameImage(const Image& have, const Image& want) 
     return testing::AssertionSuccess();
 }
 
-// Runs body once with every kernel the processor has, once with the AVX-512 kernels switched
-// off and once with AVX2 off too (the portable loops of a baseline x86-64), naming the choice.
+// Runs body once with each set of row loops the processor has, widest first (the portable
+// loops of a baseline x86-64 last), naming the set.
 inline void ForEachKernelChoice(const std::function<void(const char*)>& body) {
     struct Restore {
-        ~Restore() {
-            g_bConvolveAvx512 = true;
-            g_bEngineAvx2 = true;
-        }
+        ~Restore() { g_widestKernels = KernelSet::Avx512; }
     } restore;
-    body("widest kernels");
-    g_bConvolveAvx512 = false;
-    body("AVX2 kernels");
-    g_bEngineAvx2 = false;
-    body("portable kernels");
+    for (int n = g_nKernelSetCount - 1; n >= 0; --n) {
+        const auto set = static_cast<KernelSet>(n);
+        if (!ProcessorHas(set))
+            continue;
+        g_widestKernels = set;
+        body(KernelSetName(set));
+    }
 }
 
 // Records every message box text while it lives; answers OK.

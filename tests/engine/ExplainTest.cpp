@@ -16,7 +16,7 @@ namespace {
 
 using FilterMember = void (CFilterClass::*)();
 
-constexpr FilterMember kFilters[] = {
+constexpr std::array<FilterMember, 10> kFilters = {
     &CFilterClass::LowPassMean,     &CFilterClass::HighPassLaplace, &CFilterClass::EdgeNorth,
     &CFilterClass::EdgeNorthEast,   &CFilterClass::EdgeEast,        &CFilterClass::EdgeSouthEast,
     &CFilterClass::SobelVertical,   &CFilterClass::SobelHorizontal, &CFilterClass::VerticalEdges,
@@ -48,7 +48,7 @@ BYTE Applied(const Image& image, double dFactor, const Operation& op, int r, int
         break;
     default:
         if (const int nKernel = RowOf(op.kind).nKernel; nKernel >= 0)
-            ((*filter).*kFilters[nKernel])();
+            ((*filter).*kFilters.at(static_cast<std::size_t>(nKernel)))();
         else
             RunOperation(*filter, op);  // the newer rows, checked against their references elsewhere
         break;

@@ -5,12 +5,14 @@
 #include "EngineTestSupport.h"
 #include "engine/CustomKernel.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace enginetest;
 
@@ -305,7 +307,7 @@ TEST(ApplyKernel, MatchesThePlainDefinitionBitForBit) {
     std::mt19937 rng(4711);
     std::vector<Image> images;
     for (auto [nRows, nCols] : {std::pair{1, 1}, {2, 5}, {5, 2}, {1, 9}, {9, 1}, {3, 3}, {4, 4}, {5, 5}, {6, 7},
-                                {7, 21}, {8, 37}, {11, 70}, {6, 133}})
+                                {7, 21}, {4, 30}, {8, 37}, {3, 47}, {11, 70}, {6, 133}})
         images.push_back(Random(nRows, nCols, rng, 0.85));
     Image extremes = Random(12, 53, rng);
     for (BYTE& p : extremes.pixels)
@@ -348,6 +350,46 @@ TEST(ApplyKernel, MatchesThePlainDefinitionBitForBit) {
                         ASSERT_TRUE(SameImage(Applied(image, kernel), ReferenceKernel(image, kernel)))
                             << Describe(kernel) << " on " << image.nRows << "x" << image.nCols << ", " << kernels;
                 }
+    });
+}
+
+// Kernels whose products w * f are whole multiples of a power of two are summed in integers where
+// the weights' magnitudes add up to at most 32767: at that limit and just past it, with large and
+// tiny powers of two, mixed signs that cancel, and both output rules, on pictures whose sums
+// reach far past 255 and below 0.
+TEST(ApplyKernel, WholeMultiplesOfAPowerOfTwo) {
+    struct Case {
+        const char* name;
+        int nSize;
+        std::vector<double> weights;
+        double dFactor;
+    };
+    const Case kCases[] = {
+        {"binomial 5x5", 5, {1, 4, 6, 4, 1, 4, 16, 24, 16, 4, 6, 24, 36, 24, 6, 4, 16, 24, 16, 4, 1, 4, 6, 4, 1}, 1.0 / 256},
+        {"sum 32767", 3, {-4096, 4096, -4096, 4096, 4095, 4096, -4096, 4096, -4096}, 1.0},
+        {"sum 32768", 3, {-4096, 4096, -4096, 4096, 4096, 4096, -4096, 4096, -4096}, 1.0},
+        {"halves", 3, {0.5, -1.5, 2.5, -3.5, 4.5, -5.5, 6.5, -7.5, 8.5}, 4.0},
+        {"shift 40", 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x1p-40},
+        {"shift 30", 5, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -3}, 0x1p-20},
+        {"negative multiplier", 5, {1, 2, 3, 4, 5, -1, -2, -3, -4, -5, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, -7, 0, 7, 0, -7}, -0.25},
+    };
+    std::mt19937 rng(2718);
+    std::vector<Image> images;
+    for (auto [nRows, nCols] : {std::pair{1, 1}, {2, 3}, {6, 6}, {9, 26}, {5, 45}})
+        images.push_back(Random(nRows, nCols, rng, 0.8));
+    ForEachKernelChoice([&](const char* kernels) {
+        for (const Case& c : kCases)
+            for (bool bMagnitude : {false, true}) {
+                CustomKernel kernel;
+                kernel.nSize = c.nSize;
+                std::copy(c.weights.begin(), c.weights.end(), kernel.weights.begin());
+                kernel.dFactor = c.dFactor;
+                kernel.bMagnitude = bMagnitude;
+                for (const Image& image : images)
+                    EXPECT_TRUE(SameImage(Applied(image, kernel), ReferenceKernel(image, kernel)))
+                        << c.name << (bMagnitude ? ", magnitude" : "") << " on " << image.nRows << "x" << image.nCols
+                        << ", " << kernels;
+            }
     });
 }
 

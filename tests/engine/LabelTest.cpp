@@ -218,10 +218,13 @@ TEST(LabelComponents, MatchesLiteralProcessOnRandomImages) {
             continue;
         ++nCompared;
         nWithMerges += want.nCount != want.nProvisional;
-        const Outcome have = Label(image);
-        ASSERT_TRUE(SameImage(have.image, want.image)) << "image " << n;
-        ASSERT_EQ(have.nCount, want.nCount) << "image " << n;
-        ASSERT_EQ(have.nCount, FloodFill(image).nCount) << "image " << n;
+        ASSERT_EQ(want.nCount, FloodFill(image).nCount) << "image " << n;
+        ForEachKernelChoice([&](const char* kernels) {
+            const Outcome have = Label(image);
+            EXPECT_TRUE(SameImage(have.image, want.image)) << "image " << n << ", " << kernels;
+            EXPECT_EQ(have.nCount, want.nCount) << "image " << n << ", " << kernels;
+        });
+        ASSERT_FALSE(HasFailure());
     }
     EXPECT_GT(nCompared, 500);
     EXPECT_GT(nWithMerges, 300);
@@ -258,9 +261,11 @@ TEST(LabelComponents, ManyLabelsMatchFloodFill) {
         const Image image = Random(nRows, nCols, rng, dDensity);
         ASSERT_GT(LiteralLabelling(image).nProvisional, 255);
         const Outcome want = FloodFill(image);
-        const Outcome have = Label(image);
-        EXPECT_EQ(have.nCount, want.nCount);
-        EXPECT_TRUE(SameImage(have.image, want.image)) << nRows << "x" << nCols;
+        ForEachKernelChoice([&](const char* kernels) {
+            const Outcome have = Label(image);
+            EXPECT_EQ(have.nCount, want.nCount) << kernels;
+            EXPECT_TRUE(SameImage(have.image, want.image)) << image.nRows << "x" << image.nCols << ", " << kernels;
+        });
     }
 }
 

@@ -337,13 +337,12 @@ TEST(Moments, MatchPlainDefinitionToTheBitOnRandomImages) {
     std::mt19937 rng(4711);
     const std::pair<int, int> kSizes[] = {{1, 1},  {1, 40},   {40, 1},   {7, 63},   {13, 64},
                                           {9, 65}, {21, 130}, {3, 1200}, {4, 1263}, {2, 4500}};
-    for (bool bAvx2 : {true, false}) {
-        g_bEngineAvx2 = bAvx2;
+    ForEachKernelChoice([&](const char* kernels) {
         for (auto [nRows, nCols] : kSizes)
             for (double dForeground : {0.05, 0.5, 1.0}) {
                 const Image image = Random(nRows, nCols, rng, dForeground);
                 SCOPED_TRACE(testing::Message() << nRows << "x" << nCols << " at " << dForeground
-                                                << (bAvx2 ? "" : ", portable rows"));
+                                                << ", " << kernels);
                 const MomentsReference want = Reference(image);
                 auto filter = Build(image);
                 ASSERT_EQ(filter->Moments(), (RawMoments{want.m00, want.m10, want.m01}));
@@ -359,8 +358,7 @@ TEST(Moments, MatchPlainDefinitionToTheBitOnRandomImages) {
                             << p << "," << q;
                     }
             }
-    }
-    g_bEngineAvx2 = true;
+    });
 }
 
 // A German locale writes "1,5" for printf's %g; the messages keep the decimal point.

@@ -3,7 +3,6 @@
 // it.
 
 #include "EngineTestSupport.h"
-#include "engine/ConvolveDispatch.h"
 #include "platform/core/BmpCodec.h"
 
 #include <deque>
@@ -167,16 +166,19 @@ TEST(Segments, ShapeJoinedBehindTheScanIsOne) {
 }
 
 // Random pictures with few and with many provisional labels (more than 255 takes the labelling's
-// other path), and a sample picture.
+// other path), runs that end in the last column of a whole word of bits (128 columns), with each
+// set of row loops (they pack the rows the runs are found in); and a sample picture.
 TEST(Segments, MatchAFloodFill) {
-    std::mt19937 rng(8080);
-    for (auto [nRows, nCols, dForeground] :
-         {std::tuple{1, 1, 1.0}, {2, 2, 1.0}, {1, 30, 0.5}, {30, 1, 0.5}, {12, 17, 0.3}, {12, 17, 0.6}, {80, 90, 0.45},
-          {60, 300, 0.3}, {40, 1200, 0.55}, {20, 1700, 0.5}}) {
-        const Image image = Random(nRows, nCols, rng, dForeground);
-        auto filter = Labelled(image);
-        EXPECT_TRUE(SameNumbers(*filter, image)) << nRows << "x" << nCols << " at " << dForeground;
-    }
+    ForEachKernelChoice([&](const char* kernels) {
+        std::mt19937 rng(8080);
+        for (auto [nRows, nCols, dForeground] :
+             {std::tuple{1, 1, 1.0}, {2, 2, 1.0}, {1, 30, 0.5}, {30, 1, 0.5}, {12, 17, 0.3}, {12, 17, 0.6},
+              {80, 90, 0.45}, {6, 128, 0.9}, {60, 300, 0.3}, {40, 1200, 0.55}, {20, 1700, 0.5}}) {
+            const Image image = Random(nRows, nCols, rng, dForeground);
+            auto filter = Labelled(image);
+            EXPECT_TRUE(SameNumbers(*filter, image)) << nRows << "x" << nCols << " at " << dForeground << ", " << kernels;
+        }
+    });
     vorlix::Dib dib;
     ASSERT_EQ(vorlix::bmp::ReadFile(std::string(VORLIX_SAMPLES_DIR) + "/formen.bmp", dib), vorlix::bmp::BmpError::None);
     Image formen{dib.height, dib.width, {}};

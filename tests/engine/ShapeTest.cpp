@@ -295,13 +295,12 @@ TEST(Shapes, MatchPlainDefinitionsOnRandomImages) {
     std::mt19937 rng(20240611);
     const HitMissElement kElements[] = {g_hmeIsolatedPoint, Element(kTopLeftCorner), Element("1x01x01x0"),
                                         Element("111111111"), Element("000000000"), Element("x1x101x1x")};
-    for (bool bAvx2 : {true, false}) {
-        g_bEngineAvx2 = bAvx2;
+    ForEachKernelChoice([&](const char* kernels) {
         for (auto [nRows, nCols] : kRandomSizes) {
             for (double dForeground : {0.1, 0.5, 0.9}) {
                 const Image image = Random(nRows, nCols, rng, dForeground);
                 SCOPED_TRACE(testing::Message() << nRows << "x" << nCols << " at " << dForeground
-                                                << (bAvx2 ? "" : ", portable rows"));
+                                                << ", " << kernels);
                 for (const HitMissElement& element : kElements) {
                     auto filter = Build(image);
                     filter->HitOrMiss(element);
@@ -324,8 +323,7 @@ TEST(Shapes, MatchPlainDefinitionsOnRandomImages) {
                 EXPECT_EQ(nThickenPasses, nWantPasses);
             }
         }
-    }
-    g_bEngineAvx2 = true;
+    });
 }
 
 // Blobs need many passes, and then only some rows still change: the rows left alone must be

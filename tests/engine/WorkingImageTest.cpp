@@ -116,3 +116,23 @@ TEST(WorkingImage, EmptyImagesRunEveryOperation) {
     }
     EXPECT_EQ(messages.texts, std::vector<std::string>(3, "Es wurden insgesamt 0 Segmente entdeckt"));
 }
+
+// The switch caps the set of row loops; the processor's own widest set is the limit above it.
+TEST(KernelSets, SwitchChoosesAmongTheProcessorsSets) {
+    struct Restore {
+        ~Restore() { g_widestKernels = KernelSet::Avx512; }
+    } restore;
+    EXPECT_TRUE(ProcessorHas(KernelSet::Baseline));
+    for (int n = 0; n < g_nKernelSetCount; ++n) {
+        const auto set = static_cast<KernelSet>(n);
+        g_widestKernels = set;
+        KernelSet want = set;
+        while (!ProcessorHas(want))
+            want = static_cast<KernelSet>(static_cast<int>(want) - 1);
+        EXPECT_EQ(ActiveKernels(), want) << KernelSetName(set);
+    }
+    const std::string names[] = {KernelSetName(KernelSet::Baseline), KernelSetName(KernelSet::X86_64_v2),
+                                 KernelSetName(KernelSet::Avx2), KernelSetName(KernelSet::Avx512)};
+    EXPECT_EQ(std::vector<std::string>(std::begin(names), std::end(names)),
+              (std::vector<std::string>{"x86-64", "x86-64-v2", "avx2", "avx512"}));
+}

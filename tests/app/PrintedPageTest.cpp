@@ -10,6 +10,7 @@
 #include "app/PrintLayout.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/core/Dib.h"
+#include "tests/cli/ChildRun.h"
 #include "tests/cli/ChildSetup.h"
 
 #include <gtest/gtest.h>
@@ -39,58 +40,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vorlix-print-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct Outcome {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
+using vorlix::test::Names;
+using vorlix::test::Outcome;
+using vorlix::test::ReadBytes;
+using vorlix::test::TempDir;
+using vorlix::test::WriteBytes;
 
 // Runs a program with args (argv[0] is the program's path), stdout and stderr caught; the
 // workbench gets the offscreen platform and folders of its own (settings, runtime). setUp runs in
 // the child just before exec (false: it could not); supervise in the parent while the child runs.
 Outcome RunProgram(const std::vector<std::string>& args, const std::function<bool()>& setUp = {},
-            const std::function<void(pid_t)>& supervise = {}) {
+                   const std::function<void(pid_t)>& supervise = {}) {
     static const TempDir s_home;
-    static int nRun = 0;
-    const std::string outPath = s_home / ("out" + std::to_string(nRun));
-    const std::string errPath = s_home / ("err" + std::to_string(nRun++));
     fs::create_directories(s_home / "runtime");
     fs::permissions(s_home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-
     std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "HOME=" + (s_home / ""),
                                             "XDG_CONFIG_HOME=" + (s_home / "config"),
                                             "XDG_RUNTIME_DIR=" + (s_home / "runtime"), "LC_ALL=C.UTF-8"};
@@ -101,38 +64,7 @@ Outcome RunProgram(const std::vector<std::string>& args, const std::function<boo
             name != "LC_ALL" && name != "DISPLAY" && name != "WAYLAND_DISPLAY")
             environment.push_back(entry);
     }
-    std::vector<std::string> argv = args;
-    std::vector<char*> cargv;
-    for (std::string& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    std::vector<char*> cenv;
-    for (std::string& e : environment)
-        cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-
-    Outcome outcome;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fdOut = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int fdErr = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fdOut < 0 || fdErr < 0 || ::dup2(fdOut, 1) < 0 || ::dup2(fdErr, 2) < 0)
-            ::_exit(126);
-        if (setUp && !setUp())
-            ::_exit(vorlix::test::g_nSetupUnavailable);
-        ::execve(cargv[0], cargv.data(), cenv.data());
-        ::_exit(127);
-    }
-    if (pid > 0) {
-        if (supervise)
-            supervise(pid);
-        int nStatus = 0;
-        ::waitpid(pid, &nStatus, 0);
-        outcome.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-    }
-    outcome.strOut = ReadBytes(outPath);
-    outcome.strErr = ReadBytes(errPath);
-    return outcome;
+    return vorlix::test::RunChild(args, {environment, {}, setUp, supervise});
 }
 
 Outcome Print(const std::string& pdf, const std::string& bitmap, const std::function<bool()>& setUp = {},

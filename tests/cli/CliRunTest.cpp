@@ -7,6 +7,7 @@
 #include "platform/core/Dib.h"
 #include "platform/core/ImageFile.h"
 #include "platform/core/MessageBox.h"
+#include "tests/cli/ChildRun.h"
 #include "tests/cli/ChildSetup.h"
 #include "tests/platform/core/HostileBmp.h"
 
@@ -51,34 +52,10 @@ namespace {
 
 // ---- helpers --------------------------------------------------------------------------------
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vorlix-cli-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using vorlix::test::Outcome;
+using vorlix::test::ReadBytes;
+using vorlix::test::TempDir;
+using vorlix::test::WriteBytes;
 
 std::vector<RGBQUAD> GreyPalette() {
     std::vector<RGBQUAD> palette(256);
@@ -124,55 +101,12 @@ Dib ReadDib(const std::string& path) {
     return dib;
 }
 
-struct Outcome {
-    int nExit = -1;
-    std::string strOut;
-    std::string strErr;
-};
-
-// Runs the built executable with args, stdout and stderr caught in files (stdout into
-// strStdoutPath when one is given). setUp, when given, runs in the child just before the tool is
-// executed (false: it could not, and the child exits with g_nSetupUnavailable); supervise, when
-// given, runs in the parent while the child runs and must not reap it.
+// Runs the built tool with args (stdout into strStdoutPath when one is given); see RunChild.
 Outcome RunTool(const std::vector<std::string>& args, const std::string& strStdoutPath = {},
-                const std::function<bool()>& setUp = {},
-                const std::function<void(pid_t)>& supervise = {}) {
-    static int nRun = 0;
-    const TempDir dir;
-    const std::string outPath =
-        strStdoutPath.empty() ? dir / ("out" + std::to_string(nRun)) : strStdoutPath;
-    const std::string errPath = dir / ("err" + std::to_string(nRun++));
-
+                const std::function<bool()>& setUp = {}, const std::function<void(pid_t)>& supervise = {}) {
     std::vector<std::string> argv = {VORLIX_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (auto& a : argv)
-        cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-
-    Outcome outcome;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fdOut = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int fdErr = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fdOut < 0 || fdErr < 0 || ::dup2(fdOut, 1) < 0 || ::dup2(fdErr, 2) < 0)
-            ::_exit(126);
-        if (setUp && !setUp())
-            ::_exit(vorlix::test::g_nSetupUnavailable);
-        ::execv(VORLIX_CLI_PATH, cargv.data());
-        ::_exit(127);
-    }
-    if (pid > 0) {
-        if (supervise)
-            supervise(pid);
-        int nStatus = 0;
-        ::waitpid(pid, &nStatus, 0);
-        outcome.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
-    }
-    if (strStdoutPath.empty())
-        outcome.strOut = ReadBytes(outPath);
-    outcome.strErr = ReadBytes(errPath);
-    return outcome;
+    return vorlix::test::RunChild(argv, {{}, strStdoutPath, setUp, supervise});
 }
 
 // A set-up that limits the child's address space to nBytes.

@@ -5,6 +5,7 @@
 
 #include "engine/Explain.h"
 
+#include "engine/ExplainText.h"
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
 #include "engine/Operation.h"
@@ -16,91 +17,21 @@
 #include <cstdio>
 #include <string>
 
+using namespace explaintext;
+
 namespace {
-
-std::string Num(double d) {
-    return RoundTripNumber(d);
-}
-
-std::string Num(std::int64_t n) {
-    return std::to_string(n);
-}
-std::string Num(int n) {
-    return std::to_string(n);
-}
-
-// A number right-aligned in a cell of the given width.
-std::string Cell(const std::string& text, std::size_t nWidth) {
-    return text.size() >= nWidth ? text : std::string(nWidth - text.size(), ' ') + text;
-}
-
-BYTE Pixel(const CFilterClass& filter, int r, int c) {
-    return filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)];
-}
 
 bool Inside(const CFilterClass& filter, int r, int c) {
     return r >= 0 && r < filter.m_nHeight && c >= 0 && c < filter.m_nWidth;
 }
-
-// "(i,j)": a position of the 3x3 window. Appended piece by piece: GCC 12 at -O3 warns about
-// a chain of + on short strings here (-Wrestrict, a known false alarm).
-std::string WindowPos(int i, int j) {
-    std::string text = "(";
-    text += Num(i);
-    text += ",";
-    text += Num(j);
-    text += ")";
-    return text;
-}
-
-// "Zeile r, Spalte c" of a pixel.
-std::string Position(int r, int c) {
-    return "Zeile " + Num(r) + ", Spalte " + Num(c);
-}
-
-// Appends lines to the caller's text.
-class Writer {
-public:
-    explicit Writer(std::string& strText) : m_str(strText) {}
-    void Line(const std::string& text) { m_str += text + "\n"; }
-
-private:
-    std::string& m_str;
-};
 
 BYTE FilterSteps(const CFilterClass& filter, int nKernel, int r, int c, Writer& out) {
     const ConvolutionKernel kernel = FilterKernel(nKernel);
     const bool bOwnFactor = filter.m_dFactor > 0.0;
     const double f = bOwnFactor ? filter.m_dFactor : kernel.dDefaultFactor;
 
-    // The window as the filter reads it: a position outside the image holds the centre's value.
-    std::array<int, 9> window{};
-    std::array<bool, 9> outside{};
-    bool bAnyOutside = false;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            const int rr = r + g_nOffset[i];
-            const int cc = c + g_nOffset[j];
-            const bool bIn = Inside(filter, rr, cc);
-            outside[static_cast<std::size_t>(3 * i + j)] = !bIn;
-            bAnyOutside = bAnyOutside || !bIn;
-            window[static_cast<std::size_t>(3 * i + j)] =
-                bIn ? Pixel(filter, rr, cc) : Pixel(filter, r, c);
-        }
-    }
-    out.Line("Fenster um " + Position(r, c) + " (Zeilen " + Num(r - 1) + " bis " + Num(r + 1) +
-             ", Spalten " + Num(c - 1) + " bis " + Num(c + 1) + "):");
-    for (int i = 0; i < 3; ++i) {
-        std::string row = "  ";
-        for (int j = 0; j < 3; ++j) {
-            const std::size_t k = static_cast<std::size_t>(3 * i + j);
-            row += Cell(Num(window[k]) + (outside[k] ? "*" : " "), 6);
-        }
-        out.Line(row);
-    }
-    if (bAnyOutside)
-        out.Line("  * liegt außerhalb des Bildes: dort zählt der Wert des Mittelpunkts (" +
-                 Num(Pixel(filter, r, c)) + ").");
+    const Window window = ReadWindow(filter, 3, r, c);
+    WriteWindow(filter, window, r, c, out);
     out.Line("Gewichte w:");
     for (int i = 0; i < 3; ++i) {
         std::string row = "  ";
@@ -119,7 +50,7 @@ BYTE FilterSteps(const CFilterClass& filter, int nKernel, int r, int c, Writer& 
         "Summe s = s + ((p × w) × f), beginnend mit s = 0, Position für Position zeilenweise:");
     double s = 0.0;
     for (std::size_t k = 0; k < 9; ++k) {
-        const double p = window[k];
+        const double p = window.values[k];
         const double w = kernel.pWeights[k];
         const double product = p * w;
         const double term = product * f;

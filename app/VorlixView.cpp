@@ -448,27 +448,29 @@ void CVorlixView::SetZoomLevel(int nLevel, CPoint ptAnchor) {
 
 // ---- the pointer and the keys ----------------------------------------------------------------
 
-bool CVorlixView::PixelAt(CPoint point, int& r, int& c) const {
+bool CVorlixView::MappedPixel(CPoint point, int& r, int& c, CSize& size) const {
     CVorlixDoc* pDoc = GetDocument();
     if (!pDoc || !pDoc->GetBitmapHandle())
         return false;
     const CPoint scroll = GetScrollPosition();
-    const vorlix::Dib& dib = *pDoc->GetBitmapHandle();
     const CZoomMapping mapping = Mapping();
     c = mapping.PixelAt(point.x + scroll.x);
     r = mapping.PixelAt(point.y + scroll.y);
-    return r >= 0 && r < dib.height && c >= 0 && c < dib.width;
+    size = CSize(pDoc->GetBitmapHandle()->width, pDoc->GetBitmapHandle()->height);
+    return true;
+}
+
+bool CVorlixView::PixelAt(CPoint point, int& r, int& c) const {
+    CSize size;
+    return MappedPixel(point, r, c, size) && r >= 0 && r < size.cy && c >= 0 && c < size.cx;
 }
 
 bool CVorlixView::NearestPixel(CPoint point, int& r, int& c) const {
-    CVorlixDoc* pDoc = GetDocument();
-    if (!pDoc || !pDoc->GetBitmapHandle())
+    CSize size;
+    if (!MappedPixel(point, r, c, size))
         return false;
-    const CPoint scroll = GetScrollPosition();
-    const vorlix::Dib& dib = *pDoc->GetBitmapHandle();
-    const CZoomMapping mapping = Mapping();
-    c = std::clamp(mapping.PixelAt(point.x + scroll.x), 0, dib.width - 1);
-    r = std::clamp(mapping.PixelAt(point.y + scroll.y), 0, dib.height - 1);
+    c = std::clamp(c, 0, size.cx - 1);
+    r = std::clamp(r, 0, size.cy - 1);
     return true;
 }
 

@@ -108,6 +108,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The pixel position under a client point, on the picture or beyond it, and the picture's
+    // size; false without a picture.
+    bool MappedPixel(CPoint point, int& r, int& c, CSize& size) const;
     // The picture the view shows now (null without one): the bitmap, the loaded copy or the
     // difference.
     const vorlix::Dib* ShownDib();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -64,6 +65,37 @@ inline Image Random(int nRows, int nCols, std::mt19937& rng, double dForeground 
     for (int i = 0; i < nRows * nCols; ++i)
         image.pixels.push_back(foreground(rng) ? static_cast<BYTE>(value(rng)) : BYTE{0});
     return image;
+}
+
+// 4-connected non-zero pixels in rows >= 1 and columns >= 1, numbered 1, 2, ... as a raster scan
+// meets their first pixel; 0 elsewhere.
+inline std::vector<int> FloodNumbers(const Image& in, int& nCount) {
+    const int h = in.nRows, w = in.nCols;
+    std::vector<int> number(static_cast<std::size_t>(h * w), 0);
+    nCount = 0;
+    for (int r = 1; r < h; ++r)
+        for (int c = 1; c < w; ++c) {
+            if (in.At(r, c) == 0 || number[static_cast<std::size_t>(r * w + c)] != 0)
+                continue;
+            const int nSegment = ++nCount;
+            std::deque<std::pair<int, int>> todo{{r, c}};
+            number[static_cast<std::size_t>(r * w + c)] = nSegment;
+            while (!todo.empty()) {
+                const auto [y, x] = todo.front();
+                todo.pop_front();
+                const int nb[4][2] = {{y, x - 1}, {y, x + 1}, {y - 1, x}, {y + 1, x}};
+                for (const auto& q : nb) {
+                    if (q[0] < 1 || q[0] >= h || q[1] < 1 || q[1] >= w || in.At(q[0], q[1]) == 0)
+                        continue;
+                    int& nSeen = number[static_cast<std::size_t>(q[0] * w + q[1])];
+                    if (nSeen == 0) {
+                        nSeen = nSegment;
+                        todo.push_back({q[0], q[1]});
+                    }
+                }
+            }
+        }
+    return number;
 }
 
 inline BITMAP Description(int nCols, WORD nBits = 8) {

@@ -69,32 +69,11 @@ Outcome LiteralLabelling(const Image& in) {
 // Independent count: a flood fill of the 4-connected non-zero pixels in rows >= 1 and columns
 // >= 1, segments numbered in raster order of their first pixel, shown as Gray(number).
 Outcome FloodFill(const Image& in) {
-    const int h = in.nRows, w = in.nCols;
-    std::vector<int> number(static_cast<std::size_t>(h * w), 0);
-    Outcome out{Uniform(h, w, 0), 0, 0};
-    for (int r = 1; r < h; ++r)
-        for (int c = 1; c < w; ++c) {
-            if (in.At(r, c) == 0 || number[static_cast<std::size_t>(r * w + c)] != 0)
-                continue;
-            const int nSegment = ++out.nCount;
-            std::deque<std::pair<int, int>> todo{{r, c}};
-            number[static_cast<std::size_t>(r * w + c)] = nSegment;
-            while (!todo.empty()) {
-                auto [y, x] = todo.front();
-                todo.pop_front();
-                out.image.At(y, x) = Gray(nSegment);
-                const int nb[4][2] = {{y, x - 1}, {y, x + 1}, {y - 1, x}, {y + 1, x}};
-                for (const auto& q : nb) {
-                    if (q[0] < 1 || q[0] >= h || q[1] < 1 || q[1] >= w || in.At(q[0], q[1]) == 0)
-                        continue;
-                    int& nSeen = number[static_cast<std::size_t>(q[0] * w + q[1])];
-                    if (nSeen == 0) {
-                        nSeen = nSegment;
-                        todo.push_back({q[0], q[1]});
-                    }
-                }
-            }
-        }
+    Outcome out{Uniform(in.nRows, in.nCols, 0), 0, 0};
+    const std::vector<int> number = FloodNumbers(in, out.nCount);
+    for (std::size_t i = 0; i < number.size(); ++i)
+        if (number[i] != 0)
+            out.image.pixels[i] = Gray(number[i]);
     return out;
 }
 

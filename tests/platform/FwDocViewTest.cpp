@@ -210,8 +210,12 @@ TEST_F(AppTest, RecentFileListKeepsSixEntriesInTheSettingsFile) {
 }
 
 TEST_F(AppTest, RecentFilesReplaceThePlaceholderAndOpenFromTheMenu) {
-    ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal4.bmp")), nullptr);
-    ASSERT_NE(m_pApp->OpenDocumentFile(Suite("pal8.bmp")), nullptr);
+    // Copies on a short path: a long one (where the checkout lies) is shown shortened.
+    const QString pal4 = m_dir.filePath("pal4.bmp"), pal8 = m_dir.filePath("pal8.bmp");
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(Suite("pal4.bmp").GetString()), pal4));
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(Suite("pal8.bmp").GetString()), pal8));
+    ASSERT_NE(m_pApp->OpenDocumentFile(pal4.toUtf8().constData()), nullptr);
+    ASSERT_NE(m_pApp->OpenDocumentFile(pal8.toUtf8().constData()), nullptr);
     QMenu* pFile = MainWindowOf(Frame())->menuBar()->actions()[0]->menu();
     for (int round = 0; round < 2; ++round) {  // opening twice must not pile up items
         emit pFile->aboutToShow();
@@ -221,7 +225,7 @@ TEST_F(AppTest, RecentFilesReplaceThePlaceholderAndOpenFromTheMenu) {
                 items.push_back(a);
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(CommandIdOf(items[1]), ID_FILE_MRU_FILE1 + 1);
-        EXPECT_EQ(items[0]->text(), "&1 " + QString::fromUtf8(Suite("pal8.bmp").GetString()));
+        EXPECT_EQ(items[0]->text(), "&1 " + pal8);
         EXPECT_TRUE(items[1]->isEnabled());
         EXPECT_EQ(items[1]->statusTip(), QString::fromUtf8("Öffnet dieses Dokument."));
     }

@@ -60,10 +60,11 @@ BOOL CArithmeticDlg::OnInitDialog() {
     for (const OpRow& row : OperationTable()) {
         if (!row.pfnExplain)
             continue;
-        if (row.shape == ArgShape::WindowSize) {
-            for (int nSize : {3, 5}) {
+        // A window's size is offered size by size: "Median 3x3", "Median 5x5".
+        if (row.args.size() == 1 && row.args[0].bOdd) {
+            for (int nSize = static_cast<int>(row.args[0].dMin); nSize <= static_cast<int>(row.args[0].dMax); nSize += 2) {
                 Operation op = DefaultStep(row.kind);
-                op.nFirst = nSize;
+                op.adArg[0] = nSize;
                 m_entries.push_back(op);
                 m_comboOperation.AddString((std::string(row.pszName) + " " + std::to_string(nSize) + "x" +
                                             std::to_string(nSize)).c_str());
@@ -129,21 +130,27 @@ bool CArithmeticDlg::ChosenStep(Operation& op) {
         return false;
     op = m_entries[static_cast<std::size_t>(nChosen)];
     // The operations that take an argument take it from the fields.
-    switch (RowOf(op.kind).shape) {
-    case ArgShape::OptionalInt:
-        if (!ReadInt(this, IDC_ARITH_THRESHOLD, op.nFirst)) {
+    const OpRow& row = RowOf(op.kind);
+    if (!row.args.empty() && row.args[0].kind == ArgKind::Kernel) {
+        op.kernel = m_doc.LastKernel();
+        op.kernel.bMagnitude = row.args[0].dDefault != 0.0;
+        return true;
+    }
+    if (op.kind == OpKind::Binarize) {
+        int nThreshold = 0;
+        if (!ReadInt(this, IDC_ARITH_THRESHOLD, nThreshold)) {
             ShowText("Den Schwellwert als ganze Zahl eingeben.");
             return false;
         }
+        op.adArg[0] = nThreshold;
         return true;
-    case ArgShape::Kernel:
-        op.kernel = m_doc.LastKernel();
-        op.kernel.bMagnitude = op.kind == OpKind::KernelMagnitude;
-        return true;
-    case ArgShape::IntInt:
-        if (!ReadInt(this, IDC_ARITH_BRIGHTNESS, op.nFirst) || op.nFirst < g_nBrightnessMin ||
-            op.nFirst > g_nBrightnessMax || !ReadInt(this, IDC_ARITH_CONTRAST, op.nSecond) ||
-            op.nSecond < g_nContrastMin || op.nSecond > g_nContrastMax) {
+    }
+    if (op.kind == OpKind::BrightnessContrast) {
+        int nBrightness = 0;
+        int nContrast = 0;
+        if (!ReadInt(this, IDC_ARITH_BRIGHTNESS, nBrightness) || nBrightness < g_nBrightnessMin ||
+            nBrightness > g_nBrightnessMax || !ReadInt(this, IDC_ARITH_CONTRAST, nContrast) ||
+            nContrast < g_nContrastMin || nContrast > g_nContrastMax) {
             CString text;
             text.Format("Helligkeit von %d bis %d und Kontrast von %d bis %d eingeben, wie im Dialog "
                         "\"Bildeinstellungen\".",
@@ -151,10 +158,10 @@ bool CArithmeticDlg::ChosenStep(Operation& op) {
             ShowText(text);
             return false;
         }
-        return true;
-    default:
-        return true;
+        op.adArg[0] = nBrightness;
+        op.adArg[1] = nContrast;
     }
+    return true;
 }
 
 void CArithmeticDlg::Recompute() {

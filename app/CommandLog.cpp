@@ -40,19 +40,19 @@ void CCommandLog::Record(const Operation& op, double dFactor, const std::string&
     if (RowOf(op.kind).bUsesFactor && dEffective != section.dReplayFactor) {
         Operation factor;
         factor.kind = OpKind::Factor;
-        factor.dValue = dEffective;
+        factor.adArg[0] = dEffective;
         add(factor, {});
         section.dReplayFactor = dEffective;
     }
     if (op.kind == OpKind::Factor)
-        section.dReplayFactor = EffectiveFactor(op.dValue);
+        section.dReplayFactor = EffectiveFactor(op.Number(0));
     add(op, strNote);
 }
 
 double CCommandLog::ReplayFactorAfter(const Section& section) {
     for (std::size_t i = section.nApplied; i-- > 0;)
         if (section.steps[i].kind == OpKind::Factor)
-            return EffectiveFactor(section.steps[i].dValue);
+            return EffectiveFactor(section.steps[i].Number(0));
     return 0.0;
 }
 

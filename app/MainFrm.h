@@ -7,6 +7,8 @@
 #include "engine/Operations.h"
 #include "platform/Afx.h"
 
+#include <map>
+
 class CPropDlg;
 class CArithmeticDlg;
 class CCommandLogDlg;
@@ -124,11 +126,15 @@ private:
     // otherwise run with another multiplier than theirs, and the status bar says so.
     void CheckSlider();
     int m_nCheckedSliderPos = -1;
+    // The parameter dialog's last OK for each operation, while the program runs.
+    std::map<OpKind, Operation> m_lastAsked;
     unsigned m_nNotedLoads = 0;
     unsigned m_nNotedSteps = 0;
 
     // Runs the step in the document, when there is a working image to run it on.
     void Apply(const Operation& op);
+    // Asks for the step's arguments in the parameter dialog, then applies it; nothing on Abbrechen.
+    void AskAndApply(const Operation& step);
     // Before work that takes more than a moment (nPasses passes over a large picture): says in
     // the status bar what is being computed, at once, and returns true; the caller sets the
     // status bar back when done.

@@ -1,9 +1,10 @@
 // The commands of the menus, keys and bars: each becomes a call of the document. The image
-// commands come from the table of app/CommandTable.h.
+// commands are the operations the menus and bars name (app/OperationCommands.h).
 
 #include "app/MainFrm.h"
 
-#include "app/CommandTable.h"
+#include "app/OperationCommands.h"
+#include "app/ParamDlg.h"
 #include "app/KernelDlg.h"
 #include "app/MatrixWnd.h"
 #include "app/PropDlg.h"
@@ -19,7 +20,7 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     // A picture shown that nothing can work on (its working image did not fit into memory): its
     // image commands are off, instead of doing nothing without a word.
     if (nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && !pHandlerInfo &&
-        (FindImageCommand(nID) || nID == ID_SETTINGS || nID == ID_SHOW_MATRIX)) {
+        (FindOperationCommand(nID) || nID == ID_SETTINGS || nID == ID_SHOW_MATRIX)) {
         if (CVorlixDoc* pDoc = Document(); pDoc && pDoc->IsShownOnly()) {
             static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
             return TRUE;
@@ -27,17 +28,34 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
     if (CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    // The commands that ask first have handlers of their own in the map above.
-    const ImageCommand* pCommand = nCode == CN_COMMAND ? FindImageCommand(nID) : nullptr;
-    if (!pCommand || pCommand->bAsks)
+    // The commands whose operation has a dialog of its own have handlers in the map above; the
+    // others run their step, or ask for its arguments in the parameter dialog first.
+    const OperationCommand* pCommand = nCode == CN_COMMAND ? FindOperationCommand(nID) : nullptr;
+    if (!pCommand)
         return FALSE;
     // Asked only whether a handler exists: it does, so the command is enabled.
     if (pHandlerInfo) {
         pHandlerInfo->pTarget = this;
         return TRUE;
     }
-    Apply(StepOfCommand(*pCommand));
+    if (pCommand->bAsks)
+        AskAndApply(pCommand->step);
+    else
+        Apply(pCommand->step);
     return TRUE;
+}
+
+void CMainFrame::AskAndApply(const Operation& step) {
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc || !pDoc->WorkingImage())
+        return;
+    // It opens with the values of the last OK for the operation, the defaults at first.
+    const auto it = m_lastAsked.find(step.kind);
+    CParamDlg dlg(it != m_lastAsked.end() ? it->second : step, pDoc, this);
+    if (dlg.DoModal() != IDOK)
+        return;
+    m_lastAsked[step.kind] = dlg.m_step;
+    Apply(dlg.m_step);
 }
 
 bool CMainFrame::SayWorking(const char* pszWhat, std::size_t nPasses) {
@@ -103,8 +121,8 @@ void CMainFrame::AskOrdersAndMeasure(OpKind kind, const char* pszCaption) {
     if (dlg.DoModal() != IDOK)
         return;
     Operation op = DefaultStep(kind);
-    op.nFirst = dlg.m_nP;
-    op.nSecond = dlg.m_nQ;
+    op.adArg[0] = dlg.m_nP;
+    op.adArg[1] = dlg.m_nQ;
     Apply(op);
 }
 

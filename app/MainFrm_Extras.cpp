@@ -5,7 +5,7 @@
 
 #include "app/ArithmeticDlg.h"
 #include "app/CommandLogDlg.h"
-#include "app/CommandTable.h"
+#include "app/OperationCommands.h"
 #include "app/HistogramWnd.h"
 #include "app/OperationHelpDlg.h"
 #include "app/PropDlg.h"
@@ -136,9 +136,9 @@ void CMainFrame::OnHelpOperation() {
 }
 
 LRESULT CMainFrame::OnCommandHelp(WPARAM, LPARAM lParam) {
-    const ImageCommand* pCommand = FindImageCommand(static_cast<UINT>(lParam));
+    const OperationCommand* pCommand = FindOperationCommand(static_cast<UINT>(lParam));
     if (!pCommand)
         return FALSE;
-    ShowHelp(pCommand->kind);
+    ShowHelp(pCommand->step.kind);
     return TRUE;
 }

@@ -121,13 +121,13 @@ void CPropDlg::OnChangeFactor() {
 
 void CPropDlg::OnUpdateThreshold() {
     Operation op = DefaultStep(OpKind::Binarize);
-    op.nFirst = m_sliderThreshold.GetPos();
+    op.adArg[0] = m_sliderThreshold.GetPos();
     m_doc.Apply(op);
 }
 
 void CPropDlg::OnUpdateGainOffset() {
     Operation op = DefaultStep(OpKind::BrightnessContrast);
-    op.nFirst = m_sliderBrightness.GetPos();
-    op.nSecond = m_sliderContrast.GetPos();
+    op.adArg[0] = m_sliderBrightness.GetPos();
+    op.adArg[1] = m_sliderContrast.GetPos();
     m_doc.Apply(op);
 }

@@ -62,6 +62,12 @@ public:
     // Runs one step on the working image, writes the result into the bitmap, records the step in
     // the Protokoll and announces the change. Does nothing without a working image.
     void Apply(const Operation& op);
+    // Shows the step run on a copy of the working image, without applying it or recording it (the
+    // parameter dialog's "Vorschau"); the working image stays as it is. EndPreview shows the
+    // working image again; Apply does too.
+    void Preview(const Operation& op);
+    void EndPreview();
+    bool IsPreviewing() const { return m_bPreviewing; }
     // Loads the file last opened again, keeping the working image's multiplier (Undo, the slider);
     // strReason heads the Protokoll's new section. On failure the document is empty, as after a
     // failed open.
@@ -164,8 +170,10 @@ private:
     // The working image of the bitmap's pixels; null (after telling the user why) when the
     // bitmap cannot be worked on.
     CFilterClass* BuildWorkingImage();
-    // The working image's current plane into the bitmap's scan lines (padding bytes kept).
+    // The working image's current plane (or that of another, the preview's) into the bitmap's
+    // scan lines (padding bytes kept).
     void WriteBack();
+    void WriteBack(const CFilterClass& filter);
     // Replaces the working image, deleting the one before; the only place that sets g_pFilter.
     // A working image that goes ends the Protokoll's section unless it is rebuilt in it.
     void SetWorkingImage(CFilterClass* pFilter, bool bSameSection = false);
@@ -183,6 +191,7 @@ private:
     unsigned m_nLoads = 0;
     double m_dFactor = 0.0;
     int m_nBusy = 0;
+    bool m_bPreviewing = false;
     std::vector<CPictureListener*> m_listeners;
     bool m_bListenersBehind = false;
     bool m_bSelected = false;

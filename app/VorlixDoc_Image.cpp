@@ -56,6 +56,7 @@ CFilterClass* CVorlixDoc::WorkingImage() const { return g_pFilter; }
 void CVorlixDoc::SetWorkingImage(CFilterClass* pFilter, bool bSameSection) {
     if (g_pFilter == pFilter)
         return;
+    m_bPreviewing = false;
     // A working image that goes ends the Protokoll's section: nothing more replays in it.
     if (g_pFilter && !bSameSection)
         m_log.NoteClose();
@@ -144,7 +145,7 @@ void CVorlixDoc::SetFactor(double dFactor) {
 void CVorlixDoc::Apply(const Operation& op) {
     // The multiplier is the document's; the Protokoll writes it where a filter depends on it.
     if (op.kind == OpKind::Factor) {
-        SetFactor(op.dValue);
+        SetFactor(op.Number(0));
         return;
     }
     if (!g_pFilter)
@@ -157,18 +158,15 @@ void CVorlixDoc::Apply(const Operation& op) {
     std::string strNote;
     {
         CBusyScope busy(m_nBusy);
-        // A note goes into the status bar and the Protokoll, not into a box.
-        MessageBoxHandler previous;
-        if (row.bNote)
-            previous = AfxSetMessageBoxHandler([&strNote](const std::string& text, UINT) {
-                strNote = text;
-                return IDOK;
-            });
         BeginWaitCursor();
-        RunOperation(*g_pFilter, op);
+        const std::string strReport = RunOperation(*g_pFilter, op);
         EndWaitCursor();
+        // A note goes into the status bar and the Protokoll; any other report into a box, shown
+        // while the picture still shows what came before.
         if (row.bNote)
-            AfxSetMessageBoxHandler(previous);
+            strNote = strReport;
+        else if (!strReport.empty())
+            AfxMessageBox(strReport, MB_OK | MB_ICONINFORMATION);
     }
     if (row.bNote) {
         m_strNote = strNote;
@@ -187,6 +185,35 @@ void CVorlixDoc::Apply(const Operation& op) {
     } else {
         Announce(0);
     }
+}
+
+void CVorlixDoc::Preview(const Operation& op) {
+    if (!g_pFilter || IsBusy() || !RowOf(op.kind).bChangesPixels)
+        return;
+    // A copy of the working image as it is now, built as a load builds one.
+    const CFilterClass& current = *g_pFilter;
+    std::vector<BYTE> rows(static_cast<std::size_t>(current.m_nWidth) * static_cast<std::size_t>(current.m_nHeight));
+    current.CopyOut(rows.data());
+    BITMAP bm;
+    GetBitmapInfo(&bm);
+    CFilterClass copy(current.m_nHeight, current.m_nWidth, rows.data(), &bm);
+    copy.m_dFactor = current.m_dFactor;
+    {
+        CBusyScope busy(m_nBusy);
+        BeginWaitCursor();
+        RunOperation(copy, op);
+        EndWaitCursor();
+    }
+    WriteBack(copy);
+    m_bPreviewing = true;
+    Announce(g_nHintPixels);
+}
+
+void CVorlixDoc::EndPreview() {
+    if (!m_bPreviewing)
+        return;
+    WriteBack();
+    Announce(g_nHintPixels);
 }
 
 bool CVorlixDoc::CanStepBack() const { return g_pFilter && !IsBusy() && m_log.CanStepBack(); }
@@ -234,7 +261,6 @@ bool CVorlixDoc::Rebuild() {
         return false;
     }
     SetWorkingImage(pFilter, true);
-    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
     BeginWaitCursor();
     // The Protokoll's steps start from the multiplier 0, as vorlix-cli does.
     g_pFilter->m_dFactor = 0.0;
@@ -243,12 +269,12 @@ bool CVorlixDoc::Rebuild() {
         const OpRow& row = RowOf(op.kind);
         if (row.pfnThreshold)
             m_nThreshold = row.pfnThreshold(*g_pFilter, op);
+        // What the steps report was said when they ran.
         if (op.kind == OpKind::Factor || row.bChangesPixels)
             RunOperation(*g_pFilter, op);
     }
     g_pFilter->m_dFactor = m_dFactor;
     EndWaitCursor();
-    AfxSetMessageBoxHandler(previous);
     WriteBack();
     Announce(g_nHintNewPicture);
     return true;
@@ -282,7 +308,13 @@ CFilterClass* CVorlixDoc::BuildWorkingImage() {
 }
 
 void CVorlixDoc::WriteBack() {
-    if (!g_pFilter || !m_bitmap.GetSafeHandle())
+    m_bPreviewing = false;
+    if (g_pFilter)
+        WriteBack(*g_pFilter);
+}
+
+void CVorlixDoc::WriteBack(const CFilterClass& filter) {
+    if (!m_bitmap.GetSafeHandle())
         return;
     BITMAP bm;
     GetBitmapInfo(&bm);
@@ -292,11 +324,11 @@ void CVorlixDoc::WriteBack() {
     if (bm.bmBitsPixel == 8 && nStride == nWidth) {
         // No padding to keep: the pixel rows are the scan lines, whatever they held before.
         lines = MakeBuffer(ScanLineBytes(bm));
-        g_pFilter->CopyOut(lines.get());
+        filter.CopyOut(lines.get());
     } else {
         lines = ReadScanLines(m_bitmap, bm);
         Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(bm.bmHeight));
-        g_pFilter->CopyOut(rows.get());
+        filter.CopyOut(rows.get());
         if (bm.bmBitsPixel == 8) {
             for (std::size_t r = 0; r < static_cast<std::size_t>(bm.bmHeight); ++r)
                 std::copy_n(&rows[r * nWidth], nWidth, &lines[r * nStride]);

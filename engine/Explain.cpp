@@ -228,7 +228,7 @@ BYTE ExplainFilter(const CFilterClass& filter, const Operation&, int nKernel, in
 BYTE ExplainBinarize(const CFilterClass& filter, const Operation& op, int, int r, int c,
                      std::string& strText) {
     Writer out(strText);
-    return BinarizeSteps(filter, r, c, op.nFirst, out);
+    return BinarizeSteps(filter, r, c, op.Whole(0), out);
 }
 
 BYTE ExplainInvert(const CFilterClass& filter, const Operation&, int, int r, int c,
@@ -246,7 +246,7 @@ BYTE ExplainStretch(const CFilterClass& filter, const Operation&, int, int r, in
 BYTE ExplainBrightnessContrast(const CFilterClass& filter, const Operation& op, int, int r, int c,
                                std::string& strText) {
     Writer out(strText);
-    return BrightnessContrastSteps(filter, r, c, op.nFirst, op.nSecond, out);
+    return BrightnessContrastSteps(filter, r, c, op.Whole(0), op.Whole(1), out);
 }
 
 BYTE ExplainErode(const CFilterClass& filter, const Operation&, int, int r, int c,

@@ -33,14 +33,14 @@ using ExplainBody = BYTE (*)(const CFilterClass& filter, const Operation& op, in
 // each term and the running sum, the output rule.
 BYTE ExplainFilter(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
-// op.nFirst is the threshold.
+// op.Whole(0) is the threshold.
 BYTE ExplainBinarize(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                      std::string& strText);
 BYTE ExplainInvert(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
 BYTE ExplainStretch(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                     std::string& strText);
-// op.nFirst is the brightness position, op.nSecond the contrast position.
+// op.Whole(0) is the brightness position, op.Whole(1) the contrast position.
 BYTE ExplainBrightnessContrast(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                                std::string& strText);
 BYTE ExplainErode(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,

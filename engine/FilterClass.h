@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Bytes per row of every plane of an image up to g_nMaxWidth pixels wide: pixel (r, c) is byte
@@ -78,6 +79,9 @@ std::optional<int> OtsuThreshold(const GrayCounts& counts);
 // pixels at or below g, N all of them; that is 255 * cdf(g) / N rounded, halves up. Exact
 // integers. With no pixels every level maps to itself.
 std::array<BYTE, 256> EqualizationTable(const GrayCounts& counts);
+
+// "Es wurden insgesamt N Segmente entdeckt" ("1 Segment" for one).
+std::string SegmentCountText(int nSegments);
 
 class CFilterClass {
 public:
@@ -181,6 +185,8 @@ public:
     // are numbered 1..K in raster order of their first pixel instead. Reports the count through
     // AfxMessageBox before committing.
     void LabelComponents();
+    // The same labelling without the box: returns the count of segments.
+    int LabelAndCount();
     // Every result-plane byte equal to nFrom becomes the low 8 bits of nTo.
     void ReplaceLabel(int nFrom, int nTo);
     // Every non-zero result-plane byte p becomes trunc(127.0 / p + 128.0).
@@ -223,8 +229,8 @@ public:
     void InnerBoundary();
 
     // Measurements of the foreground (non-zero pixels); they read the current plane and change
-    // no pixel. r is the row and c the column of a pixel, both from 0 at the top left. The Show
-    // members report their text through AfxMessageBox; the others return the numbers.
+    // no pixel. r is the row and c the column of a pixel, both from 0 at the top left. The ...Text
+    // members return a result's text, the Show members show it through AfxMessageBox.
 
     // Segments and holes of one picture, the picture as LabelComponents sees it (a pixel of row 0
     // or column 0 counts as background): segments are its 4-connected non-zero pixels, holes the
@@ -232,15 +238,19 @@ public:
     EulerCount EulerNumber() const;
     // "Die Eulerzahl ist E (S Segmente, L Löcher)".
     void ShowEulerNumber() const;
+    std::string EulerNumberText() const;
 
     // m00 (the area), m10 (sum of the rows) and m01 (sum of the columns), exact.
     RawMoments Moments() const;
     // "Fläche (Moment 0-ter Ordnung): m00 = N Pixel".
     void ShowArea() const;
+    std::string AreaText() const;
     // "Moment 1. Ordnung über die Zeilen: m10 = N".
     void ShowRowMoment() const;
+    std::string RowMomentText() const;
     // "Moment 1. Ordnung über die Spalten: m01 = N".
     void ShowColumnMoment() const;
+    std::string ColumnMomentText() const;
 
     // Doubles below: "Kein Vordergrund (alle Pixel sind 0)" is shown, and nothing is returned,
     // when there is no foreground. The texts show them as "%.15g" with a decimal point whatever
@@ -250,16 +260,19 @@ public:
     std::optional<CentroidPos> Centroid() const;
     // "Objektschwerpunkt: Zeile R, Spalte C".
     void ShowCentroid() const;
+    std::string CentroidText() const;
     // mu_pq = sum of (r - R)^p * (c - C)^q over the foreground in raster order, with (R, C) the
     // centroid; a power x^n is 1.0 * x * x ... (n factors, left to right). p, q 0..9.
     std::optional<double> CentralMoment(int p, int q) const;
     // "Zentriertes Moment mu(p,q) = X".
     void ShowCentralMoment(int p, int q) const;
+    std::string CentralMomentText(int p, int q) const;
     // eta_pq = mu_pq / m00^(1 + (p + q) / 2), the power as m00 multiplied 1 + (p + q) / 2 times
     // (integer division) onto 1.0 and then, for odd p + q, by sqrt(m00). p, q 0..9.
     std::optional<double> NormalizedCentralMoment(int p, int q) const;
     // "Normiertes zentriertes Moment eta(p,q) = X".
     void ShowNormalizedCentralMoment(int p, int q) const;
+    std::string NormalizedCentralMomentText(int p, int q) const;
 
     // Opens a window with the pixel values as numbers. Defined with the shell, which has windows.
     void ShowMatrix();
@@ -276,16 +289,20 @@ public:
     std::size_t RowOffset(int r) const {
         return static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nRowStride);
     }
+    // Rewrites the current plane through a table of 256 values: where a point operation that is
+    // no member ends.
+    void MapCurrent(const BYTE* pTable);
+
     double m_dFactor = 0.0;
     BYTE* m_pCurrent = nullptr;
     BYTE* m_pResult = nullptr;
     BYTE* m_pMark = nullptr;
 
 private:
+    // The labelling; with bShowCount it shows the count through AfxMessageBox before committing.
+    int Label(bool bShowCount);
     // Rewrites the result plane through a table of 256 values.
     void MapResult(const BYTE* pTable);
-    // Rewrites the current plane through a table of 256 values.
-    void MapCurrent(const BYTE* pTable);
     // The same for a table that follows nOffset + trunc(dSlope * (p - nSubtract)) within the
     // limits 0 and 255: uses integer arithmetic where that reproduces the table exactly.
     void MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract);

@@ -171,10 +171,11 @@ EulerCount CFilterClass::EulerNumber() const {
     return {segments.Count(), holes.Count()};
 }
 
-void CFilterClass::ShowEulerNumber() const {
+std::string CFilterClass::EulerNumberText() const {
     const EulerCount count = EulerNumber();
-    AfxMessageBox("Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" +
-                      std::to_string(count.nSegments) + (count.nSegments == 1 ? " Segment, " : " Segmente, ") +
-                      std::to_string(count.nHoles) + (count.nHoles == 1 ? " Loch)" : " Löcher)"),
-                  MB_OK | MB_ICONINFORMATION);
+    return "Die Eulerzahl ist " + std::to_string(count.Euler()) + " (" + std::to_string(count.nSegments) +
+           (count.nSegments == 1 ? " Segment, " : " Segmente, ") + std::to_string(count.nHoles) +
+           (count.nHoles == 1 ? " Loch)" : " Löcher)");
 }
+
+void CFilterClass::ShowEulerNumber() const { AfxMessageBox(EulerNumberText(), MB_OK | MB_ICONINFORMATION); }

@@ -190,7 +190,16 @@ void CFilterClass::LabelsToGray() {
     MapResult(table);
 }
 
-void CFilterClass::LabelComponents() {
+std::string SegmentCountText(int nSegments) {
+    return nSegments == 1 ? std::string("Es wurde insgesamt 1 Segment entdeckt")
+                          : "Es wurden insgesamt " + std::to_string(nSegments) + " Segmente entdeckt";
+}
+
+void CFilterClass::LabelComponents() { Label(true); }
+
+int CFilterClass::LabelAndCount() { return Label(false); }
+
+int CFilterClass::Label(bool bShowCount) {
     if (!m_scratch)
         m_scratch = std::make_unique<Scratch>();
     Scratch& scratch = *m_scratch;
@@ -279,12 +288,8 @@ void CFilterClass::LabelComponents() {
     }
 
     // The picture still shows the old image while the box is open. A result, not a warning.
-    char text[96];
-    if (nSegments == 1)
-        std::snprintf(text, sizeof text, "Es wurde insgesamt 1 Segment entdeckt");
-    else
-        std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    if (bShowCount)
+        AfxMessageBox(SegmentCountText(nSegments), MB_OK | MB_ICONINFORMATION);
 
     // Second pass: the runs again, painted with their labels' grey levels into a row that may
     // be written past its end, then copied into the result plane and, committing, into the
@@ -309,6 +314,7 @@ void CFilterClass::LabelComponents() {
     }
     scratch.bSegments = true;
     scratch.nSegments = nSegments;
+    return nSegments;
 }
 
 bool CFilterClass::HasSegments() const { return m_scratch && m_scratch->bSegments; }

@@ -158,36 +158,49 @@ std::optional<double> CFilterClass::NormalizedCentralMoment(int p, int q) const 
     return dMu / dScale;
 }
 
-void CFilterClass::ShowArea() const {
-    AfxMessageBox(
-        "Fläche (Moment 0-ter Ordnung): m00 = " + std::to_string(Moments().m00) + " Pixel", MB_OK | MB_ICONINFORMATION);
+std::string CFilterClass::AreaText() const {
+    return "Fläche (Moment 0-ter Ordnung): m00 = " + std::to_string(Moments().m00) + " Pixel";
 }
 
-void CFilterClass::ShowRowMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10), MB_OK | MB_ICONINFORMATION);
+std::string CFilterClass::RowMomentText() const {
+    return "Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10);
 }
 
-void CFilterClass::ShowColumnMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01), MB_OK | MB_ICONINFORMATION);
+std::string CFilterClass::ColumnMomentText() const {
+    return "Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01);
 }
 
-void CFilterClass::ShowCentroid() const {
+std::string CFilterClass::CentroidText() const {
     const std::optional<CentroidPos> centroid = Centroid();
-    AfxMessageBox(centroid ? "Objektschwerpunkt: Zeile " + FormatDouble(centroid->dRow) +
-                                 ", Spalte " + FormatDouble(centroid->dCol)
-                           : kNoForeground, MB_OK | MB_ICONINFORMATION);
+    return centroid ? "Objektschwerpunkt: Zeile " + FormatDouble(centroid->dRow) + ", Spalte " + FormatDouble(centroid->dCol)
+                    : std::string(kNoForeground);
 }
+
+std::string CFilterClass::CentralMomentText(int p, int q) const {
+    const std::optional<double> mu = CentralMoment(p, q);
+    return mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) + ") = " + FormatDouble(*mu)
+              : std::string(kNoForeground);
+}
+
+std::string CFilterClass::NormalizedCentralMomentText(int p, int q) const {
+    const std::optional<double> eta = NormalizedCentralMoment(p, q);
+    return eta ? "Normiertes zentriertes Moment eta(" + std::to_string(p) + "," + std::to_string(q) + ") = " +
+                     FormatDouble(*eta)
+               : std::string(kNoForeground);
+}
+
+void CFilterClass::ShowArea() const { AfxMessageBox(AreaText(), MB_OK | MB_ICONINFORMATION); }
+
+void CFilterClass::ShowRowMoment() const { AfxMessageBox(RowMomentText(), MB_OK | MB_ICONINFORMATION); }
+
+void CFilterClass::ShowColumnMoment() const { AfxMessageBox(ColumnMomentText(), MB_OK | MB_ICONINFORMATION); }
+
+void CFilterClass::ShowCentroid() const { AfxMessageBox(CentroidText(), MB_OK | MB_ICONINFORMATION); }
 
 void CFilterClass::ShowCentralMoment(int p, int q) const {
-    const std::optional<double> mu = CentralMoment(p, q);
-    AfxMessageBox(mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) +
-                           ") = " + FormatDouble(*mu)
-                     : kNoForeground, MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(CentralMomentText(p, q), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowNormalizedCentralMoment(int p, int q) const {
-    const std::optional<double> eta = NormalizedCentralMoment(p, q);
-    AfxMessageBox(eta ? "Normiertes zentriertes Moment eta(" + std::to_string(p) + "," +
-                            std::to_string(q) + ") = " + FormatDouble(*eta)
-                      : kNoForeground, MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(NormalizedCentralMomentText(p, q), MB_OK | MB_ICONINFORMATION);
 }

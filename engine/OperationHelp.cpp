@@ -3,10 +3,10 @@
 #include "engine/FilterClass.h"
 #include "engine/FilterClassInternal.h"
 #include "engine/Operations.h"
-#include "platform/core/MessageBox.h"
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,30 +83,21 @@ std::string KernelText(int nKernel) {
     return text;
 }
 
-// The step the example runs: the workbench's first arguments.
-Operation ExampleStep(OpKind kind) {
-    Operation op = DefaultStep(kind);
-    if (kind == OpKind::Factor)
-        op.dValue = 0.5;
-    else if (kind == OpKind::GainOffset) {
-        op.dValue = 1.5;
-        op.nFirst = -20;
-    } else if (kind == OpKind::CentralMoment || kind == OpKind::NormalizedCentralMoment) {
-        op.nFirst = 2;
-        op.nSecond = 0;
-    }
+// The step the example runs: the row's example arguments, or its defaults.
+Operation ExampleStep(const OpRow& row) {
+    if (!row.pszExample)
+        return DefaultStep(row.kind);
+    Operation op;
+    std::string strError;
+    const bool bRead = ParseOperation(std::string(row.pszWord) + "=" + row.pszExample, op, strError);
+    assert(bRead);
+    (void)bRead;
     return op;
 }
 
 std::string ExampleText(const OpRow& row) {
-    // The filters and the point operations work on grey levels; the rest on shapes.
-    constexpr OpKind kOnGrey[] = {OpKind::Factor,         OpKind::Binarize,           OpKind::Invert,
-                                  OpKind::StretchGray,    OpKind::GainOffset,         OpKind::BrightnessContrast,
-                                  OpKind::Kernel,         OpKind::KernelMagnitude,    OpKind::Median,
-                                  OpKind::BinarizeOtsu,   OpKind::Equalize};
-    const bool bShapes = row.nKernel < 0 && std::find(std::begin(kOnGrey), std::end(kOnGrey), row.kind) == std::end(kOnGrey);
-    const std::array<BYTE, 25>& pixels = bShapes ? g_binaryExample : g_greyExample;
-    const Operation op = ExampleStep(row.kind);
+    const std::array<BYTE, 25>& pixels = row.example == Example::Shapes ? g_binaryExample : g_greyExample;
+    const Operation op = ExampleStep(row);
     std::string text = "Beispiel: vorlix-cli BILD ERGEBNIS " + FormatOperation(op) + "\nauf dem Bild\n";
     const std::unique_ptr<CFilterClass> pBefore = Example(pixels);
     text += Grid(*pBefore);
@@ -120,17 +111,15 @@ std::string ExampleText(const OpRow& row) {
         text += ExplainOperation(*pBefore, op, nCentre, nCentre).strText;
         return text;
     }
-    // Run on a copy, the messages collected instead of shown.
-    std::vector<std::string> messages;
-    const MessageBoxHandler previous = AfxSetMessageBoxHandler([&messages](const std::string& message, UINT) {
-        messages.push_back(message);
-        return IDOK;
-    });
+    // Run on a copy; what it reports is quoted.
     const std::unique_ptr<CFilterClass> pAfter = Example(pixels);
-    RunOperation(*pAfter, op);
-    AfxSetMessageBoxHandler(previous);
-    for (const std::string& message : messages)
-        text += "meldet: " + message + "\n";
+    const std::string strReport = RunOperation(*pAfter, op);
+    std::size_t nFrom = 0;
+    while (nFrom < strReport.size()) {
+        const std::size_t nEnd = std::min(strReport.find('\n', nFrom), strReport.size());
+        text += "meldet: " + strReport.substr(nFrom, nEnd - nFrom) + "\n";
+        nFrom = nEnd + 1;
+    }
     if (row.bChangesPixels)
         text += "und ergibt\n" + Grid(*pAfter);
     return text;
@@ -153,7 +142,7 @@ std::string OperationHelp(OpKind kind) {
         text += KernelText(row.nKernel);
     }
     text += "\nvorlix-cli: ";
-    text += row.pszSynopsis;
+    text += Synopsis(row);
     text += " (";
     text += row.pszHelp;
     text += ")\n\n";

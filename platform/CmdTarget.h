@@ -95,6 +95,10 @@ protected:                                                                      
 #define ON_CONTROL(code, id, memberFxn)                                                           \
     {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id),           \
      [](AFX_THUNK_ARGS_) -> LRESULT { (AFX_THIS_->*(memberFxn))(); return TRUE; }},
+// void memberFxn(UINT nID), for the controls id..idLast.
+#define ON_CONTROL_RANGE(code, id, idLast, memberFxn)                                             \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(idLast),       \
+     [](AFX_THUNK_ARGS_) -> LRESULT { (AFX_THIS_->*(memberFxn))(nThunkID_); return TRUE; }},
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(BN_CLICKED, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(EN_CHANGE, id, memberFxn)
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)

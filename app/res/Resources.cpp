@@ -4,7 +4,7 @@
 
 #include "app/res/Resources.h"
 
-#include "app/CommandTable.h"
+#include "app/OperationCommands.h"
 #include "app/Resource.h"
 #include "platform/Afx.h"
 
@@ -60,11 +60,6 @@ void RegisterStrings() {
         {IDC_FACTOR_LABEL, "Der Multiplikator, mit dem die Filter rechnen (x 1/9: der eigene jedes "
                            "Filters).\nMultiplikator in Kraft"},
     });
-    // Every command that runs an operation says what it computes, its name as the tooltip.
-    for (const ImageCommand& command : ImageCommands()) {
-        const OpRow& row = RowOf(command.kind);
-        AfxRegisterString(command.nID, std::string(row.pszPrompt) + "\n" + row.pszName);
-    }
     // Looking at pixels.
     AfxRegisterStrings({
         {ID_VIEW_ZOOM_IN, "Vergrößert die Ansicht um eine Stufe.\nVergrößern"},
@@ -88,6 +83,16 @@ void RegisterStrings() {
     // The six entries of the recent-file list share one prompt.
     for (UINT nID = ID_FILE_MRU_FILE1; nID < ID_FILE_MRU_FILE1 + 6; ++nID)
         AfxRegisterString(nID, "Öffnet dieses Dokument.");
+}
+
+// A menu item that runs an operation, named by its vorlix-cli word: the id it has always had (0
+// for one of its own), the word, the item's text. Ask: it asks for the arguments first.
+MENUITEMRESOURCE Op(UINT nID, const char* pszWord, const char* pszText) {
+    return {MF_STRING, RegisterOperationCommand(pszWord, nID), pszText, {}};
+}
+
+MENUITEMRESOURCE Ask(UINT nID, const char* pszWord, const char* pszText) {
+    return {MF_STRING, RegisterOperationCommand(pszWord, nID, true), pszText, {}};
 }
 
 void RegisterMenu() {
@@ -115,61 +120,61 @@ void RegisterMenu() {
             M{MF_STRING, ID_EDIT_REDO, "&Wiederholen\tStrg+Y", {}},
             separator,
             M{MF_STRING, ID_SETTINGS, "&Bildeinstellungen...", {}},
-            M{MF_STRING, ID_INVERT, "&Invertieren", {}},
-            M{MF_STRING, ID_BINARIZE, "Binärisieren", {}},
-            M{MF_STRING, ID_BINARIZE_OTSU, "Binärisieren (&Otsu)", {}},
-            M{MF_STRING, ID_STRETCH_GRAY, "&Lineares Dehnen der Graustufen", {}},
-            M{MF_STRING, ID_EQUALIZE, "&Histogrammausgleich", {}},
+            Op(ID_INVERT, "invert", "&Invertieren"),
+            Op(ID_BINARIZE, "binarize", "Binärisieren"),
+            Op(ID_BINARIZE_OTSU, "binarize-otsu", "Binärisieren (&Otsu)"),
+            Op(ID_STRETCH_GRAY, "stretch-gray", "&Lineares Dehnen der Graustufen"),
+            Op(ID_EQUALIZE, "equalize", "&Histogrammausgleich"),
             separator,
             M{MF_STRING, ID_SHOW_MATRIX, "&Matrix zeigen\tStrg+M", {}},
             separator,
-            M{MF_STRING, ID_EULER_NUMBER, "Eulerzahl", {}},
-            M{MF_STRING, ID_LABEL_COMPONENTS, "Komponentenerkennung\tStrg+K", {}},
+            Op(ID_EULER_NUMBER, "euler-number", "Eulerzahl"),
+            Op(ID_LABEL_COMPONENTS, "label-components", "Komponentenerkennung\tStrg+K"),
         }},
         M{MF_POPUP, 0, "&Faltkernfilter", {
-            M{MF_STRING, ID_HIGHPASS, "Hochpass (Laplace)", {}},
-            M{MF_STRING, ID_LOWPASS, "Tiefpass (Mittelwertoperator)", {}},
+            Op(ID_HIGHPASS, "high-pass-laplace", "Hochpass (Laplace)"),
+            Op(ID_LOWPASS, "low-pass-mean", "Tiefpass (Mittelwertoperator)"),
             separator,
             M{MF_POPUP, 0, "&Kantendetektion", {
-                M{MF_STRING, ID_EDGE_NORTH, "Nord", {}},
-                M{MF_STRING, ID_EDGE_NORTHEAST, "Nord-Ost", {}},
-                M{MF_STRING, ID_EDGE_EAST, "Ost", {}},
-                M{MF_STRING, ID_EDGE_SOUTHEAST, "Süd-Ost", {}},
+                Op(ID_EDGE_NORTH, "edge-north", "Nord"),
+                Op(ID_EDGE_NORTHEAST, "edge-north-east", "Nord-Ost"),
+                Op(ID_EDGE_EAST, "edge-east", "Ost"),
+                Op(ID_EDGE_SOUTHEAST, "edge-south-east", "Süd-Ost"),
                 M{MF_POPUP, 0, "einfache Differenzbildung", {
-                    M{MF_STRING, ID_VERTICAL_EDGES, "&Vertikale Kanten hervorheben", {}},
-                    M{MF_STRING, ID_HORIZONTAL_EDGES, "&Horizontale Kanten hervorheben", {}},
+                    Op(ID_VERTICAL_EDGES, "vertical-edges", "&Vertikale Kanten hervorheben"),
+                    Op(ID_HORIZONTAL_EDGES, "horizontal-edges", "&Horizontale Kanten hervorheben"),
                 }},
             }},
             separator,
-            M{MF_STRING, ID_SOBEL_HORIZONTAL, "&Sobeloperator horizontal", {}},
-            M{MF_STRING, ID_SOBEL_VERTICAL, "Sobeloperator &vertikal", {}},
+            Op(ID_SOBEL_HORIZONTAL, "sobel-horizontal", "&Sobeloperator horizontal"),
+            Op(ID_SOBEL_VERTICAL, "sobel-vertical", "Sobeloperator &vertikal"),
             separator,
-            M{MF_STRING, ID_OWN_KERNEL, "&Eigene Faltmatrix...", {}},
-            M{MF_STRING, ID_MEDIAN3, "&Median 3x3", {}},
-            M{MF_STRING, ID_MEDIAN5, "Median &5x5", {}},
+            Ask(ID_OWN_KERNEL, "kernel", "&Eigene Faltmatrix..."),
+            Op(ID_MEDIAN3, "median=3", "&Median 3x3"),
+            Op(ID_MEDIAN5, "median=5", "Median &5x5"),
         }},
         M{MF_POPUP, 0, "Morphologie", {
-            M{MF_STRING, ID_ERODE, "Erosion", {}},
-            M{MF_STRING, ID_DILATE, "Dilatation", {}},
-            M{MF_STRING, ID_OPENING, "Opening", {}},
-            M{MF_STRING, ID_CLOSING, "Closing", {}},
-            M{MF_STRING, ID_HIT_OR_MISS, "Alles oder Nichts", {}},
-            M{MF_STRING, ID_SKELETON, "Skelettierung", {}},
-            M{MF_STRING, ID_THICKEN, "Verdickung", {}},
-            M{MF_STRING, ID_BOUNDARY, "Detektion", {}},
+            Op(ID_ERODE, "erode", "Erosion"),
+            Op(ID_DILATE, "dilate", "Dilatation"),
+            Op(ID_OPENING, "opening", "Opening"),
+            Op(ID_CLOSING, "closing", "Closing"),
+            Ask(ID_HIT_OR_MISS, "hit-or-miss", "Alles oder Nichts"),
+            Op(ID_SKELETON, "skeleton", "Skelettierung"),
+            Op(ID_THICKEN, "thicken", "Verdickung"),
+            Op(ID_BOUNDARY, "boundary", "Detektion"),
         }},
         M{MF_POPUP, 0, "&Momente", {
-            M{MF_STRING, ID_MOMENT_AREA, "0. Ordnung (Fläche)", {}},
+            Op(ID_MOMENT_AREA, "area", "0. Ordnung (Fläche)"),
             M{MF_POPUP, 0, "1. Ordnung", {
-                M{MF_STRING, ID_MOMENT_ROWS, "Zeilenanzahl", {}},
-                M{MF_STRING, ID_MOMENT_COLUMNS, "Spaltenanzahl", {}},
+                Op(ID_MOMENT_ROWS, "row-moment", "Zeilenanzahl"),
+                Op(ID_MOMENT_COLUMNS, "column-moment", "Spaltenanzahl"),
                 separator,
-                M{MF_STRING, ID_CENTROID, "Objektschwerpunkt", {}},
+                Op(ID_CENTROID, "centroid", "Objektschwerpunkt"),
             }},
             separator,
             M{MF_POPUP, 0, "Momente (p,q)-ter Ordnung", {
-                M{MF_STRING, ID_CENTRAL_MOMENT, "zentriertes Moment", {}},
-                M{MF_STRING, ID_NORMALIZED_CENTRAL_MOMENT, "normiertes zentriertes Moment", {}},
+                Ask(ID_CENTRAL_MOMENT, "central-moment", "zentriertes Moment"),
+                Ask(ID_NORMALIZED_CENTRAL_MOMENT, "normalized-central-moment", "normiertes zentriertes Moment"),
             }},
         }},
         M{MF_POPUP, 0, "&Ansicht", {
@@ -260,6 +265,8 @@ void RegisterBarsAndImages() {
 }
 
 void RegisterDialogs() {
+    // The morphology bar's "Erosion" has an id of its own.
+    RegisterOperationCommand("erode", ID_ERODE_BAR);
     AfxRegisterDialog(IDD_ABOUTBOX, {"Info über Vorlix", 262, 82, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0,
                                      {DlgIcon(IDR_MAINFRAME, IDC_STATIC, 11, 17, 20, 20),
                                       DlgText("Vorlix Version " VORLIX_VERSION, IDC_STATIC, 40, 10, 150, 8, SS_NOPREFIX),

@@ -8,6 +8,8 @@
 #include "app/CommandLogDlg.h"
 #include "app/HistogramWnd.h"
 #include "app/OperationHelpDlg.h"
+#include "app/OperationCommands.h"
+#include "app/ParamDlg.h"
 #include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/core/ImageFile.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -34,9 +37,11 @@
 #include <QStatusBar>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <set>
 
 namespace apptest {
 namespace {
@@ -602,7 +607,7 @@ TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
     for (const OpRow& row : OperationTable()) {
         if (!row.pfnExplain)
             continue;
-        if (row.shape == ArgShape::WindowSize)
+        if (row.kind == OpKind::Median)
             want << QString::fromUtf8(row.pszName) + " 3x3" << QString::fromUtf8(row.pszName) + " 5x5";
         else
             want << QString::fromUtf8(row.pszName);
@@ -611,6 +616,66 @@ TEST_F(TeachingTest, EveryRowOfTheTableReachesTheProtokollAndTheRechenweg) {
     for (int i = 0; i < pCombo->count(); ++i)
         have << pCombo->itemText(i);
     EXPECT_EQ(have, want);
+}
+
+// Every command a menu or bar names runs its row: its item is there and enabled on a picture, it
+// runs through its command id with the row's defaults (a dialog answered with OK) and once more
+// with the parameter dialog's values changed, it is recorded in the Protokoll, and vorlix-cli
+// replaying the Protokoll gives the shown picture. A row no menu names is reached another way.
+TEST_F(TeachingTest, EveryOperationCommandRunsItsRowAndReplays) {
+    m_path = WriteGray8(Dir(), "formen.bmp", ShapesImage(40, 30));
+    OpenPicture();
+    const CCommandLog& log = Doc()->Log();
+    bool bChange = false;
+    AfxSetDoModalHook([&bChange](CDialog* pDlg) {
+        if (auto* pParam = dynamic_cast<CParamDlg*>(pDlg); pParam && bChange) {
+            const OpRow& row = RowOf(pParam->m_step.kind);
+            for (std::size_t i = 0; i < row.args.size(); ++i) {
+                const ArgSpec& spec = row.args[i];
+                double dMiddle = (spec.dMin + spec.dMax) / 2;
+                if (spec.kind == ArgKind::Whole)
+                    dMiddle = std::floor(dMiddle);
+                // As a German user types it.
+                QString text = QString::fromStdString(FormatArgument(spec, dMiddle)).replace('.', ',');
+                ControlOf<QLineEdit>(*pDlg, CParamDlg::FieldId(i))->setText(text);
+            }
+        }
+        ControlOf<QAbstractButton>(*pDlg, IDOK)->click();
+    });
+    std::set<OpKind> reached;
+    for (const bool bChanged : {false, true}) {
+        bChange = bChanged;
+        for (const OperationCommand& command : OperationCommands()) {
+            SCOPED_TRACE(FormatOperation(command.step));
+            if (command.nID != ID_ERODE_BAR) {
+                ASSERT_NE(MenuAction(Frame(), command.nID), nullptr);
+                EXPECT_TRUE(MenuItemEnabled(Frame(), command.nID));
+            }
+            const std::size_t nBefore = log.Operations().size();
+            Command(command.nID);
+            ASSERT_GT(log.Operations().size(), nBefore);
+            Operation done;
+            std::string strError;
+            ASSERT_TRUE(ParseOperation(log.Operations().back(), done, strError)) << strError;
+            EXPECT_EQ(done.kind, command.step.kind);
+            if (!command.bAsks) {
+                EXPECT_EQ(log.Operations().back(), FormatOperation(command.step));
+            } else if (bChanged && !RowOf(command.step.kind).args.empty() &&
+                       RowOf(command.step.kind).args[0].kind == ArgKind::Decimal) {
+                EXPECT_NE(log.Operations().back(), FormatOperation(DefaultStep(command.step.kind)));
+            }
+            reached.insert(command.step.kind);
+        }
+    }
+    AfxSetDoModalHook(nullptr);
+    EXPECT_EQ(Replay(Dir(), log.CommandLine()), Shown()) << log.Listing();
+
+    // The multiplier is the slider's, brightness and contrast the settings dialog's, the rule of
+    // the own kernel its dialog's; "moments" is the four items of the menu "Momente" at once.
+    const std::set<OpKind> elsewhere = {OpKind::Factor, OpKind::GainOffset, OpKind::BrightnessContrast,
+                                        OpKind::KernelMagnitude, OpKind::Moments};
+    for (const OpRow& row : OperationTable())
+        EXPECT_TRUE(reached.count(row.kind) || elsewhere.count(row.kind)) << row.pszWord;
 }
 
 // The Protokoll's command line gives the shown picture byte for byte for every kind of file: the

@@ -16,50 +16,50 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct AcceptedCase {
     const char* word;
     OpKind kind;
-    double dValue;
-    int nFirst;
-    int nSecond;
+    // The arguments in the order the word writes them.
+    double dFirst;
+    double dSecond;
 };
 
 const AcceptedCase kAccepted[] = {
-    {"factor=0", OpKind::Factor, 0.0, 0, 0},
-    {"factor=-2.5", OpKind::Factor, -2.5, 0, 0},
-    {"factor=0.11111111111111", OpKind::Factor, 0.11111111111111, 0, 0},
-    {"factor=+3", OpKind::Factor, 3.0, 0, 0},
-    {"factor=inf", OpKind::Factor, kInf, 0, 0},
-    {"factor=-inf", OpKind::Factor, -kInf, 0, 0},
-    {"factor=1e999", OpKind::Factor, kInf, 0, 0},
-    {"factor=1e-999", OpKind::Factor, 0.0, 0, 0},
-    {"low-pass-mean", OpKind::LowPassMean, 0, 0, 0},
-    {"horizontal-edges", OpKind::HorizontalEdges, 0, 0, 0},
-    {"opening", OpKind::Opening, 0, 0, 0},
-    {"closing", OpKind::Closing, 0, 0, 0},
-    {"binarize", OpKind::Binarize, 0, 127, 0},
-    {"binarize=0", OpKind::Binarize, 0, 0, 0},
-    {"binarize=-5", OpKind::Binarize, 0, -5, 0},
-    {"binarize=300", OpKind::Binarize, 0, 300, 0},
-    {"gain-offset=2,-10", OpKind::GainOffset, 2.0, -10, 0},
-    {"gain-offset=-127,128", OpKind::GainOffset, -127.0, 128, 0},
-    {"gain-offset=0.9921875,0", OpKind::GainOffset, 0.9921875, 0, 0},
-    {"gain-offset=1e999,-2147483648", OpKind::GainOffset, kInf, -2147483647 - 1, 0},
-    {"gain-offset=-inf,2147483647", OpKind::GainOffset, -kInf, 2147483647, 0},
-    {"brightness-contrast=-127,1", OpKind::BrightnessContrast, 0, -127, 1},
-    {"brightness-contrast=128,256", OpKind::BrightnessContrast, 0, 128, 256},
-    {"brightness-contrast=0,255", OpKind::BrightnessContrast, 0, 0, 255},
-    {"label-components", OpKind::LabelComponents, 0, 0, 0},
-    {"euler-number", OpKind::EulerNumber, 0, 0, 0},
-    {"skeleton", OpKind::Skeleton, 0, 0, 0},
-    {"thicken", OpKind::Thicken, 0, 0, 0},
-    {"boundary", OpKind::Boundary, 0, 0, 0},
-    {"moments", OpKind::Moments, 0, 0, 0},
-    {"area", OpKind::Area, 0, 0, 0},
-    {"row-moment", OpKind::RowMoment, 0, 0, 0},
-    {"column-moment", OpKind::ColumnMoment, 0, 0, 0},
-    {"centroid", OpKind::Centroid, 0, 0, 0},
-    {"central-moment=0,0", OpKind::CentralMoment, 0, 0, 0},
-    {"central-moment=2,7", OpKind::CentralMoment, 0, 2, 7},
-    {"normalized-central-moment=9,9", OpKind::NormalizedCentralMoment, 0, 9, 9},
-    {"normalized-central-moment=+1,03", OpKind::NormalizedCentralMoment, 0, 1, 3},
+    {"factor=0", OpKind::Factor, 0.0, 0},
+    {"factor=-2.5", OpKind::Factor, -2.5, 0},
+    {"factor=0.11111111111111", OpKind::Factor, 0.11111111111111, 0},
+    {"factor=+3", OpKind::Factor, 3.0, 0},
+    {"factor=inf", OpKind::Factor, kInf, 0},
+    {"factor=-inf", OpKind::Factor, -kInf, 0},
+    {"factor=1e999", OpKind::Factor, kInf, 0},
+    {"factor=1e-999", OpKind::Factor, 0.0, 0},
+    {"low-pass-mean", OpKind::LowPassMean, 0, 0},
+    {"horizontal-edges", OpKind::HorizontalEdges, 0, 0},
+    {"opening", OpKind::Opening, 0, 0},
+    {"closing", OpKind::Closing, 0, 0},
+    {"binarize", OpKind::Binarize, 127, 0},
+    {"binarize=0", OpKind::Binarize, 0, 0},
+    {"binarize=-5", OpKind::Binarize, -5, 0},
+    {"binarize=300", OpKind::Binarize, 300, 0},
+    {"gain-offset=2,-10", OpKind::GainOffset, 2.0, -10},
+    {"gain-offset=-127,128", OpKind::GainOffset, -127.0, 128},
+    {"gain-offset=0.9921875,0", OpKind::GainOffset, 0.9921875, 0},
+    {"gain-offset=1e999,-2147483648", OpKind::GainOffset, kInf, -2147483647 - 1},
+    {"gain-offset=-inf,2147483647", OpKind::GainOffset, -kInf, 2147483647},
+    {"brightness-contrast=-127,1", OpKind::BrightnessContrast, -127, 1},
+    {"brightness-contrast=128,256", OpKind::BrightnessContrast, 128, 256},
+    {"brightness-contrast=0,255", OpKind::BrightnessContrast, 0, 255},
+    {"label-components", OpKind::LabelComponents, 0, 0},
+    {"euler-number", OpKind::EulerNumber, 0, 0},
+    {"skeleton", OpKind::Skeleton, 0, 0},
+    {"thicken", OpKind::Thicken, 0, 0},
+    {"boundary", OpKind::Boundary, 0, 0},
+    {"moments", OpKind::Moments, 0, 0},
+    {"area", OpKind::Area, 0, 0},
+    {"row-moment", OpKind::RowMoment, 0, 0},
+    {"column-moment", OpKind::ColumnMoment, 0, 0},
+    {"centroid", OpKind::Centroid, 0, 0},
+    {"central-moment=0,0", OpKind::CentralMoment, 0, 0},
+    {"central-moment=2,7", OpKind::CentralMoment, 2, 7},
+    {"normalized-central-moment=9,9", OpKind::NormalizedCentralMoment, 9, 9},
+    {"normalized-central-moment=+1,03", OpKind::NormalizedCentralMoment, 1, 3},
 };
 
 TEST(CliOptions, AcceptsEveryWellFormedWord) {
@@ -69,9 +69,8 @@ TEST(CliOptions, AcceptsEveryWellFormedWord) {
         std::string strError;
         ASSERT_TRUE(ParseOperation(c.word, op, strError)) << strError;
         EXPECT_EQ(op.kind, c.kind);
-        EXPECT_EQ(op.dValue, c.dValue);
-        EXPECT_EQ(op.nFirst, c.nFirst);
-        EXPECT_EQ(op.nSecond, c.nSecond);
+        EXPECT_EQ(op.Number(0), c.dFirst);
+        EXPECT_EQ(op.Number(1), c.dSecond);
     }
 }
 
@@ -79,7 +78,7 @@ TEST(CliOptions, FactorNanIsKeptForTheEngineToIgnore) {
     Operation op;
     std::string strError;
     ASSERT_TRUE(ParseOperation("factor=nan", op, strError));
-    EXPECT_TRUE(std::isnan(op.dValue));
+    EXPECT_TRUE(std::isnan(op.Number(0)));
 }
 
 TEST(CliOptions, HitOrMissReadsItsElement) {
@@ -176,9 +175,9 @@ namespace {
 TEST(CliOptions, HelpListsEveryOperationOfTheTable) {
     const std::string help = HelpText();
     for (const OpRow& row : OperationTable()) {
-        const std::string line = std::string("  ") + row.pszSynopsis + " ";
-        EXPECT_NE(help.find(line), std::string::npos) << row.pszSynopsis;
-        EXPECT_NE(help.find(row.pszHelp), std::string::npos) << row.pszSynopsis;
+        const std::string line = "  " + Synopsis(row) + " ";
+        EXPECT_NE(help.find(line), std::string::npos) << Synopsis(row);
+        EXPECT_NE(help.find(row.pszHelp), std::string::npos) << Synopsis(row);
     }
 }
 

@@ -29,7 +29,7 @@ BYTE Applied(const Image& image, double dFactor, const Operation& op, int r, int
     filter->m_dFactor = dFactor;
     switch (op.kind) {
     case OpKind::Binarize:
-        filter->Binarize(op.nFirst);
+        filter->Binarize(op.Whole(0));
         break;
     case OpKind::Invert:
         filter->Invert();
@@ -38,7 +38,7 @@ BYTE Applied(const Image& image, double dFactor, const Operation& op, int r, int
         filter->StretchGray();
         break;
     case OpKind::BrightnessContrast:
-        filter->ApplyBrightnessContrast(op.nFirst, op.nSecond);
+        filter->ApplyBrightnessContrast(op.Whole(0), op.Whole(1));
         break;
     case OpKind::Erode:
         filter->Erode();
@@ -71,8 +71,8 @@ PixelExplanation Explained(const Image& image, double dFactor, const Operation& 
 Operation Step(OpKind kind, int nFirst = 0, int nSecond = 0) {
     Operation op;
     op.kind = kind;
-    op.nFirst = nFirst;
-    op.nSecond = nSecond;
+    op.adArg[0] = nFirst;
+    op.adArg[1] = nSecond;
     return op;
 }
 
@@ -162,7 +162,7 @@ TEST(Explain, WidePictureGivesTheOperationsOwnByte) {
             continue;
         Operation op = DefaultStep(row.kind);
         if (row.kind == OpKind::Binarize)
-            op.nFirst = 100;
+            op.adArg[0] = 100;
         if (row.kind == OpKind::BrightnessContrast)
             op = Step(row.kind, 20, 160);
         for (int r = 0; r < 3; ++r)

@@ -20,25 +20,24 @@ std::vector<Operation> Steps() {
     std::vector<Operation> steps;
     for (const OpRow& row : OperationTable())
         steps.push_back(DefaultStep(row.kind));
-    const auto with = [](OpKind kind, double dValue, int nFirst, int nSecond) {
+    const auto with = [](OpKind kind, double dFirst, double dSecond) {
         Operation op = DefaultStep(kind);
-        op.dValue = dValue;
-        op.nFirst = nFirst;
-        op.nSecond = nSecond;
+        op.adArg[0] = dFirst;
+        op.adArg[1] = dSecond;
         return op;
     };
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    steps.push_back(with(OpKind::Factor, 0.11111111111111, 0, 0));
-    steps.push_back(with(OpKind::Factor, 1.0 / 3.0, 0, 0));
-    steps.push_back(with(OpKind::Factor, -kInf, 0, 0));
-    steps.push_back(with(OpKind::Factor, 5e-324, 0, 0));
-    steps.push_back(with(OpKind::Binarize, 0, 0, 0));
-    steps.push_back(with(OpKind::Binarize, 0, -5, 0));
-    steps.push_back(with(OpKind::GainOffset, 0.9921875, -2147483647 - 1, 0));
-    steps.push_back(with(OpKind::GainOffset, kInf, 128, 0));
-    steps.push_back(with(OpKind::BrightnessContrast, 0, g_nBrightnessMin, g_nContrastMax));
-    steps.push_back(with(OpKind::CentralMoment, 0, 9, 0));
-    steps.push_back(with(OpKind::NormalizedCentralMoment, 0, 2, 7));
+    steps.push_back(with(OpKind::Factor, 0.11111111111111, 0));
+    steps.push_back(with(OpKind::Factor, 1.0 / 3.0, 0));
+    steps.push_back(with(OpKind::Factor, -kInf, 0));
+    steps.push_back(with(OpKind::Factor, 5e-324, 0));
+    steps.push_back(with(OpKind::Binarize, 0, 0));
+    steps.push_back(with(OpKind::Binarize, -5, 0));
+    steps.push_back(with(OpKind::GainOffset, 0.9921875, -2147483647 - 1));
+    steps.push_back(with(OpKind::GainOffset, kInf, 128));
+    steps.push_back(with(OpKind::BrightnessContrast, g_nBrightnessMin, g_nContrastMax));
+    steps.push_back(with(OpKind::CentralMoment, 9, 0));
+    steps.push_back(with(OpKind::NormalizedCentralMoment, 2, 7));
     Operation element = DefaultStep(OpKind::HitOrMiss);
     element.element = *ParseHitMissElement("x0x011x1x");
     steps.push_back(element);
@@ -65,16 +64,9 @@ TEST(Operations, EveryStepReadsBackAsTheSameStep) {
         std::string strError;
         ASSERT_TRUE(ParseOperation(word, back, strError)) << strError;
         EXPECT_EQ(back.kind, op.kind);
-        const ArgShape shape = RowOf(op.kind).shape;
-        if (shape == ArgShape::Double || shape == ArgShape::DoubleInt) {
-            EXPECT_EQ(std::memcmp(&back.dValue, &op.dValue, sizeof(double)), 0);
-        }
-        if (shape != ArgShape::None && shape != ArgShape::Double && shape != ArgShape::Element) {
-            EXPECT_EQ(back.nFirst, op.nFirst);
-        }
-        if (shape == ArgShape::IntInt || shape == ArgShape::Orders) {
-            EXPECT_EQ(back.nSecond, op.nSecond);
-        }
+        // Every argument of the row, to the bit.
+        const std::size_t nArgs = RowOf(op.kind).args.size();
+        EXPECT_EQ(std::memcmp(back.adArg.data(), op.adArg.data(), nArgs * sizeof(double)), 0);
         EXPECT_EQ(back.element, op.element);
     }
     // The bare word of "Binärisieren".
@@ -120,8 +112,10 @@ TEST(Operations, ReportsChangeNoPixelAndPictureRowsLeaveTheMultiplierAlone) {
         auto filter = Build(image);
         filter->m_dFactor = 0.5;
         reports.clear();
-        RunOperation(*filter, op);
-        EXPECT_EQ(!reports.empty(), row.bReports) << row.pszWord;
+        const std::string strReport = RunOperation(*filter, op);
+        EXPECT_EQ(!strReport.empty(), row.bReports) << row.pszWord;
+        // A report is returned, never shown by the engine itself.
+        EXPECT_TRUE(reports.empty()) << row.pszWord;
         if (!row.bChangesPixels) {
             EXPECT_EQ(Current(*filter), image) << row.pszWord;
         }
@@ -144,7 +138,7 @@ TEST(OperationHelpPages, EveryRowHasAPageWithItsWordAndAWorkedExample) {
         SCOPED_TRACE(row.pszWord);
         EXPECT_TRUE(page.starts_with(std::string(row.pszName) + "\n")) << page;
         EXPECT_NE(page.find(row.pszPrompt), std::string::npos);
-        EXPECT_NE(page.find(std::string("vorlix-cli: ") + row.pszSynopsis), std::string::npos) << page;
+        EXPECT_NE(page.find("vorlix-cli: " + Synopsis(row)), std::string::npos) << page;
         EXPECT_NE(page.find("Beispiel: vorlix-cli BILD ERGEBNIS "), std::string::npos) << page;
         if (row.pfnExplain) {
             EXPECT_NE(page.find("Ergebnis: "), std::string::npos) << page;

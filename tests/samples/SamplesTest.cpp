@@ -127,13 +127,8 @@ TEST_P(SampleCount, LabellingReportsTheDrawnSegments) {
         options.operations.push_back(op);
     }
     std::vector<std::string> messages;
-    const MessageBoxHandler previous = AfxSetMessageBoxHandler([&](const std::string& text, UINT) {
-        messages.push_back(text);
-        return IDOK;
-    });
     std::string strError;
-    const int nExit = vorlix::cli::Run(options, strError);
-    AfxSetMessageBoxHandler(previous);
+    const int nExit = vorlix::cli::Run(options, strError, &messages);
     std::remove(options.strOutput.c_str());
     ASSERT_EQ(nExit, 0) << strError;
     ASSERT_EQ(messages.size(), 1u);
@@ -200,10 +195,6 @@ TEST(Samples, ReadmeSaysWhatTheEngineCountsForEachPicture) {
         SCOPED_TRACE(claim.file);
         named.insert(claim.file);
         std::vector<std::string> messages;
-        const MessageBoxHandler previous = AfxSetMessageBoxHandler([&](const std::string& text, UINT) {
-            messages.push_back(text);
-            return IDOK;
-        });
         vorlix::cli::Options options;
         options.strInput = (kSamplesDir / claim.file).string();
         options.strOutput = (fs::temp_directory_path() /
@@ -216,8 +207,7 @@ TEST(Samples, ReadmeSaysWhatTheEngineCountsForEachPicture) {
             options.operations.push_back(op);
         }
         std::string strError;
-        const int nExit = vorlix::cli::Run(options, strError);
-        AfxSetMessageBoxHandler(previous);
+        const int nExit = vorlix::cli::Run(options, strError, &messages);
         std::remove(options.strOutput.c_str());
         ASSERT_EQ(nExit, 0) << strError;
         ASSERT_EQ(messages.size(), 2u);

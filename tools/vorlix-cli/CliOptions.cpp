@@ -75,7 +75,7 @@ std::string HelpText() {
             "Operations:\n";
     for (const OpRow& row : OperationTable()) {
         std::string line = "  ";
-        line += row.pszSynopsis;
+        line += Synopsis(row);
         line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
         text += line + row.pszHelp + "\n";
     }

@@ -62,7 +62,7 @@ private:
 
 } // namespace
 
-int Run(const Options& options, std::string& strError) {
+int Run(const Options& options, std::string& strError, std::vector<std::string>* pReports) {
     const std::string& strIn = options.strInput;
     const std::string& strOut = options.strOutput;
     const auto fail = [&](const std::string& strPath, const std::string& strWhy) {
@@ -105,8 +105,15 @@ int Run(const Options& options, std::string& strError) {
             // over its memory.
             ScanLineRows rows(dib, static_cast<std::size_t>(bm.bmWidthBytes));
             CFilterClass filter(bm.bmHeight, bm.bmWidth, rows.Gather(), &bm);
-            for (const Operation& op : options.operations)
-                RunOperation(filter, op);
+            for (const Operation& op : options.operations) {
+                const std::string strReport = RunOperation(filter, op);
+                if (!strReport.empty() && pReports) {
+                    pReports->push_back(strReport);
+                } else if (!strReport.empty() && !options.bQuiet) {
+                    std::fputs(strReport.c_str(), stdout);
+                    std::fputc('\n', stdout);
+                }
+            }
             rows.Scatter(filter);
         }
 

@@ -7,6 +7,7 @@
 #include "tools/vorlix-cli/CliOptions.h"
 
 #include <string>
+#include <vector>
 
 class CFilterClass;
 
@@ -15,9 +16,10 @@ namespace vorlix::cli {
 // Runs the operations of options and returns the exit status. On failure strError holds one line
 // without the program name ("INPUT: reason"). OUTPUT is written only when everything before it
 // succeeded; INPUT is never opened for writing. An OUTPUT whose name ends in none of .bmp, .png
-// and .pgm is a usage error. The messages (segment count, Euler number,
-// moments) go through AfxMessageBox, so the caller decides where they appear.
-int Run(const Options& options, std::string& strError);
+// and .pgm is a usage error. What the operations report (segment count, Euler number, moments,
+// Otsu's threshold) is printed on stdout, a line each, unless options.bQuiet; with pReports it
+// is collected there instead (tests).
+int Run(const Options& options, std::string& strError, std::vector<std::string>* pReports = nullptr);
 
 // OUTPUT must not name INPUT's file (see platform/core/SameFile.h).
 using vorlix::NamesSameFile;

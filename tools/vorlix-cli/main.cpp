@@ -1,6 +1,5 @@
 // vorlix-cli [--quiet] INPUT OUTPUT.{bmp,png,pgm} [OPERATION ...]: the engine on files.
 
-#include "platform/core/MessageBox.h"
 #include "tools/vorlix-cli/CliOptions.h"
 #include "tools/vorlix-cli/CliRun.h"
 
@@ -45,17 +44,6 @@ int main(int argc, char** argv) {
     case Action::Run:
         break;
     }
-
-    // The engine reports counts and moments through the message box; here each is a line on
-    // stdout.
-    const bool bQuiet = parsed.options.bQuiet;
-    AfxSetMessageBoxHandler([bQuiet](const std::string& text, UINT) {
-        if (!bQuiet) {
-            std::fputs(text.c_str(), stdout);
-            std::fputc('\n', stdout);
-        }
-        return IDOK;
-    });
 
     std::string strError;
     int nStatus = g_nExitFailure;

@@ -48,6 +48,7 @@ enum class OpKind {
     Median,
     BinarizeOtsu,
     Equalize,
+    Gamma,
 };
 
 // What kind of value an argument is. Numbers of every kind are kept as doubles: a whole number

@@ -6,10 +6,13 @@
 // precision, it is limited to 0..255 and then truncated toward zero, unless the row says another
 // rounding; a value that is not finite is never converted to an integer.
 
+#include "engine/ExactMath.h"
 #include "engine/ExplainExtra.h"
 #include "engine/FilterClass.h"
 #include "engine/OperationRows.h"
 
+#include <array>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +33,37 @@ std::string RunBinarizeOtsu(F& filter, const Operation&) {
                      : std::string("Kein Schwellwert nach Otsu: das Bild hat nur einen Grauwert und bleibt, "
                                    "wie es ist.");
 }
+
+// Gamma correction: g becomes the level nearest to v = 255 x (g / 255)^G (a half rounds up). The
+// power is e^(G ln(g / 255)) of engine/ExactMath.h, the same to the bit on every machine; one
+// table of 256 levels, then every pixel through it.
+double GammaValue(int g, double dGamma) { return 255.0 * ExactPow(static_cast<double>(g) / 255.0, dGamma); }
+
+BYTE GammaLevel(double dValue) { return static_cast<BYTE>(std::min(std::floor(dValue + 0.5), 255.0)); }
+
+std::string RunGamma(F& filter, const Operation& op) {
+    std::array<BYTE, 256> table{};
+    for (int g = 0; g < 256; ++g)
+        table[static_cast<std::size_t>(g)] = GammaLevel(GammaValue(g, op.Number(0)));
+    filter.MapCurrent(table.data());
+    return std::string();
+}
+
+BYTE ExplainGamma(const CFilterClass& filter, const Operation& op, int, int r, int c, std::string& strText) {
+    const int g = filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)];
+    const double dGamma = op.Number(0);
+    const double dBase = static_cast<double>(g) / 255.0;
+    const double dValue = GammaValue(g, dGamma);
+    const BYTE nLevel = GammaLevel(dValue);
+    strText += "G = " + RoundTripNumber(dGamma) + "\n";
+    strText += "g / 255 = " + std::to_string(g) + " / 255 = " + RoundTripNumber(dBase) + "\n";
+    strText += "(g / 255)^G = e^(G × ln(g / 255)) = " + RoundTripNumber(ExactPow(dBase, dGamma)) + "\n";
+    strText += "255 × (g / 255)^G = " + RoundTripNumber(dValue) + "\n";
+    strText += "Die nächste Stufe (eine Hälfte aufgerundet): " + std::to_string(nLevel) + "\n";
+    return nLevel;
+}
+
+constexpr ArgSpec kArgsGamma[] = {{"G", "Gamma", ArgKind::Decimal, 0.1, 10.0, 1.0}};
 
 constexpr ArgSpec kArgsThreshold[] = {
     {"T", "Schwellwert", ArgKind::Whole, -2147483648.0, 2147483647.0, g_nDefaultThreshold}};
@@ -129,6 +163,20 @@ const OpRow kRows[] = {
      "Zahlen. So verteilen sich die Grauwerte über den ganzen Bereich.",
      .pfnRun = Call<&F::EqualizeHistogram>,
      .pfnExplain = ExplainEqualizeBody},
+    {.kind = OpKind::Gamma,
+     .pszWord = "gamma",
+     .args = kArgsGamma,
+     .pszHelp = "gamma correction: the level nearest to 255 * (g / 255)^G, G 0.1..10",
+     .pszName = "Gammakorrektur",
+     .pszPrompt = "Gammakorrektur: jeder Grauwert g wird die Stufe, die 255 × (g / 255)^G am nächsten liegt.",
+     .pszDefinition = "Jeder Grauwert g wird die Stufe, deren Wert 255 × (g / 255)^G am nächsten liegt (eine Hälfte "
+     "wird aufgerundet). G unter 1 hellt das Bild auf, G über 1 dunkelt es ab, 0 und 255 bleiben; G = 1 "
+     "lässt das Bild, wie es ist. Die Potenz wird als e^(G × ln(g / 255)) mit eigenen Reihen in doppelter Genauigkeit "
+     "berechnet, nicht mit der Bibliothek des Systems, damit jede Maschine dieselben Stufen erhält; daraus "
+     "entsteht eine Tabelle von 256 Stufen, durch die jedes Pixel geht.",
+     .pfnRun = RunGamma,
+     .pfnExplain = ExplainGamma,
+     .pszExample = "2.2"},
 };
 // clang-format on
 

@@ -125,6 +125,7 @@ void RegisterMenu() {
             Op(ID_BINARIZE_OTSU, "binarize-otsu", "Binärisieren (&Otsu)"),
             Op(ID_STRETCH_GRAY, "stretch-gray", "&Lineares Dehnen der Graustufen"),
             Op(ID_EQUALIZE, "equalize", "&Histogrammausgleich"),
+            Ask(0, "gamma", "&Gammakorrektur..."),
             separator,
             M{MF_STRING, ID_SHOW_MATRIX, "&Matrix zeigen\tStrg+M", {}},
             separator,

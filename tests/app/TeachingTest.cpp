@@ -212,6 +212,7 @@ const RechenwegCase kExplained[] = {
     {"Median3", [](CFilterClass& f) { f.Median(3); }},
     {"Median5", [](CFilterClass& f) { f.Median(5); }},
     {"Equalize", [](CFilterClass& f) { f.EqualizeHistogram(); }},
+    {"Gamma", [](CFilterClass& f) { RunOperation(f, DefaultStep(OpKind::Gamma)); }},
 };
 
 TEST_F(TeachingTest, RechenwegEndsWithEachOperationsOwnByte) {
@@ -677,6 +678,74 @@ TEST_F(TeachingTest, EveryOperationCommandRunsItsRowAndReplays) {
     for (const OpRow& row : OperationTable())
         EXPECT_TRUE(reached.count(row.kind) || elsewhere.count(row.kind)) << row.pszWord;
 }
+
+// The parameter dialog takes a decimal comma, says beside the field what is wrong, shows the step
+// on the picture while it is open ("Vorschau"), and opens with the values of its last OK;
+// Abbrechen runs nothing and shows the picture as it was.
+TEST_F(TeachingTest, ParameterDialogReadsACommaSaysWhatIsWrongAndRemembers) {
+    OpenPicture();
+    UINT nGamma = 0;
+    for (const OperationCommand& command : OperationCommands())
+        if (command.step.kind == OpKind::Gamma)
+            nGamma = command.nID;
+    ASSERT_NE(nGamma, 0u);
+    EXPECT_EQ(MenuAction(Frame(), nGamma)->text(), "&Gammakorrektur...");
+    EXPECT_EQ(MenuAction(Frame(), nGamma)->statusTip().toStdString(), RowOf(OpKind::Gamma).pszPrompt);
+
+    // Typed as a user types: the field's text replaced key by key.
+    const auto type = [](QLineEdit* pField, const QString& text) {
+        pField->selectAll();
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(pField, &press);
+        }
+    };
+    std::vector<std::string> seen;
+    std::vector<BYTE> preview;
+    std::vector<BYTE> previewOther;
+    int nShown = 0;
+    const std::vector<BYTE> before = Shown();
+    AfxSetDoModalHook([&](CDialog* pDlg) {
+        QLineEdit* pField = ControlOf<QLineEdit>(*pDlg, CParamDlg::FieldId(0));
+        QAbstractButton* pPreview = ControlOf<QAbstractButton>(*pDlg, CParamDlg::g_nPreviewId);
+        seen.push_back(pField->text().toStdString());
+        seen.push_back(pPreview->text().toStdString());
+        if (nShown++ == 0) {
+            type(pField, "0,05");
+            ControlOf<QAbstractButton>(*pDlg, IDOK)->click();
+            seen.push_back(ControlOf<QLabel>(*pDlg, CParamDlg::NoteId(0))->text().toStdString());
+            type(pField, "2,2");
+            preview = Shown();
+            ControlOf<QAbstractButton>(*pDlg, IDOK)->click();
+        } else {
+            type(pField, "5");
+            previewOther = Shown();
+            pPreview->click();
+            seen.push_back(pPreview->text().toStdString());
+            seen.push_back(Shown() == previewOther ? "preview still shown" : "preview gone");
+            ControlOf<QAbstractButton>(*pDlg, IDCANCEL)->click();
+        }
+    });
+    Command(nGamma);
+    Operation gamma = DefaultStep(OpKind::Gamma);
+    gamma.adArg[0] = 2.2;
+    EXPECT_EQ(Doc()->Log().Operations().back(), "gamma=2.2");
+    EXPECT_EQ(Shown(), EngineResult(m_path, 0.0, [&](CFilterClass& f) { RunOperation(f, gamma); }));
+    EXPECT_NE(Shown(), before);
+
+    // The preview showed what OK then applied.
+    EXPECT_EQ(preview, Shown());
+
+    const std::vector<BYTE> after = Shown();
+    Command(nGamma);
+    AfxSetDoModalHook(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "Vorschau: an", "Bitte eine Zahl von 0.1 bis 10 eingeben.", "2.2",
+                                              "Vorschau: an", "Vorschau: aus", "preview gone"}));
+    EXPECT_NE(previewOther, after);
+    EXPECT_EQ(Shown(), after);
+    EXPECT_EQ(Doc()->Log().Operations().size(), 1u);
+}
+
 
 // The Protokoll's command line gives the shown picture byte for byte for every kind of file: the
 // tool reads a colour PNG, a JPEG and a 16-bit TIFF into the same grey levels as the workbench.

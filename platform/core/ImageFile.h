@@ -101,7 +101,8 @@ inline constexpr std::uint64_t g_nMaxPictureBytes = std::uint64_t{1} << 28;
 // regular files are opened (never a pipe, so nothing blocks). admit, when given, sees the headers
 // before anything of the picture's size is allocated; its refusal is the result. On failure out
 // is left as it was. A file that ends before its pixels is refused (Truncated), except a JPEG,
-// which is shown as far as it goes (bRecovered); a PNG needs its pixels, not its closing chunks.
+// which is read as far as it goes (bRecovered, nRowsInFile) unless not one of its rows is in the
+// file; a PNG needs its pixels, not its closing chunks.
 ReadResult ReadGrey(const std::string& path, Dib& out, const Admit& admit = {});
 
 // The same from a whole file held in memory (nFileSize is nSize).

@@ -98,6 +98,11 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
         return FALSE;
     }
     const bool bFromColour = LoadImageLastResult().bFromColour;
+    // A file whose data ends early is shown as far as it goes, and says so: in a box when it is
+    // opened, in the status bar also after each reload (Rückgängig, the multiplier).
+    const std::string strCutOff =
+        vorlix::image::CutOff(LoadImageLastResult()) ? vorlix::image::CutOffGerman(LoadImageLastResult()) : "";
+    const bool bReload = !m_strImagePath.IsEmpty() && m_strImagePath == strPath;
 
     // Cleared without telling anyone: the views see the new picture once, not an empty window first.
     ClearContents();
@@ -116,10 +121,15 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
         m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
     }
     m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
+    if (!strCutOff.empty())
+        m_strLoadNote = m_strLoadNote.empty() ? strCutOff : strCutOff.substr(0, strCutOff.size() - 1) + "; " + m_strLoadNote;
     m_nThreshold = -1;
     ++m_nLoads;
     SetModifiedFlag(FALSE);
     Announce(g_nHintNewPicture);
+    if (!strCutOff.empty() && !bReload)
+        AfxMessageBox(strPath.str() + "\nist abgeschnitten: " + strCutOff + " Die übrigen Zeilen hat der Decoder ergänzt.",
+                      MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
 

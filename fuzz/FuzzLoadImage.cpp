@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     vorlix::Dib fromMemory;
     const vorlix::image::ReadResult inMemory = vorlix::image::DecodeGrey(pData, nSize, fromMemory, vorlix::LoadImageAdmits);
     if (fromFile.error != inMemory.error || fromFile.kind != inMemory.kind || fromFile.bFromColour != inMemory.bFromColour ||
-        fromFile.bRecovered != inMemory.bRecovered)
+        fromFile.bRecovered != inMemory.bRecovered || fromFile.nRowsInFile != inMemory.nRowsInFile)
         std::abort();
     if (fromFile.error != vorlix::image::ReadError::None)
         return 0;

@@ -38,6 +38,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -432,6 +434,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     rCmdInfo.m_strPrinterName.Empty();
     rCmdInfo.m_strPdfName.Empty();
     rCmdInfo.m_strError.Empty();
+    rCmdInfo.m_bShowUsage = TRUE;
     std::vector<CString> args;
     for (int i = 1; i < m_argc && m_argv; ++i)
         args.emplace_back(m_argv[i]);
@@ -456,7 +459,12 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
             rCmdInfo.m_strFileName = args[2];
         }
     } else if (args[0] == "--print-to-pdf") {
-        if (need(3, "--print-to-pdf")) {
+        if (need(3, "--print-to-pdf") && args[1].IsEmpty()) {
+            // An empty name would send the printout to the default printer.
+            rCmdInfo.m_strError = "--print-to-pdf: Der Name der PDF-Datei ist leer";
+            rCmdInfo.m_bShowUsage = FALSE;
+            rCmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+        } else if (rCmdInfo.m_strError.IsEmpty()) {
             rCmdInfo.m_nShellCommand = CCommandLineInfo::FilePrintTo;
             rCmdInfo.m_strPdfName = args[1];
             rCmdInfo.m_strFileName = args[2];
@@ -480,9 +488,11 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     if (!rCmdInfo.m_strError.IsEmpty()) {
-        std::fprintf(stderr, "%s: %s\nAufruf: %s [DATEI] | --print DATEI | --print-to DRUCKER DATEI | "
-                             "--print-to-pdf AUSGABE.pdf DATEI\n",
-                     AfxGetAppName(), static_cast<LPCTSTR>(rCmdInfo.m_strError), AfxGetAppName());
+        std::fprintf(stderr, "%s: %s\n", AfxGetAppName(), static_cast<LPCTSTR>(rCmdInfo.m_strError));
+        if (rCmdInfo.m_bShowUsage)
+            std::fprintf(stderr, "Aufruf: %s [DATEI] | --print DATEI | --print-to DRUCKER DATEI | "
+                                 "--print-to-pdf AUSGABE.pdf DATEI\n",
+                         AfxGetAppName());
         m_nExitCode = 2;
         return FALSE;
     }
@@ -508,10 +518,19 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
     case CCommandLineInfo::FilePrintTo: {
         SetPrintTarget(ToQt(rCmdInfo.m_strPdfName), ToQt(rCmdInfo.m_strPrinterName));
         // Printed without ever showing the window, and without a box: nobody may be there to
-        // close it. What a box would say is a line on stderr.
+        // close it. What a box would say is one line on stderr: its lines joined, without the
+        // empty ones and the file's name, which leads the line already.
         const CString strFile = rCmdInfo.m_strFileName;
         const MessageBoxHandler previous = AfxSetMessageBoxHandler([strFile](const std::string& text, UINT) {
-            std::fprintf(stderr, "%s: %s: %s\n", AfxGetAppName(), strFile.GetString(), text.c_str());
+            std::string strLine;
+            for (std::size_t nAt = 0; nAt <= text.size();) {
+                const std::size_t nEnd = std::min(text.find('\n', nAt), text.size());
+                const std::string strPart = text.substr(nAt, nEnd - nAt);
+                if (!strPart.empty() && strPart != strFile.GetString())
+                    strLine += (strLine.empty() ? "" : ": ") + strPart;
+                nAt = nEnd + 1;
+            }
+            std::fprintf(stderr, "%s: %s: %s\n", AfxGetAppName(), strFile.GetString(), strLine.c_str());
             return IDOK;
         });
         TakePrintError();
@@ -711,6 +730,15 @@ int AfxWinMain(int argc, char** argv) {
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return 1;
+    // A printout into a PDF needs no screen: where none is named (no X or Wayland display, no
+    // platform chosen) it runs on the offscreen platform instead of failing to start.
+    const auto unset = [](const char* pszName) {
+        const char* pszValue = std::getenv(pszName);
+        return pszValue == nullptr || *pszValue == '\0';
+    };
+    if (argc >= 2 && std::strcmp(argv[1], "--print-to-pdf") == 0 && unset("DISPLAY") && unset("WAYLAND_DISPLAY") &&
+        unset("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     PrepareApplication();

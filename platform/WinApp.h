@@ -25,6 +25,7 @@ public:
     CString m_strPrinterName;  // --print-to
     CString m_strPdfName;      // --print-to-pdf: the printout goes to this PDF file
     CString m_strError;        // set when the arguments make no sense; ProcessShellCommand refuses
+    BOOL m_bShowUsage = TRUE;  // with m_strError: the usage line follows it (not for a bad value)
     BOOL m_bShowSplash = TRUE;
 };
 

@@ -2,7 +2,8 @@
 # Builds the Debian package and installs it into a fresh Debian 12 made with debootstrap in a
 # folder outside the checkout, then checks there what a student's machine does with it: the
 # declared dependencies suffice, both programs run, the desktop entry is valid and bitmaps open
-# with it. Needs root (debootstrap, chroot) and the Debian mirror; takes a few minutes.
+# with it. Needs root (debootstrap, chroot) and the Debian mirror this machine's apt sources name
+# (or VORLIX_DEBIAN_MIRROR); takes a few minutes.
 # Usage: scripts/check-deb.sh [FOLDER]   (default /tmp/vorlix-deb-check, removed at the end
 # unless VORLIX_KEEP_CHROOT=1)
 set -euo pipefail
@@ -10,7 +11,47 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh build debcheck
 
 root=${1:-/tmp/vorlix-deb-check}
-mirror=${VORLIX_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+
+# The mirror of bookworm's main archive as this machine's apt sources name it: machines reach the
+# archive only as their sources say, so no host is written here. One-line sources
+# (sources.list, *.list: "deb [options] URI SUITE COMPONENT...") and deb822 ones (*.sources:
+# stanzas of Types, URIs, Suites, Enabled); apt reads no other file names.
+apt_mirror() {
+    local files=()
+    [ -f /etc/apt/sources.list ] && files+=(/etc/apt/sources.list)
+    for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && files+=("$f")
+    done
+    [ "${#files[@]}" -gt 0 ] || return 1
+    awk '
+        function has(list, word,   n, i, w) { n = split(list, w, /[ \t]+/); for (i = 1; i <= n; i++) if (w[i] == word) return 1; return 0 }
+        function stanza() {
+            if (types != "" && has(types, "deb") && has(suites, "bookworm") && enabled != "no" && uris != "") {
+                split(uris, u, /[ \t]+/); print u[1]; found = 1; exit
+            }
+            types = uris = suites = enabled = ""
+        }
+        FNR == 1 { if (deb822) stanza(); deb822 = FILENAME ~ /\.sources$/ }
+        /^[ \t]*#/ { next }
+        deb822 && /^[ \t]*$/ { stanza(); next }
+        deb822 {
+            key = tolower($1); sub(/:$/, "", key); value = $0; sub(/^[^:]*:[ \t]*/, "", value)
+            if (key == "types") types = value; else if (key == "uris") uris = value
+            else if (key == "suites") suites = value; else if (key == "enabled") enabled = tolower(value)
+            next
+        }
+        $1 == "deb" {
+            i = 2
+            if ($i ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
+            if ($(i + 1) == "bookworm") { print $i; found = 1; exit }
+        }
+        END { if (!found && deb822) stanza() }
+    ' "${files[@]}" | head -n 1 | grep .
+}
+mirror=${VORLIX_DEBIAN_MIRROR:-$(apt_mirror)} || {
+    echo "check-deb: no bookworm source in /etc/apt/sources.list or /etc/apt/sources.list.d; set VORLIX_DEBIAN_MIRROR" >&2
+    exit 2
+}
 sample=/usr/share/vorlix/samples/formen.bmp
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLIX_BUILD_BENCH=OFF

@@ -7,8 +7,8 @@ set -euo pipefail
 german=0
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-translations-l10n libgl-dev libpng-dev
-          libspng-dev libturbojpeg0-dev libtiff-dev  # the PNG, JPEG and TIFF readers
-          libjpeg-dev  # the tests write a JPEG coded in RGB through libjpeg
+          libspng-dev libjpeg-dev libtiff-dev  # the PNG, JPEG and TIFF readers
+          libturbojpeg0-dev  # the tests write JPEGs through TurboJPEG
           desktop-file-utils)  # the install test validates the desktop entry
 for what in "$@"; do
     case "$what" in

@@ -41,17 +41,25 @@ std::uint64_t LoadImageCost(const image::Header& header) {
     return nScanLines + header.nDecoderBytes + nPlanes + nScanLines + w * h + nScanLines;
 }
 
+std::uint64_t LoadImageLimit(const image::Header& header) {
+    const std::uint64_t nBacked = header.nFileSize > g_nLoadMaxBytes / g_nLoadBytesPerFileByte
+        ? g_nLoadMaxBytes
+        : header.nFileSize * g_nLoadBytesPerFileByte;
+    return std::min(g_nLoadMaxBytes, std::max(g_nLoadAlwaysBytes, nBacked));
+}
+
 image::ReadError LoadImageAdmits(const image::Header& header) {
-    const std::uint64_t nCost = LoadImageCost(header);
-    const bool bBacked = nCost <= g_nLoadAlwaysBytes ||
-                         (nCost + g_nLoadBytesPerFileByte - 1) / g_nLoadBytesPerFileByte <= header.nFileSize;
-    return bBacked && nCost <= g_nLoadMaxBytes ? image::ReadError::None : image::ReadError::TooLarge;
+    return LoadImageCost(header) <= LoadImageLimit(header) ? image::ReadError::None : image::ReadError::TooLarge;
 }
 
 image::ReadResult LoadPicture(const std::string& path, Dib& out) {
     image::ReadResult result = image::ReadGrey(path, out, LoadImageAdmits);
-    if (result.error == image::ReadError::TooLarge && result.header.width > 0)
+    if (result.error == image::ReadError::TooLarge && result.header.width > 0) {
         result.nCost = LoadImageCost(result.header);
+        // Only a refusal by the limit names it: one for want of memory does not.
+        if (result.nCost > LoadImageLimit(result.header))
+            result.nLimit = LoadImageLimit(result.header);
+    }
     return result;
 }
 

@@ -30,15 +30,15 @@ const vorlix::image::ReadResult& LoadImageLastResult();
 
 namespace vorlix {
 
-// The workbench's limits. Any picture whose cost is at most g_nLoadAlwaysBytes opens; above that
-// its cost may be at most g_nLoadBytesPerFileByte times its file's size, and never more than
-// g_nLoadMaxBytes. So a small file cannot make the workbench take much memory: a run-length BMP
-// or a PNG of a few hundred bytes can describe a picture of 100000 x 100000 pixels, and an 8-bit
-// strip one pixel wide costs 900 times its file (a working-image row is 3 x 1200 bytes, a file
-// row 4). Photos cost several times their file: a 12-megapixel JPEG or PNG about 80 MB (so its
-// file must hold 1.3 MB), a 61-megapixel 24-bit BMP 540 MB, every file of the public BMP suite
-// less than 1 MB.
-inline constexpr std::uint64_t g_nLoadAlwaysBytes = std::uint64_t{64} << 20;
+// The workbench's limits. Any picture whose cost is at most g_nLoadAlwaysBytes opens, whatever
+// its file's size: compressed data legitimately expands a hundredfold (a 12-megapixel photo of
+// 1.3 MB costs 84 MiB) and that much memory is there on any machine the workbench runs on. Above
+// it the cost may be at most g_nLoadBytesPerFileByte times the file's size, and never more than
+// g_nLoadMaxBytes, so that a few crafted bytes cannot make it take a gigabyte. Where the file
+// itself proves that it cannot hold the picture (uncompressed rows longer than the file, more
+// pixels than its compressed data can expand to) the reader refuses it before allocating,
+// whatever these limits say.
+inline constexpr std::uint64_t g_nLoadAlwaysBytes = std::uint64_t{512} << 20;
 inline constexpr std::uint64_t g_nLoadBytesPerFileByte = 64;
 inline constexpr std::uint64_t g_nLoadMaxBytes = std::uint64_t{1} << 30;
 
@@ -50,12 +50,16 @@ inline constexpr std::uint64_t g_nLoadMaxBytes = std::uint64_t{1} << 30;
 // first command keeps for "Vorher" and "Differenz".
 std::uint64_t LoadImageCost(const image::Header& header);
 
+// The most bytes the workbench takes for a picture from a file of this size: g_nLoadAlwaysBytes,
+// more up to g_nLoadMaxBytes for a file of more than a 64th of that.
+std::uint64_t LoadImageLimit(const image::Header& header);
+
 // ReadError::None when the workbench opens a picture with these headers, ReadError::TooLarge
-// when its cost is beyond the limits above.
+// when its cost is beyond its limit.
 image::ReadError LoadImageAdmits(const image::Header& header);
 
 // Reads a picture file as LoadImage does, into out, under the workbench's limits; a refusal for
-// its size carries its cost (nCost). vorlix-cli reads its INPUT through this, so that the tool and
+// its size carries its cost and its limit (nCost, nLimit). vorlix-cli reads its INPUT through this, so that the tool and
 // the workbench turn one file into the same pixels.
 image::ReadResult LoadPicture(const std::string& path, Dib& out);
 

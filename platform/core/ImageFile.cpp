@@ -204,6 +204,15 @@ std::string AtByte(const ReadResult& result, const char* szGerman) {
     return result.nAtByte < 0 ? std::string() : szGerman + std::to_string(result.nAtByte);
 }
 
+// Whole MiB, a cost rounded up (so that it is never shown as the limit it exceeds), a limit down.
+std::string MiBUp(std::uint64_t n) { return std::to_string((n >> 20) + ((n & 0xFFFFF) != 0 ? 1 : 0)); }
+std::string MiBDown(std::uint64_t n) { return std::to_string(n >> 20); }
+
+// "N of M": the rows of a cut-off JPEG that came from its file.
+std::string RowsOf(const ReadResult& result) {
+    return std::to_string(std::max(result.nRowsInFile, 0)) + " von " + std::to_string(result.header.height);
+}
+
 } // namespace
 
 const char* KindName(Kind kind) {
@@ -286,13 +295,22 @@ std::string GermanText(const ReadResult& result) {
         return "Die Datei ist beschädigt" + (strWhere.empty() ? "" : strWhere + ")") + ".";
     }
     case ReadError::Truncated: {
+        if (result.nRowsInFile == 0)
+            return "Die Datei ist unvollständig: Keine der " + std::to_string(result.header.height) +
+                   " Zeilen des Bildes steht darin.";
         const std::string strWhere = AtByte(result, " (sie endet nach Byte ");
         return "Die Datei ist unvollständig" + (strWhere.empty() ? "" : strWhere + ")") + ".";
     }
     case ReadError::TooLarge:
-        return result.nCost == 0 ? "Das Bild ist zu groß für den Arbeitsspeicher."
-                                 : "Das Bild ist zu groß für den Arbeitsspeicher (" +
-                                       std::to_string(result.nCost >> 20) + " MiB).";
+        if (result.nCost == 0)
+            return "Das Bild ist zu groß für den Arbeitsspeicher.";
+        if (result.nLimit == 0)
+            return "Das Bild ist zu groß für den Arbeitsspeicher (" + MiBUp(result.nCost) + " MiB).";
+        return "Das Bild ist zu groß für den Arbeitsspeicher, den Vorlix einem Bild gibt: Es bräuchte " +
+               MiBUp(result.nCost) + " MiB, die Grenze ist " + MiBDown(result.nLimit) + " MiB.";
+    case ReadError::SideChunks:
+        return "Die Datei hat zu viele Nebenblöcke (Texte, Profile, unbekannte Blöcke): mehr, als Vorlix "
+               "von einem Bild liest.";
     }
     return "Unbekannter Fehler.";
 }
@@ -319,14 +337,31 @@ std::string EnglishText(const ReadResult& result) {
         return "damaged " + strKind + " file" + (strWhy.empty() ? "" : " (" + strWhy + ")");
     }
     case ReadError::Truncated: {
+        if (result.nRowsInFile == 0)
+            return strKind + " file is truncated after row 0 of " + std::to_string(result.header.height);
         const std::string strWhere = AtByte(result, " (it ends after byte ");
         return strKind + " file is truncated" + (strWhere.empty() ? "" : strWhere + ")");
     }
     case ReadError::TooLarge:
-        return result.nCost == 0 ? "image is too large"
-                                 : "image is too large (it would take " + std::to_string(result.nCost >> 20) + " MiB)";
+        if (result.nCost == 0)
+            return "image is too large";
+        if (result.nLimit == 0)
+            return "image is too large (it would take " + MiBUp(result.nCost) + " MiB)";
+        return "image is too large (it would take " + MiBUp(result.nCost) + " MiB of memory, the limit is " +
+               MiBDown(result.nLimit) + " MiB)";
+    case ReadError::SideChunks:
+        return "too many side chunks in the " + strKind + " file (text, profiles, unknown chunks): more than Vorlix reads";
     }
     return "unknown error";
+}
+
+std::string CutOffGerman(const ReadResult& result) {
+    return "Nur " + RowsOf(result) + " Zeilen standen in der Datei.";
+}
+
+std::string CutOffEnglish(const ReadResult& result) {
+    return std::string(KindName(result.kind)) + " file is truncated after row " + std::to_string(result.nRowsInFile) +
+           " of " + std::to_string(result.header.height);
 }
 
 // Writing ------------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ enum class ReadError {
     Damaged,        // a header or the pixel data is impossible (nAtByte says where, when known)
     Truncated,      // the file ends before its pixels do (nAtByte: the file's end)
     TooLarge,       // beyond the caller's limits or the readers' own cap (nCost: what it would take)
+    SideChunks,     // a PNG's ancillary chunks (text, profiles, unknown ones) beyond what is held of them
 };
 
 // What a file's headers say its reading costs, known before any pixel is read or allocated.
@@ -62,9 +63,14 @@ struct ReadResult {
     // JPEG only: the decoder met damage it could step over (the file ends early, bytes between
     // segments) and the picture is what it made of the rest; missing blocks come out grey (128).
     bool bRecovered = false;
+    // JPEG only: the rows whose data is in the file, header.height when all are; fewer when the
+    // data ends early (CutOff), the rows below are then grey or, in a file of several scans, have
+    // only the earlier scans' coarser data. -1 for the other kinds, which refuse such a file.
+    std::int32_t nRowsInFile = -1;
     Header header;              // once the headers were read (width 0 before)
     std::int64_t nAtByte = -1;  // Damaged, Truncated: the byte where the reader stopped; -1 unknown
     std::uint64_t nCost = 0;    // TooLarge: bytes the picture would take, when the caller said
+    std::uint64_t nLimit = 0;   // TooLarge: the caller's limit it is beyond, when it said
     int nErrno = 0;             // Io: the system's reason
     std::string strDetail;      // Unsupported, Damaged: what, in English (e.g. "CMYK colours")
 };
@@ -74,6 +80,16 @@ struct ReadResult {
 // vorlix-cli's stderr, in the style of bmp::BmpErrorText: "damaged PNG file (at byte 812: ...)".
 std::string GermanText(const ReadResult& result);
 std::string EnglishText(const ReadResult& result);
+
+// A picture read whose data ends before its last row (a cut-off JPEG): shown as far as it goes
+// by the workbench, refused by vorlix-cli.
+inline bool CutOff(const ReadResult& result) {
+    return result.error == ReadError::None && result.nRowsInFile >= 0 && result.nRowsInFile < result.header.height;
+}
+// One line each, for a cut-off picture: "Nur 16 von 3024 Zeilen standen in der Datei." and
+// "JPEG file is truncated after row 16 of 3024".
+std::string CutOffGerman(const ReadResult& result);
+std::string CutOffEnglish(const ReadResult& result);
 
 // The readers' own cap, whatever the caller admits: the 8-bit picture's scan lines take at most
 // this many bytes (2^28: a 16384 x 16384 picture).
@@ -85,7 +101,8 @@ inline constexpr std::uint64_t g_nMaxPictureBytes = std::uint64_t{1} << 28;
 // regular files are opened (never a pipe, so nothing blocks). admit, when given, sees the headers
 // before anything of the picture's size is allocated; its refusal is the result. On failure out
 // is left as it was. A file that ends before its pixels is refused (Truncated), except a JPEG,
-// which is shown as far as it goes (bRecovered); a PNG needs its pixels, not its closing chunks.
+// which is read as far as it goes (bRecovered, nRowsInFile) unless not one of its rows is in the
+// file; a PNG needs its pixels, not its closing chunks.
 ReadResult ReadGrey(const std::string& path, Dib& out, const Admit& admit = {});
 
 // The same from a whole file held in memory (nFileSize is nSize).

@@ -1,25 +1,28 @@
-// JPEG with libjpeg-turbo's TurboJPEG: the luminance channel as it decodes it with the accurate
-// integer DCT, straight into the picture. The segments up to the first scan are walked here
-// first, so that the picture's size and the decoder's buffers are known before anything of them
-// is allocated or the file is held in memory.
+// JPEG with libjpeg-turbo's libjpeg interface: the luminance channel as it decodes it with the
+// accurate integer DCT, a row at a time straight into the picture. The segments up to the first
+// scan are walked here first, so that the picture's size and the decoder's buffers are known
+// before anything of them is allocated or the file is held in memory. The decoder steps over
+// damage (and fills what is missing with grey 128); where the data ends before the last row, the
+// result says how many rows came from the file.
 #include "platform/core/GreyRule.h"
 #include "platform/core/ImageFileInternal.h"
 
-#include <turbojpeg.h>
-
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
 
 namespace vorlix::image::detail {
 
 namespace {
 
-// Fixed, so that every machine decodes the same bytes: the accurate integer DCT (whose SIMD
-// forms give the C code's results exactly), and a progressive file of more than 500 scans refused
-// as the attack it is.
-constexpr int g_nJpegFlags = TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS;
+// A progressive file of more than this many scans is refused as the attack it is.
+constexpr int g_nJpegMaxScans = 500;
 constexpr std::uint64_t g_nBytesPerCoefficientBlock = 64 * 2;
 constexpr int g_nMaxComponents = 4;
 
@@ -149,7 +152,152 @@ std::uint64_t DecoderBytes(const JpegFrame& frame, std::uint64_t nFileSize, bool
            (bRgb ? 3u * std::uint64_t{frame.nWidth} * frame.nHeight : 0);
 }
 
-using TurboHandle = std::unique_ptr<void, decltype(&tjDestroy)>;
+// libjpeg's error manager and what the read learns from its messages. Errors jump back to the
+// decoding step (DecodeHeader, DecodeRows), which holds nothing that needs destroying.
+struct JpegErrors {
+    jpeg_error_mgr mgr; // first, so that libjpeg's pointer to it is a pointer to this
+    std::jmp_buf jump;
+    char szMessage[JMSG_LENGTH_MAX] = {};
+    bool bOutOfMemory = false;
+    bool bWarned = false;
+    // The rows that were complete when the data ran out, -1 while it has not.
+    int nRowsInFile = -1;
+};
+
+// The whole file in memory; past its end an end-of-image marker, as libjpeg's own sources give.
+struct JpegSource {
+    jpeg_source_mgr mgr; // first, as above
+    const BYTE* pData = nullptr;
+    std::size_t nSize = 0;
+    bool bRanOut = false;
+};
+
+const JOCTET g_endOfImage[2] = {0xFF, JPEG_EOI};
+
+// The image rows of the iMCU rows the decoder has completed in the scan it is reading: in a file
+// of one scan the rows whose data was read; in one of several, the rows this scan reached (those
+// below have only the earlier scans').
+int RowsDone(j_decompress_ptr cinfo) {
+    const std::uint64_t nRows =
+        std::uint64_t{cinfo->input_iMCU_row} * static_cast<unsigned>(cinfo->max_v_samp_factor) * DCTSIZE;
+    return static_cast<int>(std::min<std::uint64_t>(nRows, cinfo->image_height));
+}
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* pErrors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    pErrors->bOutOfMemory = cinfo->err->msg_code == JERR_OUT_OF_MEMORY;
+    (*cinfo->err->format_message)(cinfo, pErrors->szMessage);
+    std::longjmp(pErrors->jump, 1);
+}
+
+// Nothing is printed. A Huffman decoder that needs bits where the data has ended (the end-of-image
+// marker, the file's own or the one given past its end) says so once: the rows done by then are
+// the rows in the file. An arithmetic decoder may legitimately meet a marker and does not say so:
+// there the source running out tells (JpegFillInput).
+void JpegEmitMessage(j_common_ptr cinfo, int nLevel) {
+    if (nLevel >= 0)
+        return;
+    auto* pErrors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    pErrors->bWarned = true;
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (cinfo->err->msg_code == JWRN_HIT_MARKER && dinfo->unread_marker == JPEG_EOI && pErrors->nRowsInFile < 0)
+        pErrors->nRowsInFile = RowsDone(dinfo);
+}
+
+void JpegInitSource(j_decompress_ptr) {}
+void JpegTermSource(j_decompress_ptr) {}
+
+boolean JpegFillInput(j_decompress_ptr cinfo) {
+    auto* pSource = reinterpret_cast<JpegSource*>(cinfo->src);
+    pSource->bRanOut = true;
+    auto* pErrors = reinterpret_cast<JpegErrors*>(cinfo->err);
+    if (cinfo->arith_code && pErrors->nRowsInFile < 0)
+        pErrors->nRowsInFile = RowsDone(cinfo);
+    cinfo->src->next_input_byte = g_endOfImage;
+    cinfo->src->bytes_in_buffer = sizeof g_endOfImage;
+    return TRUE;
+}
+
+void JpegSkipInput(j_decompress_ptr cinfo, long nBytes) {
+    if (nBytes <= 0)
+        return;
+    auto n = static_cast<std::size_t>(nBytes);
+    while (n > cinfo->src->bytes_in_buffer) {
+        n -= cinfo->src->bytes_in_buffer;
+        JpegFillInput(cinfo);
+    }
+    cinfo->src->next_input_byte += n;
+    cinfo->src->bytes_in_buffer -= n;
+}
+
+void JpegScanLimit(j_common_ptr cinfo) {
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > g_nJpegMaxScans) {
+        auto* pErrors = reinterpret_cast<JpegErrors*>(cinfo->err);
+        std::snprintf(pErrors->szMessage, sizeof pErrors->szMessage, "more than %d scans", g_nJpegMaxScans);
+        std::longjmp(pErrors->jump, 1);
+    }
+}
+
+// One decompression: the library's state and the managers it points at, destroyed on every path.
+struct JpegDecoder {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors;
+    JpegSource source;
+    jpeg_progress_mgr progress{};
+
+    JpegDecoder(const BYTE* pData, std::size_t nSize) {
+        cinfo.err = jpeg_std_error(&errors.mgr);
+        errors.mgr.error_exit = JpegErrorExit;
+        errors.mgr.emit_message = JpegEmitMessage;
+        source.pData = pData;
+        source.nSize = nSize;
+        source.mgr.init_source = JpegInitSource;
+        source.mgr.fill_input_buffer = JpegFillInput;
+        source.mgr.skip_input_data = JpegSkipInput;
+        source.mgr.resync_to_restart = jpeg_resync_to_restart;
+        source.mgr.term_source = JpegTermSource;
+        source.mgr.next_input_byte = pData;
+        source.mgr.bytes_in_buffer = nSize;
+        progress.progress_monitor = JpegScanLimit;
+    }
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+    ~JpegDecoder() { jpeg_destroy_decompress(&cinfo); }
+
+    // Each returns false after an error (errors.szMessage says which). They hold no object with a
+    // destructor, so the library's jump back into them skips nothing.
+    bool DecodeHeader() {
+        if (setjmp(errors.jump) != 0)
+            return false;
+        jpeg_create_decompress(&cinfo);
+        cinfo.src = &source.mgr;
+        cinfo.progress = &progress;
+        jpeg_read_header(&cinfo, TRUE);
+        return true;
+    }
+
+    // Fixed, so that every machine decodes the same bytes: the accurate integer DCT (whose SIMD
+    // forms give the C code's results exactly), libjpeg's own upsampling. The picture's rows are
+    // decoded straight into its scan lines; an RGB file's into pRgb, a row at a time, and weighed.
+    bool DecodeRows(Dib& dib, BYTE* pRgb) {
+        if (setjmp(errors.jump) != 0)
+            return false;
+        cinfo.out_color_space = pRgb != nullptr ? JCS_RGB : JCS_GRAYSCALE;
+        cinfo.dct_method = JDCT_ISLOW;
+        jpeg_start_decompress(&cinfo);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            BYTE* pRow = dib.bits.data() + std::size_t{cinfo.output_scanline} * dib.Stride();
+            JSAMPROW row = pRgb != nullptr ? pRgb : pRow;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+            if (pRgb != nullptr)
+                for (std::size_t c = 0; c < static_cast<std::size_t>(dib.width); ++c)
+                    pRow[c] = grey::GreyOfRgb(pRgb[3 * c], pRgb[3 * c + 1], pRgb[3 * c + 2]);
+        }
+        jpeg_finish_decompress(&cinfo);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -190,24 +338,26 @@ ReadError ReadJpeg(Reading& reading, Dib& out) {
             return reading.FailRead();
         pFile = held.data();
     }
-    TurboHandle handle(tjInitDecompress(), tjDestroy);
-    if (!handle)
-        return reading.Fail(ReadError::TooLarge);
-    int nWidth = 0;
-    int nHeight = 0;
-    int nSubsampling = 0;
-    int nColourspace = 0;
-    if (tjDecompressHeader3(handle.get(), pFile, static_cast<unsigned long>(nFileSize), &nWidth, &nHeight, &nSubsampling,
-                            &nColourspace) != 0)
-        return reading.Fail(ReadError::Damaged, -1, tjGetErrorStr2(handle.get()));
-    if (static_cast<std::uint32_t>(nWidth) != frame.nWidth || static_cast<std::uint32_t>(nHeight) != frame.nHeight)
+    auto pDecoder = std::make_unique<JpegDecoder>(pFile, static_cast<std::size_t>(nFileSize));
+    JpegDecoder& decoder = *pDecoder;
+    const auto failed = [&] {
+        if (decoder.errors.bOutOfMemory)
+            return reading.Fail(ReadError::TooLarge);
+        return reading.Fail(ReadError::Damaged, -1, decoder.errors.szMessage);
+    };
+    if (!decoder.DecodeHeader())
+        return failed();
+    const jpeg_decompress_struct& cinfo = decoder.cinfo;
+    if (cinfo.image_width != frame.nWidth || cinfo.image_height != frame.nHeight)
         return reading.Fail(ReadError::Damaged, -1, "frame header");
-    if (nColourspace == TJCS_CMYK || nColourspace == TJCS_YCCK)
+    if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
         return reading.Fail(ReadError::Unsupported, -1, "CMYK colours");
     // An RGB-coded file has no luminance channel: its colours are weighed as any other's. Should
     // the decoder see RGB where the segments did not, the limits are asked again before the colour
     // pixels are allocated.
-    const bool bRgb = nColourspace == TJCS_RGB;
+    const bool bRgb = cinfo.jpeg_color_space == JCS_RGB;
+    const auto nWidth = static_cast<std::int32_t>(frame.nWidth);
+    const auto nHeight = static_cast<std::int32_t>(frame.nHeight);
     if (bRgb && !bRgbSeen) {
         if (const ReadError e = reading.Admit(nWidth, nHeight, DecoderBytes(frame, nFileSize, true)); e != ReadError::None)
             return e;
@@ -215,23 +365,13 @@ ReadError ReadJpeg(Reading& reading, Dib& out) {
     result.bFromColour = frame.nComponents == 3;
 
     Dib dib = NewGreyPicture(nWidth, nHeight);
-    std::vector<BYTE> rgb(bRgb ? 3 * static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight) : 0);
-    BYTE* pDest = bRgb ? rgb.data() : dib.bits.data();
-    const int nPitch = bRgb ? 3 * nWidth : static_cast<int>(dib.Stride());
-    if (tjDecompress2(handle.get(), pFile, static_cast<unsigned long>(nFileSize), pDest, nWidth, nPitch, nHeight,
-                      bRgb ? TJPF_RGB : TJPF_GRAY, g_nJpegFlags) != 0) {
-        if (tjGetErrorCode(handle.get()) != TJERR_WARNING)
-            return reading.Fail(ReadError::Damaged, -1, tjGetErrorStr2(handle.get()));
-        result.bRecovered = true;
-    }
-    if (bRgb) {
-        for (std::size_t r = 0; r < static_cast<std::size_t>(nHeight); ++r) {
-            const BYTE* pRgb = rgb.data() + r * 3 * static_cast<std::size_t>(nWidth);
-            BYTE* pRow = dib.bits.data() + r * dib.Stride();
-            for (std::size_t c = 0; c < static_cast<std::size_t>(nWidth); ++c)
-                pRow[c] = grey::GreyOfRgb(pRgb[3 * c], pRgb[3 * c + 1], pRgb[3 * c + 2]);
-        }
-    }
+    std::vector<BYTE> rgb(bRgb ? 3 * static_cast<std::size_t>(nWidth) : 0);
+    if (!decoder.DecodeRows(dib, bRgb ? rgb.data() : nullptr))
+        return failed();
+    result.bRecovered = decoder.errors.bWarned || decoder.source.bRanOut;
+    result.nRowsInFile = decoder.errors.nRowsInFile < 0 ? nHeight : decoder.errors.nRowsInFile;
+    if (result.nRowsInFile == 0)
+        return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(nFileSize));
     out = std::move(dib);
     return ReadError::None;
 }

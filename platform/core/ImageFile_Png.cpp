@@ -23,6 +23,9 @@ constexpr std::size_t g_nPngChunkCacheBytes = std::size_t{8} << 20;
 // Besides the row handed out, the library keeps a few rows of the file: the scan line, the one
 // before it for the filters, the row it unpacks into.
 constexpr std::uint64_t g_nPngLibraryRows = 4;
+// The most a deflate stream can expand: a match of 258 bytes coded in one bit and its distance in
+// another, 1032 bytes from a byte.
+constexpr std::uint64_t g_nDeflateMostRatio = 1032;
 
 using SpngContext = std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)>;
 
@@ -121,8 +124,9 @@ ReadError FromSpng(Reading& reading, const PngStream& stream, int nError) {
             return reading.FailRead();
         return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(reading.Src().Size()));
     case SPNG_EMEM:
-    case SPNG_ECHUNK_LIMITS:
         return reading.Fail(ReadError::TooLarge);
+    case SPNG_ECHUNK_LIMITS:
+        return reading.Fail(ReadError::SideChunks, static_cast<std::int64_t>(stream.nPos));
     default:
         return reading.Fail(ReadError::Damaged, static_cast<std::int64_t>(stream.nPos), spng_strerror(nError));
     }
@@ -154,6 +158,12 @@ ReadError ReadPng(Reading& reading, Dib& out) {
                                    (g_nPngLibraryRows + 1) * (nRowBytes + 1) + (bInterlaced ? nRowBytes * ihdr.height : 0);
     if (const ReadError e = reading.Admit(ihdr.width, ihdr.height, nDecoder); e != ReadError::None)
         return e;
+    // A file whose every byte, inflated as far as deflate goes, would not make the picture's samples
+    // cannot hold the picture: refused before it is allocated.
+    const std::uint64_t nRowBits = std::uint64_t{ihdr.width} * Channels(ihdr.color_type) * ihdr.bit_depth;
+    if (const std::uint64_t nFileSize = reading.Src().Size();
+        nFileSize < (std::uint64_t{1} << 40) && ihdr.height > nFileSize * g_nDeflateMostRatio * 8 / nRowBits)
+        return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(nFileSize));
 
     spng_trns trns{};
     const int nTrns = spng_get_trns(ctx.get(), &trns);

@@ -96,6 +96,12 @@ ReadError ReadPnm(Reading& reading, Dib& out) {
     if (const ReadError e = reading.Admit(static_cast<std::int64_t>(nWidth), static_cast<std::int64_t>(nHeight), nDecoder);
         e != ReadError::None)
         return e;
+    // The file must hold every sample before the picture is allocated: a binary one in its bytes,
+    // a plain one in a digit and a separator each (the last one's separator may be missing).
+    const std::uint64_t nLeft = source.Size() - scan.Pos();
+    const std::uint64_t nRowLeast = bPlain ? nRowSamples : nRowSamples * nSampleBytes;
+    if (nHeight > (bPlain ? (nLeft + 1) / 2 : nLeft) / nRowLeast)
+        return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(source.Size()));
 
     const auto nMax = static_cast<std::uint32_t>(nMaxval);
     Dib dib = NewGreyPicture(static_cast<std::int32_t>(nWidth), static_cast<std::int32_t>(nHeight));

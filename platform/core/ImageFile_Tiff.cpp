@@ -269,6 +269,9 @@ ReadError ReadTiff(Reading& reading, Dib& out) {
     const std::uint64_t nDecoder = g_nLibraryStateBytes + source.Size() + nBandBytes + nPieceBytes;
     if (const ReadError e = reading.Admit(nWidth, nHeight, nDecoder); e != ReadError::None)
         return e;
+    // Uncompressed rows longer than the whole file: refused before the picture is allocated.
+    if (nCompression == COMPRESSION_NONE && nHeight > source.Size() / nRowBytes)
+        return reading.Fail(ReadError::Truncated, static_cast<std::int64_t>(source.Size()));
 
     Dib dib = NewGreyPicture(static_cast<std::int32_t>(nWidth), static_cast<std::int32_t>(nHeight));
     std::vector<BYTE> band(static_cast<std::size_t>(nBandBytes));

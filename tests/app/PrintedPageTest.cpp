@@ -47,16 +47,18 @@ using vorlix::test::TempDir;
 using vorlix::test::WriteBytes;
 
 // Runs a program with args (argv[0] is the program's path), stdout and stderr caught; the
-// workbench gets the offscreen platform and folders of its own (settings, runtime). setUp runs in
-// the child just before exec (false: it could not); supervise in the parent while the child runs.
+// workbench gets the offscreen platform (or, with bNoDisplay, no display and no platform at all,
+// as in a terminal on a server) and folders of its own (settings, runtime). setUp runs in the
+// child just before exec (false: it could not); supervise in the parent while the child runs.
 Outcome RunProgram(const std::vector<std::string>& args, const std::function<bool()>& setUp = {},
-                   const std::function<void(pid_t)>& supervise = {}) {
+                   const std::function<void(pid_t)>& supervise = {}, bool bNoDisplay = false) {
     static const TempDir s_home;
     fs::create_directories(s_home / "runtime");
     fs::permissions(s_home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "HOME=" + (s_home / ""),
-                                            "XDG_CONFIG_HOME=" + (s_home / "config"),
+    std::vector<std::string> environment = {"HOME=" + (s_home / ""), "XDG_CONFIG_HOME=" + (s_home / "config"),
                                             "XDG_RUNTIME_DIR=" + (s_home / "runtime"), "LC_ALL=C.UTF-8"};
+    if (!bNoDisplay)
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
     for (char** p = environ; *p; ++p) {
         const std::string entry(*p);
         const std::string name = entry.substr(0, entry.find('='));
@@ -331,6 +333,44 @@ TEST(PrintedPage, APictureTallerThanThePageIsWholeOnItAndStoredLossless) {
     EXPECT_NEAR(box.cx, Number(scale[2]) / 2.54 * kDpi + 1, 1.5);
     EXPECT_NEAR(box.cy, Number(scale[3]) / 2.54 * kDpi + 1, 1.5);
     EXPECT_LT(box.y + box.cy, page.nHeight);
+}
+
+// ---- without a display ----------------------------------------------------------------------
+
+// A printout into a PDF needs no screen: with no display named it runs on the offscreen platform.
+// What keeps it from printing is one line on stderr each.
+TEST(PrintWithoutDisplay, PrintsAndSaysWhatFailsInOneLine) {
+    const TempDir dir;
+    const std::string bitmap = dir / "bild.bmp";
+    ASSERT_EQ(vorlix::bmp::WriteFileAtomic(bitmap, Grey8(40, 30, [](int r, int c) { return static_cast<BYTE>(r * 8 + c); })),
+              vorlix::bmp::BmpError::None);
+    WriteBytes(dir / "notiz.bmp", "kein Bild\n");
+    const std::string pdf = dir / "aus.pdf";
+    const Outcome printed = RunProgram({VORLIX_EXECUTABLE, "--print-to-pdf", pdf, bitmap}, {}, {}, true);
+    EXPECT_EQ(printed.nExit, 0) << printed.strErr;
+    EXPECT_EQ(printed.strErr, "");
+    EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+
+    const std::string missing = dir / "fehlt.bmp";
+    const std::string text = dir / "notiz.bmp";
+    const struct {
+        std::string strPdf, strPicture;
+        int nExit;
+        std::string strErr;
+    } cases[] = {
+        {dir / "a.pdf", missing, 1,
+         "Vorlix: " + missing + ": LoadImage failed: kann nicht geöffnet werden: Die Datei wurde nicht gefunden.\n"},
+        {dir / "b.pdf", text, 1,
+         "Vorlix: " + text + ": LoadImage failed: kann nicht geöffnet werden: Die Datei ist kein Bild, das Vorlix lesen kann.\n"},
+        {"", bitmap, 2, "Vorlix: --print-to-pdf: Der Name der PDF-Datei ist leer\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strErr);
+        const Outcome outcome = RunProgram({VORLIX_EXECUTABLE, "--print-to-pdf", c.strPdf, c.strPicture}, {}, {}, true);
+        EXPECT_EQ(outcome.nExit, c.nExit);
+        EXPECT_EQ(outcome.strErr, c.strErr);
+    }
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"aus.pdf", "bild.bmp", "notiz.bmp"}));
 }
 
 // ---- a PDF that cannot be written -------------------------------------------------------------

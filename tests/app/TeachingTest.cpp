@@ -805,6 +805,51 @@ TEST_F(TeachingTest, ProtokollReplaysPicturesOfEveryKind) {
     }
 }
 
+// A JPEG whose data ends early is shown as far as it goes; the status bar and a box say how many
+// of its rows were in the file. One without any row is refused.
+TEST_F(TeachingTest, CutOffJpegIsShownAndSaysHowManyRowsWereInTheFile) {
+    const std::vector<BYTE> whole = vorlix::test::MakeJpeg(vorlix::test::PhotoRgb(160, 720, 3), 160, 720, TJPF_RGB, TJSAMP_420);
+    const std::vector<BYTE> cut(whole.begin(), whole.begin() + 2000);
+    const std::vector<BYTE> empty = vorlix::test::JpegWithoutScanData(3000, 3000);
+    const auto write = [this](const char* name, const std::vector<BYTE>& bytes) {
+        const std::string path = (Dir() + "/" + name).toStdString();
+        std::FILE* pFile = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), pFile);
+        std::fclose(pFile);
+        return path;
+    };
+    const std::string strCut = write("abgeschnitten.jpg", cut);
+    const std::string strEmpty = write("leer.jpg", empty);
+    // The rows the reader found in the 2000 bytes (its own test checks the count).
+    vorlix::Dib dib;
+    const int nRows = vorlix::image::DecodeGrey(cut.data(), cut.size(), dib).nRowsInFile;
+    ASSERT_GT(nRows, 0);
+    ASSERT_LT(nRows, 720);
+    const std::string strRows = "Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei.";
+
+    ASSERT_TRUE(Start({}));
+    m_boxes.clear();
+    ASSERT_TRUE(Open(CString(strCut)));
+    ProcessPosted();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], strCut + "\nist abgeschnitten: " + strRows + " Die übrigen Zeilen hat der Decoder ergänzt.");
+    EXPECT_EQ(StatusText(), ("Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei; Farbbild in Graustufen umgewandelt").c_str());
+    ASSERT_NE(g_pFilter, nullptr);
+    EXPECT_EQ(Shown().size(), 160u * 720u);
+    // Reloading it (Rückgängig) tells in the status bar only, not in a box each time.
+    Command(ID_INVERT);
+    Command(ID_EDIT_UNDO);
+    ProcessPosted();
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(StatusText(), ("Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei; Farbbild in Graustufen umgewandelt").c_str());
+
+    m_boxes.clear();
+    EXPECT_FALSE(Open(CString(strEmpty)));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "LoadImage failed\n\n" + strEmpty +
+                              "\nkann nicht geöffnet werden: Die Datei ist unvollständig: Keine der 3000 Zeilen des Bildes steht darin.");
+}
+
 // ---- Hilfe zur Operation -------------------------------------------------------------------
 
 // F1 shows the page of the last command; F1 on a highlighted menu item shows its operation's.

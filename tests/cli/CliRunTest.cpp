@@ -10,6 +10,7 @@
 #include "tests/cli/ChildRun.h"
 #include "tests/cli/ChildSetup.h"
 #include "tests/platform/core/HostileBmp.h"
+#include "tests/platform/core/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -884,6 +885,39 @@ TEST(CliFailures, RefusedFromTheHeadersBeforeReading) {
         EXPECT_EQ(LineCount(outcome.strErr), 1) << outcome.strErr;
         EXPECT_FALSE(fs::exists(dir / "out.bmp"));
     }
+}
+
+// A JPEG whose data ends before its last row is refused with the rows it holds, not turned into a
+// picture that is grey below them; so is one with no row at all.
+TEST(CliFailures, CutOffJpegExitsOneWithTheRowsItHolds) {
+    const TempDir dir;
+    const std::vector<BYTE> whole =
+        vorlix::test::MakeJpeg(vorlix::test::PhotoRgb(160, 720, 3), 160, 720, TJPF_RGB, TJSAMP_420);
+    ASSERT_GT(whole.size(), 20000u);
+    WriteBytes(dir / "ganz.jpg", std::string(whole.begin(), whole.end()));
+    WriteBytes(dir / "abgeschnitten.jpg", std::string(whole.begin(), whole.begin() + 2000));
+    const std::vector<BYTE> empty = vorlix::test::JpegWithoutScanData(3000, 3000);
+    WriteBytes(dir / "leer.jpg", std::string(empty.begin(), empty.end()));
+
+    EXPECT_EQ(RunTool({dir / "ganz.jpg", dir / "ganz.png"}).nExit, 0);
+    for (const char* name : {"abgeschnitten.jpg", "leer.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string in = dir / name;
+        const Outcome outcome = RunTool({in, dir / "out.png", "invert"});
+        EXPECT_EQ(outcome.nExit, 1);
+        EXPECT_EQ(LineCount(outcome.strErr), 1) << outcome.strErr;
+        EXPECT_EQ(outcome.strErr.rfind("vorlix-cli: " + in + ": JPEG file is truncated after row ", 0), 0u) << outcome.strErr;
+        EXPECT_FALSE(fs::exists(dir / "out.png"));
+    }
+    // The rows are those of the decoder's block rows of 16 that the 2000 bytes hold.
+    const Outcome cut = RunTool({dir / "abgeschnitten.jpg", dir / "out.png"});
+    const std::size_t nAt = cut.strErr.find("after row ");
+    ASSERT_NE(nAt, std::string::npos);
+    const int nRows = std::stoi(cut.strErr.substr(nAt + 10));
+    EXPECT_GT(nRows, 0);
+    EXPECT_EQ(nRows % 16, 0);
+    EXPECT_NE(cut.strErr.find(" of 720\n"), std::string::npos) << cut.strErr;
+    EXPECT_NE(RunTool({dir / "leer.jpg", dir / "out.png"}).strErr.find("truncated after row 0 of 3000\n"), std::string::npos);
 }
 
 // A segment count that cannot be printed is a failure, found before OUTPUT is written.

@@ -158,6 +158,7 @@ TEST_F(AppTest, CommandLineForms) {
         {{"--print-to-pdf", "o.pdf", "a.bmp"}, CCommandLineInfo::FilePrintTo, "a.bmp", "", "o.pdf", false},
         {{"--print"}, CCommandLineInfo::FileNothing, "", "", "", true},
         {{"--print-to-pdf", "o.pdf"}, CCommandLineInfo::FileNothing, "", "", "", true},
+        {{"--print-to-pdf", "", "a.bmp"}, CCommandLineInfo::FileNothing, "", "", "", true},
         {{"--farbe", "a.bmp"}, CCommandLineInfo::FileNothing, "", "", "", true},
         {{"a.bmp", "b.bmp"}, CCommandLineInfo::FileNothing, "a.bmp", "", "", true},
     };

@@ -91,8 +91,13 @@ int Run(const Options& options, std::string& strError, std::vector<std::string>*
         // Any picture file, turned into the 8-bit picture exactly as the workbench turns it, and
         // refused from its headers under the workbench's limits.
         auto pDib = std::make_unique<Dib>();
-        if (const image::ReadResult read = LoadPicture(strIn, *pDib); read.error != image::ReadError::None)
+        const image::ReadResult read = LoadPicture(strIn, *pDib);
+        if (read.error != image::ReadError::None)
             return fail(strIn, image::EnglishText(read));
+        // A picture whose data ends early is shown by the workbench as far as it goes; a result
+        // built from its grey remainder would pass for the file's, so the tool refuses it.
+        if (image::CutOff(read))
+            return fail(strIn, image::CutOffEnglish(read));
 
         CBitmap bitmap;
         bitmap.Attach(pDib.release());

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -168,19 +170,23 @@ const LimitCase kLimits[] = {
     {"Bmp61MegapixelsRgb24", 9504, 6336, 9504ull * 3 * 6336, 9504ull * 3 * 6336 + 54, true},
     // A 12-megapixel JPEG of 3 MB: the file held, 4:2:0 rows, a pointer per row.
     {"Jpeg12MegapixelsOf3MB", 4032, 3024, kMiB + 3 * kMiB + 4 * 3 * 4032 * 16 + 8 * 3024, 3 * kMiB, true},
+    // The same photo at quality 85 in 1.3 MB: 84 MiB, 64 times the file's size.
+    {"Jpeg12MegapixelsOf1_3MB", 4032, 3024, kMiB + 1300000 + 4 * 3 * 4032 * 16 + 8 * 3024, 1300000, true},
     // The same as a progressive file: its coefficients, 3 bytes a pixel, besides.
     {"ProgressiveJpeg12MegapixelsOf3MB", 4032, 3024, kMiB + 3 * kMiB + 3ull * 4032 * 3024, 3 * kMiB, true},
     {"Pal8FullWidth10000Rows", 1200, 10000, 0, 54 + 1024 + 1200ull * 10000, true},
-    {"Pal8StripUnderTheFloor", 1, 18000, 0, 54 + 4 * 18000, true},
-    {"Pal8StripOverTheFloor", 1, 19000, 0, 54 + 4 * 19000, false},
-    // 2048 x 4681 x 7 bytes is just under 64 MiB whatever the file.
-    {"PngAtTheFloor", 2048, 4681, 0, 100, true},
-    {"PngJustOverTheFloor", 2048, 4682, 0, 100, false},
+    // A strip one pixel wide costs 3613 bytes a row (a working-image row is 3 x 1200 bytes).
+    {"Pal8StripUnder512MiB", 1, 140000, 0, 54 + 4 * 140000, true},
+    {"Pal8StripOver512MiB", 1, 150000, 0, 54 + 4 * 150000, false},
+    // 2048 x 37449 x 7 bytes is just under 512 MiB whatever the file.
+    {"PngAt512MiB", 2048, 37449, 0, 100, true},
+    {"PngJustOver512MiB", 2048, 37450, 0, 100, false},
     // 64 MiB of file backs 4 GiB, so the 1 GiB cap decides: 1200 x 127826 x 7 bytes.
     {"Pgm1200WideAt1GiB", 1200, 127826, 0, 64 * kMiB, true},
     {"Pgm1200WideBeyond1GiB", 1200, 127827, 0, 64 * kMiB, false},
-    {"AtSixtyFourTimesItsFile", 2048, 8192, 0, 2048ull * 8192 * 7 / 64, true},
-    {"JustBeyondSixtyFourTimes", 2048, 8192, 0, 2048ull * 8192 * 7 / 64 - 1, false},
+    // Beyond 512 MiB a 64th of the cost must be in the file: 2048 x 65536 x 7 bytes, 896 MiB.
+    {"AtSixtyFourTimesItsFile", 2048, 65536, 0, 2048ull * 65536 * 7 / 64, true},
+    {"JustBeyondSixtyFourTimes", 2048, 65536, 0, 2048ull * 65536 * 7 / 64 - 1, false},
     {"DecoderBytesCount", 1024, 1024, 1020 * kMiB, 1020 * kMiB, false},
     {"LargestHeaderDoesNotWrapAround", 0x7FFFFFFF, 0x7FFFFFFF, ~std::uint64_t{0}, 60, false},
 };
@@ -190,6 +196,86 @@ TEST(LoadImageLimits, RealPicturesOpenSmallFilesCannotCostMuch) {
         const vorlix::image::Header header{vorlix::image::Kind::Png, c.width, c.height, c.nDecoderBytes, c.nFileSize};
         EXPECT_EQ(vorlix::LoadImageAdmits(header) == vorlix::image::ReadError::None, c.bOpens)
             << c.name << ": costs " << vorlix::LoadImageCost(header) << " bytes";
+    }
+}
+
+// A phone's photo: 4032 x 3024 at JPEG quality 85 in about 1.3 MB, a hundredth of what it takes
+// when opened, opens; so it would not have under a limit of 64 times its file's size.
+TEST_F(BitmapFiles, TwelveMegapixelPhotoAtQuality85Opens) {
+    constexpr int kWidth = 4032;
+    constexpr int kHeight = 3024;
+    // Broad shading, a few shapes and a little noise: what a photo of a room or a street has.
+    std::mt19937 rng(85);
+    std::uniform_int_distribution<int> noise(-8, 8);
+    std::vector<BYTE> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (int r = 0; r < kHeight; ++r)
+        for (int c = 0; c < kWidth; ++c) {
+            const bool bWindow = r > 600 && r < 1500 && c > 900 && c < 2100;
+            const bool bDoor = r > 1200 && c > 2800 && c < 3400;
+            const int base[3] = {bWindow ? 220 : 90 + c / 40, bDoor ? 60 : 80 + r / 30, bWindow ? 230 : 70 + (r + c) / 80};
+            for (int k = 0; k < 3; ++k)
+                rgb[(static_cast<std::size_t>(r) * kWidth + static_cast<std::size_t>(c)) * 3 + static_cast<std::size_t>(k)] =
+                    static_cast<BYTE>(std::clamp(base[k] + noise(rng), 0, 255));
+        }
+    const std::vector<BYTE> jpeg = vorlix::test::MakeJpeg(rgb, kWidth, kHeight, TJPF_RGB, TJSAMP_420, 85);
+    ASSERT_GT(jpeg.size(), 1000000u);
+    ASSERT_LT(jpeg.size(), 1600000u);
+    const std::string path = Write("handyfoto.jpg", jpeg);
+
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(static_cast<HBITMAP>(
+        LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION))))
+        << LoadImageLastError();
+    EXPECT_EQ(bitmap.GetSafeHandle()->width, kWidth);
+    EXPECT_EQ(bitmap.GetSafeHandle()->height, kHeight);
+    const vorlix::image::Header& header = LoadImageLastResult().header;
+    EXPECT_GT(vorlix::LoadImageCost(header), 64 * jpeg.size()) << "a hundredfold expansion is an ordinary photo's";
+    EXPECT_LE(vorlix::LoadImageCost(header), vorlix::g_nLoadAlwaysBytes);
+}
+
+// Beyond the limit the reason names both what the picture would take and the limit, in German for
+// the workbench and in English for vorlix-cli.
+TEST_F(BitmapFiles, RefusalForSizeNamesTheCostAndTheLimit) {
+    // 12000 x 20000 from 84 bytes: 1.6 GB, beyond 512 MiB and not backed by the file.
+    const std::string path = Write("riesig.png", vorlix::test::HostilePng(12000, 20000, 8, 0, 0));
+    EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    const vorlix::image::ReadResult& result = LoadImageLastResult();
+    ASSERT_EQ(result.error, vorlix::image::ReadError::TooLarge);
+    const std::uint64_t nCost = vorlix::LoadImageCost(result.header);
+    const std::string strCost = std::to_string((nCost + (1u << 20) - 1) >> 20);
+    EXPECT_EQ(vorlix::image::GermanText(result), "Das Bild ist zu groß für den Arbeitsspeicher, den Vorlix einem Bild gibt: "
+                                                 "Es bräuchte " + strCost + " MiB, die Grenze ist 512 MiB.");
+    EXPECT_EQ(LoadImageLastError(), "image is too large (it would take " + strCost + " MiB of memory, the limit is 512 MiB)");
+}
+
+// Under the limit a file that cannot hold its picture is still refused before the picture is
+// allocated: uncompressed rows longer than the file, or more than deflate can make of its bytes.
+TEST_F(BitmapFiles, FileThatCannotHoldItsPictureIsRefusedBeforeAllocating) {
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"pgm-4000x4000.pgm", [] { const std::string t = "P5\n4000 4000\n255\n" + std::string(4000, 'x');
+                                   return std::vector<BYTE>(t.begin(), t.end()); }()},
+        {"plain-pgm-4000x4000.pgm", [] { std::string t = "P2\n4000 4000\n255\n";
+                                         for (int i = 0; i < 1000; ++i) t += "1 ";
+                                         return std::vector<BYTE>(t.begin(), t.end()); }()},
+        {"png-8000x8000.png", vorlix::test::HostilePng(8000, 8000, 8, 0, 0)},
+        {"tiff-4000x4000.tif", vorlix::test::HostileTiff({{256, 4, 4000}, {257, 4, 4000}, {258, 3, 8}, {259, 3, 1},
+                                                          {262, 3, 1}, {273, 4, 8}, {277, 3, 1}, {278, 4, 4000},
+                                                          {279, 4, 16000000}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write(c.name, c.bytes);
+        vorlix::test::StartAllocationTracking();
+        const HANDLE h = LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+        const std::size_t nLargest = vorlix::test::StopAllocationTracking();
+        EXPECT_EQ(h, nullptr);
+        delete static_cast<HBITMAP>(h);
+        EXPECT_EQ(LoadImageLastResult().error, vorlix::image::ReadError::Truncated) << LoadImageLastError();
+        EXPECT_LE(vorlix::LoadImageCost(LoadImageLastResult().header), vorlix::g_nLoadAlwaysBytes) << "admitted by size";
+        EXPECT_LT(nLargest, 64u << 10) << "nothing of the picture's size is allocated";
     }
 }
 

@@ -75,7 +75,7 @@ inline std::vector<HostileBmp> HostileBmps() {
         HostileRle("rle8-1x200000.bmp", "60 bytes, a 720 MB working image", 1, 200000, 8),
         HostileRle("rle8-1x268435456.bmp", "60 bytes, 1 GiB of scan lines of 4 bytes", 1, 1 << 28, 8),
         HostileRle("rle4-1x268435456.bmp", "60 bytes, 1 GiB of scan lines of 4 bytes", 1, 1 << 28, 4),
-        HostileUncompressed("pal8-1x100000.bmp", "400 kB, a 360 MB working image", 1, 100000, 8),
+        HostileUncompressed("pal8-1x150000.bmp", "600 kB, a 540 MB working image", 1, 150000, 8),
         HostileUncompressed("pal1-16384x16384.bmp", "32 MiB (sparse), drawn through a 1 GiB copy",
                             16384, 16384, 1),
         HostileUncompressed("rgb32-16384x16384.bmp", "2 GiB (sparse), a 1 GiB bitmap and a 1 GiB copy",

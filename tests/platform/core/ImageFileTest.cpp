@@ -691,6 +691,24 @@ TEST(PngRead, HundredThousandSquareIsRefusedBeforeAllocating) {
     EXPECT_EQ(Decode(file, dib).error, ReadError::TooLarge);
 }
 
+// Side chunks beyond what the reader holds are named as such, not as a want of memory.
+TEST(PngRead, TooManySideChunksAreNamedAsSuch) {
+    const std::vector<BYTE> small = MakePng(Png(4, 4, PNG_COLOR_TYPE_RGB, 8, 70));
+    std::vector<BYTE> file(small.begin(), small.begin() + 8 + 25); // signature, IHDR
+    const std::string text("Comment\0x", 9);
+    for (int i = 0; i < 200000; ++i)
+        PutPngChunk(file, "tEXt", std::vector<BYTE>(text.begin(), text.end()));
+    file.insert(file.end(), small.begin() + 8 + 25, small.end()); // the pixels, IEND
+    Dib dib = Sentinel();
+    const ReadResult result = Decode(file, dib);
+    EXPECT_EQ(result.error, ReadError::SideChunks) << vorlix::image::EnglishText(result);
+    EXPECT_EQ(dib.bits, Sentinel().bits);
+    EXPECT_EQ(vorlix::image::GermanText(result),
+              "Die Datei hat zu viele Nebenblöcke (Texte, Profile, unbekannte Blöcke): mehr, als Vorlix von einem Bild liest.");
+    EXPECT_EQ(vorlix::image::EnglishText(result),
+              "too many side chunks in the PNG file (text, profiles, unknown chunks): more than Vorlix reads");
+}
+
 // Where the frame header (SOF) of a JPEG starts: its length field.
 std::size_t JpegFrameAt(const std::vector<BYTE>& file) {
     for (std::size_t i = 2; i + 4 <= file.size();) {
@@ -748,6 +766,88 @@ TEST(JpegRead, TruncatedFileIsShownAsFarAsItGoes) {
     ASSERT_EQ(result.error, ReadError::None);
     EXPECT_TRUE(result.bRecovered);
     EXPECT_EQ(dib.bits[dib.bits.size() - 4], 128) << "missing blocks come out grey";
+}
+
+// A cut-off JPEG says how many rows came from its file. In a file of one scan every row above that
+// count is the whole file's and the block row at it is not; a progressive file cut in its first
+// scan has the first scan's coarse rows above the count and nothing (grey) further down.
+TEST(JpegRead, CutOffFileSaysHowManyRowsCameFromIt) {
+    struct Case {
+        const char* name;
+        int nSubsampling, nFlags, nBlockRows;
+        std::size_t nPrefix;
+    };
+    const Case cases[] = {
+        {"Baseline420", TJSAMP_420, 0, 16, 2000},
+        {"Baseline444", TJSAMP_444, 0, 8, 3000},
+        {"Baseline420CutLate", TJSAMP_420, 0, 16, 15000},
+        {"ProgressiveCutInTheFirstScan", TJSAMP_420, TJFLAG_PROGRESSIVE, 16, 0}, // halfway through it
+    };
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 240;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE> whole = MakeJpeg(PhotoRgb(kWidth, kHeight, 41), kWidth, kHeight, TJPF_RGB, c.nSubsampling,
+                                                 90, c.nFlags);
+        std::size_t nPrefix = c.nPrefix;
+        if (nPrefix == 0) {
+            // A marker's FF is never a byte of scan data, which stuffs a 0 after each FF.
+            const std::vector<BYTE> sos = {0xFF, 0xDA};
+            const auto first = std::search(whole.begin(), whole.end(), sos.begin(), sos.end());
+            const auto second = std::search(first + 2, whole.end(), sos.begin(), sos.end());
+            ASSERT_NE(second, whole.end());
+            nPrefix = static_cast<std::size_t>((first - whole.begin()) + (second - whole.begin())) / 2;
+        }
+        ASSERT_GT(whole.size(), nPrefix);
+        Dib all;
+        const ReadResult complete = Decode(whole, all);
+        ASSERT_EQ(complete.error, ReadError::None);
+        EXPECT_EQ(complete.nRowsInFile, kHeight);
+        EXPECT_FALSE(vorlix::image::CutOff(complete));
+
+        const std::vector<BYTE> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(nPrefix));
+        Dib dib;
+        const ReadResult result = Decode(cut, dib);
+        ASSERT_EQ(result.error, ReadError::None) << vorlix::image::EnglishText(result);
+        EXPECT_TRUE(result.bRecovered);
+        ASSERT_TRUE(vorlix::image::CutOff(result));
+        const int n = result.nRowsInFile;
+        ASSERT_GT(n, 0);
+        ASSERT_LT(n + c.nBlockRows, kHeight);
+        EXPECT_EQ(n % c.nBlockRows, 0) << n;
+        const auto row = [&](const Dib& d, int r) { return d.bits.begin() + static_cast<std::ptrdiff_t>(d.Stride() * r); };
+        const auto grey = [&](int r) { return std::all_of(row(dib, r), row(dib, r) + kWidth, [](BYTE v) { return v == 128; }); };
+        if (c.nFlags == 0) {
+            EXPECT_TRUE(std::equal(row(dib, 0), row(dib, n), row(all, 0))) << "rows above " << n << " are the whole file's";
+            EXPECT_FALSE(std::equal(row(dib, n), row(dib, n + c.nBlockRows), row(all, n))) << "the block row at " << n << " is not";
+        } else {
+            for (int r = 0; r < n; ++r)
+                EXPECT_FALSE(grey(r)) << "row " << r << " has the first scan's data";
+            EXPECT_FALSE(grey(n)) << "the block row at " << n << " has some";
+            // The decoder smooths blocks of the DC alone from their neighbours, so the block row
+            // below the last one with data is not grey either.
+            for (int r = n + 2 * c.nBlockRows; r < kHeight; ++r)
+                EXPECT_TRUE(grey(r)) << "row " << r << " has none";
+        }
+        EXPECT_EQ(vorlix::image::CutOffEnglish(result),
+                  "JPEG file is truncated after row " + std::to_string(n) + " of " + std::to_string(kHeight));
+        EXPECT_EQ(vorlix::image::CutOffGerman(result),
+                  "Nur " + std::to_string(n) + " von " + std::to_string(kHeight) + " Zeilen standen in der Datei.");
+    }
+}
+
+// A frame header of 3000 x 3000, the tables, a scan header and the end of the image: no row is in
+// the file.
+TEST(JpegRead, FileWithoutAnyRowIsRefused) {
+    const std::vector<BYTE> file = JpegWithoutScanData(3000, 3000);
+    ASSERT_LT(file.size(), 400u);
+    Dib dib = Sentinel();
+    const ReadResult result = Decode(file, dib);
+    EXPECT_EQ(result.error, ReadError::Truncated);
+    EXPECT_EQ(result.nRowsInFile, 0);
+    EXPECT_EQ(dib.bits, Sentinel().bits);
+    EXPECT_EQ(vorlix::image::EnglishText(result), "JPEG file is truncated after row 0 of 3000");
+    EXPECT_EQ(vorlix::image::GermanText(result), "Die Datei ist unvollständig: Keine der 3000 Zeilen des Bildes steht darin.");
 }
 
 // Little-endian classic TIFF: where the value of a tag's first entry lies, or npos.

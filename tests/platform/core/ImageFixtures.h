@@ -270,6 +270,31 @@ inline std::vector<BYTE> MakeJpeg(const std::vector<BYTE>& pixels, int nWidth, i
     return out;
 }
 
+// A JPEG of a few hundred bytes whose frame header claims nWidth x nHeight: a small file's tables
+// and scan header, then at once the end of the image, no scan data.
+inline std::vector<BYTE> JpegWithoutScanData(int nWidth, int nHeight) {
+    const std::vector<BYTE> small = MakeJpeg(std::vector<BYTE>(64, 128), 8, 8, TJPF_GRAY, TJSAMP_GRAY);
+    std::vector<BYTE> file(small.begin(), small.begin() + 2);
+    for (std::size_t i = 2; i + 4 <= small.size();) {
+        const int nMarker = small[i + 1];
+        const std::size_t nLength = (std::size_t{small[i + 2]} << 8) | small[i + 3];
+        file.insert(file.end(), small.begin() + static_cast<std::ptrdiff_t>(i),
+                    small.begin() + static_cast<std::ptrdiff_t>(i + 2 + nLength));
+        if (nMarker == 0xC0) { // precision, then height and width
+            const std::size_t nAt = file.size() - nLength + 3;
+            file[nAt] = static_cast<BYTE>(nHeight >> 8);
+            file[nAt + 1] = static_cast<BYTE>(nHeight);
+            file[nAt + 2] = static_cast<BYTE>(nWidth >> 8);
+            file[nAt + 3] = static_cast<BYTE>(nWidth);
+        }
+        if (nMarker == 0xDA)
+            break;
+        i += 2 + nLength;
+    }
+    file.insert(file.end(), {0xFF, 0xD9});
+    return file;
+}
+
 // An RGB-coded JPEG (no colour transform, Adobe segment with transform 0), through libjpeg's own
 // interface, since TurboJPEG writes YCbCr only.
 inline std::vector<BYTE> MakeRgbCodedJpeg(const std::vector<BYTE>& rgb, int nWidth, int nHeight) {

@@ -59,7 +59,8 @@ const OpRow kRows[] = {
      false, false, false, [](F& f, const Operation& op) { f.m_dFactor = op.dValue; }, kNoExplain, kNoKernel},
     {OpKind::LowPassMean, "low-pass-mean", ArgShape::None, "low-pass-mean", "mean low-pass",
      "Tiefpass (Mittelwertoperator)",
-     "Tiefpass: die Summe der 3x3-Umgebung mal 0.11111111111111, also ihr Mittelwert; glättet Rauschen.",
+     "Tiefpass: die Summe der 3x3-Umgebung mal dem Multiplikator (der eigene, 0.11111111111111, gibt knapp "
+     "ihren Mittelwert); glättet Rauschen.",
      "Jedes Pixel wird zum Mittelwert seiner 3x3-Umgebung: alle neun Gewichte sind 1, der eigene "
      "Multiplikator ist 0.11111111111111 (knapp unter 1/9, so dass eine gleichmäßige Fläche v als v - "
      "1 herauskommt).", true, true, false, Call<&F::LowPassMean>, ExplainFilter, 0},

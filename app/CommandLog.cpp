@@ -13,8 +13,16 @@ double EffectiveFactor(double dFactor) {
 
 } // namespace
 
-void CCommandLog::BeginSection(const std::string& strPath, const std::string& strReason) {
-    m_sections.push_back(Section{strPath, strReason, {}, {}, {}, 0, 0.0, false});
+void CCommandLog::BeginSection(const std::string& strPath, const std::string& strReason, bool bKeepSteps) {
+    Section section{strPath, strReason, {}, {}, {}, 0, 0.0, false};
+    if (bKeepSteps && !m_sections.empty() && m_sections.back().strPath == strPath) {
+        // Every step from the start of the file on, so the multipliers written for them replay too.
+        const Section& last = m_sections.back();
+        section.operations = last.operations;
+        section.notes = last.notes;
+        section.steps = last.steps;
+    }
+    m_sections.push_back(std::move(section));
 }
 
 void CCommandLog::NoteClose() {
@@ -136,6 +144,15 @@ std::size_t CCommandLog::CommandCount() const {
     const std::vector<Operation> steps = AppliedSteps();
     return static_cast<std::size_t>(
         std::count_if(steps.begin(), steps.end(), [](const Operation& op) { return op.kind != OpKind::Factor; }));
+}
+
+std::size_t CCommandLog::TakenBackCount() const {
+    if (m_sections.empty())
+        return 0;
+    const Section& section = m_sections.back();
+    return static_cast<std::size_t>(std::count_if(section.steps.begin() + static_cast<std::ptrdiff_t>(section.nApplied),
+                                                  section.steps.end(),
+                                                  [](const Operation& op) { return op.kind != OpKind::Factor; }));
 }
 
 std::string CCommandLog::CommandLine() const {

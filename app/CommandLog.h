@@ -13,8 +13,10 @@
 class CCommandLog {
 public:
     // A load of the file (open, or a reload: Undo, the multiplier slider) starts a new section;
-    // strReason says which ("geöffnet", "neu geladen: Rückgängig", ...).
-    void BeginSection(const std::string& strPath, const std::string& strReason);
+    // strReason says which ("geöffnet", "neu geladen: Rückgängig", ...). A reload keeps the steps
+    // of the section before (bKeepSteps, the same file), all taken back, each with the multiplier
+    // written for it, so that step forward brings them again.
+    void BeginSection(const std::string& strPath, const std::string& strReason, bool bKeepSteps = false);
     // The working image went ("&Schließen", or a file that cannot be processed or read): the
     // section ends; nothing more is replayed in it.
     void NoteClose();
@@ -46,8 +48,9 @@ public:
     const std::vector<std::string>& Operations() const;
     const std::vector<Operation>& Steps() const;
     // How many commands of the last section are in force (its steps but the multipliers written
-    // for them).
+    // for them), and how many are taken back (what step forward can bring again).
     std::size_t CommandCount() const;
+    std::size_t TakenBackCount() const;
     // How many loads there were, and whether the last one was closed: a window that shows the
     // log adds only what is new while both stay as they were.
     std::size_t SectionCount() const { return m_sections.size(); }

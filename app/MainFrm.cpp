@@ -1,6 +1,7 @@
 #include "app/MainFrm.h"
 
 #include "app/ArithmeticDlg.h"
+#include "app/OperationCommands.h"
 #include "app/CommandLogDlg.h"
 #include "app/HistogramWnd.h"
 #include "app/OperationHelpDlg.h"
@@ -10,8 +11,11 @@
 #include "app/Resource.h"
 #include "app/VorlixDoc.h"
 #include "engine/FilterClass.h"
+#include "engine/OperationHelp.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -139,7 +143,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_pSlider->SetPos(g_nSliderStart);
     }
     if (auto* pSpin = static_cast<CNumberBox*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SPIN))) {
-        pSpin->SetRange(g_nSliderMin / g_dSliderScale, g_nSliderMax / g_dSliderScale);
+        // 0 is each kernel's own multiplier, typed or set in the settings dialog.
+        pSpin->SetRange(0.0, std::numeric_limits<double>::max());
         pSpin->SetDecimals(2, 1 / g_dSliderScale);
         pSpin->SetValue(g_nSliderStart / g_dSliderScale);
     }
@@ -153,6 +158,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         const CString strKernel = AfxGetApp()->GetProfileString("Settings", "Kernel");
         if (const auto kernel = ParseKernelWord(strKernel.str()))
             pDoc->SetLastKernel(*kernel);
+        // The filters' prompts name the multiplier in force from the start.
+        ShowFactor(pDoc->Factor());
     }
     return 0;
 }
@@ -176,23 +183,36 @@ void CMainFrame::CheckSlider() {
         return;
     const bool bMoved = m_nCheckedSliderPos >= 0;
     m_nCheckedSliderPos = nPos;
-    const double x = nPos / g_dSliderScale;
-    const std::size_t nCommands = pDoc->Log().CommandCount();
-    pDoc->SetFactor(x);
-    OnPictureChanged(*pDoc);
-    if (!bMoved)
+    TakeFactor(*pDoc, nPos / g_dSliderScale, bMoved);
+}
+
+void CMainFrame::TakeFactor(CVorlixDoc& doc, double x, bool bReload) {
+    const std::size_t nCommands = doc.Log().CommandCount();
+    doc.SetFactor(x);
+    OnPictureChanged(doc);
+    if (!bReload)
         return;
     // The commands since the load ran with the old multiplier: the picture starts again from the
-    // file, so that what is shown is what this multiplier gives.
+    // file, so that what is shown is what this multiplier gives. They stay in the Protokoll,
+    // taken back, for Strg+Y.
     CString strText;
     if (nCommands > 0) {
-        pDoc->Reload("Neu geladen (Multiplikator " + CCommandLog::Number(x) + ")");
-        strText.Format("Neu geladen mit Multiplikator %s: %zu %s verworfen", CCommandLog::Number(x).c_str(),
-                       nCommands, nCommands == 1 ? "Befehl" : "Befehle");
+        doc.Reload("Neu geladen (Multiplikator " + CCommandLog::Number(x) + ")");
+        strText.Format("Neu geladen mit Multiplikator %s: %zu %s verworfen%s", CCommandLog::Number(x).c_str(),
+                       nCommands, nCommands == 1 ? "Befehl" : "Befehle", RedoHint(doc).c_str());
     } else {
         strText.Format("Multiplikator %s", CCommandLog::Number(x).c_str());
     }
     SetMessageText(strText);
+}
+
+std::string CMainFrame::RedoHint(const CVorlixDoc& doc) {
+    const std::size_t nSteps = doc.WorkingImage() ? doc.Log().TakenBackCount() : 0;
+    if (nSteps == 0)
+        return {};
+    if (nSteps == 1)
+        return "; Strg+Y stellt den Schritt wieder her";
+    return "; Strg+Y stellt die " + std::to_string(nSteps) + " Schritte wieder her";
 }
 
 void CMainFrame::OnHScroll(UINT, UINT, CWnd* pScrollBar) {
@@ -207,8 +227,27 @@ void CMainFrame::OnFactorTyped() {
     m_pSlider = static_cast<CSliderCtrl*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SLIDER));
     if (!pSpin || !m_pSlider)
         return;
-    m_pSlider->SetPos(static_cast<int>(std::lround(pSpin->GetValue() * g_dSliderScale)));
-    CheckSlider();
+    const double x = pSpin->GetValue();
+    const int nPos = SliderPosOf(x);
+    m_pSlider->SetPos(nPos);
+    // A multiplier the slider has a position for is taken as the slider's (CheckSlider); any
+    // other (0 for each filter's own, more digits) is taken as typed, in the same way.
+    CVorlixDoc* pDoc = Document();
+    if (nPos / g_dSliderScale == x || !pDoc || pDoc->IsBusy() || !pDoc->WorkingImage()) {
+        CheckSlider();
+        return;
+    }
+    const bool bMoved = m_nCheckedSliderPos >= 0;
+    m_nCheckedSliderPos = nPos;
+    TakeFactor(*pDoc, x, bMoved);
+}
+
+int CMainFrame::SliderPosOf(double dFactor) {
+    if (!(dFactor > g_nSliderMin / g_dSliderScale))
+        return g_nSliderMin;
+    if (!(dFactor < g_nSliderMax / g_dSliderScale))
+        return g_nSliderMax;
+    return static_cast<int>(std::lround(dFactor * g_dSliderScale));
 }
 
 void CMainFrame::OnPictureChanged(CVorlixDoc& doc) {
@@ -222,15 +261,49 @@ void CMainFrame::OnPictureChanged(CVorlixDoc& doc) {
         m_nNotedSteps = doc.NoteCount();
         SetMessageText(doc.LastNote().c_str());
     }
-    const double dFactor = doc.Factor();
+    ShowFactor(doc.Factor());
+}
+
+void CMainFrame::ShowFactor(double dFactor) {
+    // Until the slider's value is first taken, the number box and the slider show the value the
+    // next tick takes.
+    const bool bBar = m_nCheckedSliderPos >= 0;
+    // Compared by the bits, as the document does (NaN never equals itself): the settings dialog's
+    // field is set only when another multiplier comes into force, not while the user types.
+    if (m_bFactorShown && bBar == m_bBarShown && std::memcmp(&m_dShownFactor, &dFactor, sizeof dFactor) == 0)
+        return;
+    m_bFactorShown = true;
+    m_bBarShown = bBar;
+    m_dShownFactor = dFactor;
+    // The label: above 0 the multiplier replaces each kernel's own; else the kernels' own apply.
+    // Two decimals where they say it exactly, every digit it needs where they would not.
     CString strLabel;
-    // Above 0 the multiplier replaces each kernel's own; else the kernels' own apply.
-    if (dFactor > 0.0)
+    if (!(dFactor > 0.0))
+        strLabel = "x 1/9";
+    else if (static_cast<double>(std::lround(dFactor * g_dSliderScale)) / g_dSliderScale == dFactor)
         strLabel.Format("x%.2f", dFactor);
     else
-        strLabel = "x 1/9";
+        strLabel = ("x" + CCommandLog::Number(dFactor)).c_str();
     if (CWnd* pLabel = m_wndFilterBar.GetDlgItem(IDC_FACTOR_LABEL))
         pLabel->SetWindowText(strLabel);
+    // The number box shows it too (0 for each kernel's own), and the slider stands at its nearest
+    // position without that counting as a move.
+    auto* pSpin = static_cast<CNumberBox*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SPIN));
+    if (pSpin && bBar)
+        pSpin->SetValue(dFactor > 0.0 ? dFactor : 0.0);
+    m_pSlider = static_cast<CSliderCtrl*>(m_wndFilterBar.GetDlgItem(IDC_FACTOR_SLIDER));
+    if (m_pSlider && bBar && dFactor > 0.0) {
+        m_nCheckedSliderPos = SliderPosOf(dFactor);
+        m_pSlider->SetPos(m_nCheckedSliderPos);
+    }
+    // So do the settings dialog, the filters' prompts and the help page.
+    if (m_pPropDlg)
+        m_pPropDlg->ShowMultiplier(dFactor, false);
+    for (const OperationCommand& command : OperationCommands())
+        if (const OpRow& row = RowOf(command.step.kind); row.bUsesFactor)
+            SetCommandPrompt(command.nID, OperationPrompt(row, dFactor).c_str());
+    if (m_pHelpDlg)
+        m_pHelpDlg->SetFactor(dFactor);
 }
 
 // The working image goes with the document's contents, which the framework deletes after this.

@@ -8,6 +8,7 @@
 #include "platform/Afx.h"
 
 #include <map>
+#include <string>
 
 class CPropDlg;
 class CArithmeticDlg;
@@ -125,9 +126,22 @@ private:
     // time it is only taken over; after a move the file is reloaded when commands would
     // otherwise run with another multiplier than theirs, and the status bar says so.
     void CheckSlider();
+    // Puts x into force; after a move of the slider or the number box (bReload) the file is read
+    // again when commands ran, and the status bar says so.
+    void TakeFactor(CVorlixDoc& doc, double x, bool bReload);
+    // "; Strg+Y stellt die N Schritte wieder her" while a step forward can bring commands back.
+    static std::string RedoHint(const CVorlixDoc& doc);
+    // The slider's position nearest to the multiplier.
+    static int SliderPosOf(double dFactor);
+    // Every place that shows the multiplier shows the one in force: the label, the number box,
+    // the slider, the settings dialog, the filters' prompts and the help page.
+    void ShowFactor(double dFactor);
     int m_nCheckedSliderPos = -1;
     // The parameter dialog's last OK for each operation, while the program runs.
     std::map<OpKind, Operation> m_lastAsked;
+    bool m_bFactorShown = false;
+    bool m_bBarShown = false;
+    double m_dShownFactor = 0.0;
     unsigned m_nNotedLoads = 0;
     unsigned m_nNotedSteps = 0;
 

@@ -154,8 +154,14 @@ void CMainFrame::OnCloseImage() {
 }
 
 void CMainFrame::OnEditUndo() {
-    if (CVorlixDoc* pDoc = Document())
-        pDoc->Reload("Neu geladen (Rückgängig)");
+    CVorlixDoc* pDoc = Document();
+    if (!pDoc)
+        return;
+    const unsigned nLoads = pDoc->LoadCount();
+    pDoc->Reload("Neu geladen (Rückgängig)");
+    // The commands undone stay in the Protokoll, taken back: said, with the key that brings them.
+    if (pDoc->LoadCount() != nLoads && !RedoHint(*pDoc).empty())
+        SetMessageText(("Neu geladen: Rückgängig" + RedoHint(*pDoc)).c_str());
 }
 
 void CMainFrame::OnStepBack() {

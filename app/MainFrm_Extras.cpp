@@ -28,7 +28,7 @@ void CMainFrame::OnExportImage() {
         return;
     // A name beside the opened file, which is never written; in the folder of the last export
     // when there was one.
-    const std::filesystem::path opened(pDoc->m_strImagePath.str());
+    const std::filesystem::path opened(pDoc->ImagePath().str());
     std::filesystem::path folder = opened.parent_path();
     const CString strLastFolder = AfxGetApp()->GetProfileString("Settings", "ExportFolder");
     if (!strLastFolder.IsEmpty() && std::filesystem::is_directory(strLastFolder.str()))
@@ -39,7 +39,7 @@ void CMainFrame::OnExportImage() {
         return;
     const std::string strPath = strName.str();
     // Said before any question about replacing a file: that one is never replaced.
-    if (vorlix::NamesSameFile(strPath, pDoc->m_strImagePath.str())) {
+    if (vorlix::NamesSameFile(strPath, pDoc->ImagePath().str())) {
         AfxMessageBox("Das geöffnete Bild wird nie überschrieben. Bitte einen anderen Namen wählen.",
                       MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -120,6 +120,8 @@ void CMainFrame::ShowHelp(OpKind kind) {
         m_pHelpDlg->Create(IDD_OPERATION_HELP);
         AfxPlaceWindow(m_pHelpDlg, "Hilfe");
     }
+    if (CVorlixDoc* pDoc = Document())
+        m_pHelpDlg->SetFactor(pDoc->Factor());
     m_pHelpDlg->ShowOperation(kind);
     m_pHelpDlg->ShowWindow(SW_SHOW);
 }

@@ -33,8 +33,16 @@ void COperationHelpDlg::ShowOperation(OpKind kind) {
     if (it == m_kinds.end())
         return;
     m_comboOperation.SetCurSel(static_cast<int>(it - m_kinds.begin()));
+    m_bShown = true;
+    m_shownKind = kind;
     if (CWnd* pText = GetDlgItem(IDC_HELP_TEXT))
-        pText->SetWindowText(OperationHelp(kind).c_str());
+        pText->SetWindowText(OperationHelp(kind, m_dFactor).c_str());
+}
+
+void COperationHelpDlg::SetFactor(double dFactor) {
+    m_dFactor = dFactor;
+    if (m_bShown && RowOf(m_shownKind).bUsesFactor)
+        ShowOperation(m_shownKind);
 }
 
 void COperationHelpDlg::OnChoose() {

@@ -14,6 +14,9 @@ public:
 
     // Shows the page of the operation and selects it in the list.
     void ShowOperation(OpKind kind);
+    // The multiplier in force, which a filter's page names and computes its example with; the
+    // page shown follows.
+    void SetFactor(double dFactor);
     // The page shown now.
     CString GetText() const;
 
@@ -26,5 +29,8 @@ protected:
 
 private:
     CComboBox m_comboOperation;
+    double m_dFactor = 0.0;
+    bool m_bShown = false;
+    OpKind m_shownKind = OpKind::Factor;
     std::vector<OpKind> m_kinds;
 };

@@ -37,6 +37,7 @@ constexpr const char* g_pszMultiplierWrong =
 BEGIN_MESSAGE_MAP(CPropDlg, CDialog)
     ON_WM_HSCROLL()
     ON_BN_CLICKED(IDOK, &CPropDlg::OnOkButton)
+    ON_BN_CLICKED(IDC_APPLY_MULTIPLIER, &CPropDlg::OnApplyMultiplier)
     ON_EN_CHANGE(IDC_MULTIPLIER, &CPropDlg::OnChangeFactor)
     ON_BN_CLICKED(IDC_UPDATE_THRESHOLD, &CPropDlg::OnUpdateThreshold)
     ON_BN_CLICKED(IDC_UPDATE_GAIN_OFFSET, &CPropDlg::OnUpdateGainOffset)
@@ -67,7 +68,10 @@ BOOL CPropDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CPropDlg::ShowMultiplier(double dMultiplier) {
+void CPropDlg::ShowMultiplier(double dMultiplier, bool bForce) {
+    if (m_bTyped && !bForce)
+        return;
+    m_bTyped = false;
     m_dMultiplier = dMultiplier;
     if (CWnd* pEdit = GetDlgItem(IDC_MULTIPLIER))
         pEdit->SetWindowText(CCommandLog::Number(dMultiplier).c_str());
@@ -94,27 +98,39 @@ void CPropDlg::ShowSliderValues() {
     GetDlgItem(IDC_CONTRAST_CAPTION)->SetWindowText(text);
 }
 
-void CPropDlg::OnOkButton() {
+bool CPropDlg::ApplyMultiplier() {
     CWnd* pEdit = GetDlgItem(IDC_MULTIPLIER);
     CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE);
     if (!pEdit || !pNote)
-        return;
+        return false;
     CString text;
     pEdit->GetWindowText(text);
     double dValue = 0.0;
     if (!ReadTypedNumber(text, dValue)) {
         pNote->SetWindowText(g_pszMultiplierWrong);
         pEdit->SetFocus();
-        return;
+        return false;
     }
     m_dMultiplier = dValue;
+    m_bTyped = false;
     pNote->SetWindowText(g_pszMultiplierHint);
     m_doc.SetFactor(m_dMultiplier);
+    return true;
 }
 
-// Typing takes effect with OK; until then the field may be half a number ("0," on the way to
+void CPropDlg::OnOkButton() {
+    // Closed (hidden: the next command shows it again) once the multiplier is taken; what is not
+    // a number keeps it open with the reason beside the field.
+    if (ApplyMultiplier())
+        EndDialog(IDOK);
+}
+
+void CPropDlg::OnApplyMultiplier() { ApplyMultiplier(); }
+
+// Typing takes effect with OK or "Anwenden"; until then the field may be half a number ("0," on the way to
 // "0,5") without a word.
 void CPropDlg::OnChangeFactor() {
+    m_bTyped = true;
     if (CWnd* pNote = GetDlgItem(IDC_MULTIPLIER_NOTE))
         pNote->SetWindowText(g_pszMultiplierHint);
 }

@@ -11,8 +11,10 @@ class CPropDlg : public CDialog {
 public:
     CPropDlg(CVorlixDoc& doc, double dMultiplier, CWnd* pParent = nullptr);
 
-    // Shows the multiplier in force in the field (when the dialog is shown again).
-    void ShowMultiplier(double dMultiplier);
+    // Shows the multiplier in force in the field (when the dialog is shown again, and whenever
+    // another one comes into force). Without bForce a number the user is typing stays, until
+    // it is taken or the dialog is shown again.
+    void ShowMultiplier(double dMultiplier, bool bForce = true);
 
     CSliderCtrl m_sliderContrast;
     CSliderCtrl m_sliderBrightness;
@@ -26,8 +28,10 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
 
-    // Reads the field when OK is pressed; what is not a number is said beside the field.
+    // OK takes the typed multiplier and closes, "Anwenden" takes it and leaves the dialog open;
+    // what is not a number is said beside the field, and the dialog stays.
     void OnOkButton();
+    void OnApplyMultiplier();
     void OnChangeFactor();
     void OnUpdateThreshold();
     void OnUpdateGainOffset();
@@ -36,7 +40,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Reads the field into the multiplier in force; false (said beside the field) when it holds
+    // no number.
+    bool ApplyMultiplier();
     // The captions of the three sliders with their positions.
     void ShowSliderValues();
     CVorlixDoc& m_doc;
+    // The field holds what the user typed since it was last set or taken.
+    bool m_bTyped = false;
 };

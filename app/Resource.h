@@ -107,6 +107,8 @@ inline constexpr int IDC_MULTIPLIER_NOTE = 1016;
 inline constexpr int IDC_THRESHOLD_CAPTION = 1017;
 inline constexpr int IDC_BRIGHTNESS_CAPTION = 1018;
 inline constexpr int IDC_CONTRAST_CAPTION = 1019;
+// Applies the typed multiplier and leaves the dialog open (OK applies and closes).
+inline constexpr int IDC_APPLY_MULTIPLIER = 1020;
 
 // Controls of the hit-or-miss dialog: the cells of the element, row by row.
 inline constexpr UINT IDC_HITMISS_CELL_FIRST = 1101;

@@ -68,23 +68,27 @@ public:
     void Preview(const Operation& op);
     void EndPreview();
     bool IsPreviewing() const { return m_bPreviewing; }
-    // Loads the file last opened again, keeping the working image's multiplier (Undo, the slider);
-    // strReason heads the Protokoll's new section. On failure the document is empty, as after a
-    // failed open.
+    // Loads the file last opened again, keeping the multiplier in force (Undo, the slider);
+    // strReason heads the Protokoll's new section. The commands of the section before stay in it
+    // as taken back, so that StepForward brings them again one by one. When the file cannot be
+    // read, the picture, its working image and its Protokoll stay as they were.
     void Reload(const std::string& strReason);
     // "&Schließen": the picture and its working image go, the path stays.
     void Close();
     // One command back, and forward again: the file is read again and the steps in force are run
     // on it once more, exactly as the Protokoll's command line would (no copy of the picture is
-    // kept). When the file cannot be read, the picture stays as it is and the user is told.
+    // kept), each with the multiplier written for it. When the file cannot be read, the picture
+    // stays as it is and the user is told. The old working image goes before the new one is
+    // built, so that this takes no more memory than opening the picture did.
     bool CanStepBack() const;
     bool CanStepForward() const;
     void StepBack();
     void StepForward();
     // The multiplier of the filters in force, as the slider or the settings dialog last set it
-    // (0: each kernel's own). The working image takes it, and so does every picture loaded later.
+    // (0: each kernel's own). The working image holds it (its m_dFactor, which the filters read);
+    // while there is none, the document keeps it for the next working image.
     void SetFactor(double dFactor);
-    double Factor() const { return m_dFactor; }
+    double Factor() const;
     // An operation is running (inside the message box it shows): nothing may replace the working
     // image under it.
     bool IsBusy() const { return m_nBusy > 0; }
@@ -145,10 +149,9 @@ public:
     void SelectBitmap(CDC* pDC);
     void RestoreBitmap(CDC* pDC);
     int GetBitmapInfo(BITMAP* pBm) const;
-
-    CBitmap* m_pOldBitmap = nullptr;
-    CBitmap m_bitmap;
-    CString m_strImagePath;
+    // The file last opened successfully, as it was named; a reload reads it. Kept when the
+    // contents go.
+    const CString& ImagePath() const { return m_strImagePath; }
 
     // Hints of UpdateAllViews: what changed.
     static constexpr LPARAM g_nHintNewPicture = 1; // loaded, or gone: the size may differ
@@ -162,9 +165,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CBitmap* m_pOldBitmap = nullptr;
+    CBitmap m_bitmap;
+    CString m_strImagePath;
+
     // Deletes the contents, loads the file, builds its working image with the multiplier in
     // force, starts the Protokoll's section and announces the new picture, each once.
-    BOOL Load(LPCTSTR lpszPathName, const std::string& strReason);
+    // A reload keeps the Protokoll's steps as taken back (bKeepSteps).
+    BOOL Load(LPCTSTR lpszPathName, const std::string& strReason, bool bKeepSteps = false);
     // The bitmap and the working image go, and nobody is told yet.
     void ClearContents();
     // The working image of the bitmap's pixels; null (after telling the user why) when the
@@ -175,7 +183,8 @@ private:
     void WriteBack();
     void WriteBack(const CFilterClass& filter);
     // Replaces the working image, deleting the one before; the only place that sets g_pFilter.
-    // A working image that goes ends the Protokoll's section unless it is rebuilt in it.
+    // A working image that goes ends the Protokoll's section unless it is rebuilt in it. The
+    // multiplier in force passes from the one that goes to the one that comes.
     void SetWorkingImage(CFilterClass* pFilter, bool bSameSection = false);
     // Reads the file again and runs the steps in force on it; false when it cannot be read.
     bool Rebuild();
@@ -189,7 +198,8 @@ private:
     unsigned m_nNotes = 0;
     int m_nThreshold = -1;
     unsigned m_nLoads = 0;
-    double m_dFactor = 0.0;
+    // The multiplier in force while no working image holds it.
+    double m_dFactorWithoutImage = 0.0;
     int m_nBusy = 0;
     bool m_bPreviewing = false;
     std::vector<CPictureListener*> m_listeners;

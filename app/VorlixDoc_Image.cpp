@@ -57,12 +57,19 @@ void CVorlixDoc::SetWorkingImage(CFilterClass* pFilter, bool bSameSection) {
     if (g_pFilter == pFilter)
         return;
     m_bPreviewing = false;
-    // A working image that goes ends the Protokoll's section: nothing more replays in it.
-    if (g_pFilter && !bSameSection)
-        m_log.NoteClose();
+    if (g_pFilter) {
+        // A working image that goes ends the Protokoll's section: nothing more replays in it.
+        if (!bSameSection)
+            m_log.NoteClose();
+        m_dFactorWithoutImage = g_pFilter->m_dFactor;
+    }
     delete g_pFilter;
     g_pFilter = pFilter;
+    if (g_pFilter)
+        g_pFilter->m_dFactor = m_dFactorWithoutImage;
 }
+
+double CVorlixDoc::Factor() const { return g_pFilter ? g_pFilter->m_dFactor : m_dFactorWithoutImage; }
 
 void CVorlixDoc::DeleteContents() {
     ClearContents();
@@ -77,7 +84,7 @@ void CVorlixDoc::ClearContents() {
     TRACE0("Dokument: Bild und Arbeitsbild gelöscht\n");
 }
 
-BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
+BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason, bool bKeepSteps) {
     // The argument may be m_strImagePath itself (the reload): copied first.
     const CString strPath(lpszPathName);
     if (strPath.IsEmpty()) {
@@ -116,10 +123,8 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
     if (const vorlix::Dib& dib = *m_bitmap.GetSafeHandle(); !LineInside(m_profileLine, dib.width, dib.height))
         m_bHasProfileLine = false;
     SetWorkingImage(BuildWorkingImage());
-    if (g_pFilter) {
-        g_pFilter->m_dFactor = m_dFactor;
-        m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
-    }
+    if (g_pFilter)
+        m_log.BeginSection(AbsolutePath(m_strImagePath), strReason, bKeepSteps);
     m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
     if (!strCutOff.empty())
         m_strLoadNote = m_strLoadNote.empty() ? strCutOff : strCutOff.substr(0, strCutOff.size() - 1) + "; " + m_strLoadNote;
@@ -137,23 +142,22 @@ std::string CVorlixDoc::LoadFailureText(const std::string& strPath, const vorlix
     return "LoadImage failed\n\n" + strPath + "\nkann nicht geöffnet werden: " + vorlix::image::GermanText(result);
 }
 
-void CVorlixDoc::Reload(const std::string& strReason) { Load(m_strImagePath, strReason); }
+void CVorlixDoc::Reload(const std::string& strReason) { Load(m_strImagePath, strReason, true); }
 
 void CVorlixDoc::Close() { DeleteContents(); }
 
 void CVorlixDoc::SetFactor(double dFactor) {
+    double& dInForce = g_pFilter ? g_pFilter->m_dFactor : m_dFactorWithoutImage;
     // NaN never equals itself: compared by its bits, so that setting it again is no change.
-    if (std::memcmp(&m_dFactor, &dFactor, sizeof dFactor) == 0)
+    if (std::memcmp(&dInForce, &dFactor, sizeof dFactor) == 0)
         return;
-    m_dFactor = dFactor;
-    if (g_pFilter)
-        g_pFilter->m_dFactor = dFactor;
+    dInForce = dFactor;
     // The Rechenweg shows which multiplier a filter uses, the filter bar which is in force.
     Announce(0);
 }
 
 void CVorlixDoc::Apply(const Operation& op) {
-    // The multiplier is the document's; the Protokoll writes it where a filter depends on it.
+    // The multiplier is not a step of its own; the Protokoll writes it where a filter depends on it.
     if (op.kind == OpKind::Factor) {
         SetFactor(op.Number(0));
         return;
@@ -248,6 +252,7 @@ void CVorlixDoc::StepForward() {
 
 bool CVorlixDoc::Rebuild() {
     CBusyScope busy(m_nBusy);
+    const double dInForce = Factor();
     BeginWaitCursor();
     HANDLE hImage = LoadImage(nullptr, m_strImagePath, IMAGE_BITMAP, 0, 0,
                               LR_LOADFROMFILE | LR_DEFAULTSIZE | LR_CREATEDIBSECTION);
@@ -260,31 +265,41 @@ bool CVorlixDoc::Rebuild() {
                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    // The new picture in place of the old one, with a working image built from it as a load
-    // builds it; then the steps in force, without the boxes of those that report.
+    // The file is read: the old picture, its working image and its copy as loaded go before the
+    // new working image is built, so that a step takes no more memory than the open did (the
+    // picture just read is the picture as loaded).
+    SetWorkingImage(nullptr, true);
     m_bitmap.DeleteObject();
+    m_pLoaded.reset();
     m_bitmap.Attach(bitmap.Detach());
     CFilterClass* pFilter = BuildWorkingImage();
     if (!pFilter) {
-        ClearContents();
+        // BuildWorkingImage said why: the picture read is shown, its image commands are off.
+        m_log.NoteClose();
         Announce(g_nHintNewPicture);
         return false;
     }
     SetWorkingImage(pFilter, true);
+    // Then the steps in force; what they report was said when they ran.
     BeginWaitCursor();
-    // The Protokoll's steps start from the multiplier 0, as vorlix-cli does.
+    // The Protokoll's steps start from the multiplier 0, as vorlix-cli does, and carry the
+    // multipliers they were recorded with.
     g_pFilter->m_dFactor = 0.0;
     m_nThreshold = -1;
+    bool bChanged = false;
     for (const Operation& op : m_log.AppliedSteps()) {
         const OpRow& row = RowOf(op.kind);
         if (row.pfnThreshold)
             m_nThreshold = row.pfnThreshold(*g_pFilter, op);
-        // What the steps report was said when they ran.
         if (op.kind == OpKind::Factor || row.bChangesPixels)
             RunOperation(*g_pFilter, op);
+        bChanged = bChanged || row.bChangesPixels;
     }
-    g_pFilter->m_dFactor = m_dFactor;
+    g_pFilter->m_dFactor = dInForce;
     EndWaitCursor();
+    // The loaded pixels stay for "Vorher" and "Differenz", as after a command (Apply).
+    if (bChanged && m_bitmap.GetSafeHandle()->bitsPerPixel == 8)
+        m_pLoaded = std::make_unique<vorlix::Dib>(*m_bitmap.GetSafeHandle());
     WriteBack();
     Announce(g_nHintNewPicture);
     return true;

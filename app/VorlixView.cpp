@@ -123,8 +123,8 @@ void CVorlixView::OnUpdate(CView*, LPARAM lHint, CObject*) {
     // A closed picture keeps the scroll size of the last one.
     if (lHint == CVorlixDoc::g_nHintNewPicture && pDoc->GetBitmapHandle()) {
         // Another file opens at the screen's own level; a reload of the same one keeps the view.
-        const bool bOtherFile = pDoc->m_strImagePath != m_strShownPath;
-        m_strShownPath = pDoc->m_strImagePath;
+        const bool bOtherFile = pDoc->ImagePath() != m_strShownPath;
+        m_strShownPath = pDoc->ImagePath();
         if (bOtherFile)
             m_nZoomLevel = DefaultZoomLevel(Mapping().Dpi());
         m_nZoomLevel = std::min(m_nZoomLevel, MaxZoomLevel());

@@ -41,7 +41,7 @@ void CVorlixView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
     const CRect rcPage = pInfo->m_rectDraw;
     const int nGap = pDC->GetTextExtent("Ag").cy;
 
-    const std::string strHead = std::filesystem::path(pDoc->m_strImagePath.str()).filename().string() + " – " +
+    const std::string strHead = std::filesystem::path(pDoc->ImagePath().str()).filename().string() + " – " +
                                 std::to_string(dib.width) + " x " + std::to_string(dib.height) + " Pixel";
     const std::string strProtokoll = ProtokollLine(pDoc->Log().Closed() ? std::vector<std::string>{}
                                                                         : pDoc->Log().Operations());

@@ -60,6 +60,13 @@ std::string Grid(const CFilterClass& filter) {
     return text;
 }
 
+// The multiplier a filter computes with while dFactor is in force, said in a few words.
+std::string FactorInForce(int nKernel, double dFactor) {
+    if (dFactor > 0.0)
+        return "Multiplikator in Kraft: " + RoundTripNumber(dFactor) + " (statt des eigenen).";
+    return "Multiplikator in Kraft: " + RoundTripNumber(FilterKernel(nKernel).dDefaultFactor) + " (der eigene).";
+}
+
 // The kernel of one of the ten filters as its table has it.
 std::string KernelText(int nKernel) {
     const ConvolutionKernel kernel = FilterKernel(nKernel);
@@ -95,11 +102,20 @@ Operation ExampleStep(const OpRow& row) {
     return op;
 }
 
-std::string ExampleText(const OpRow& row) {
+std::string ExampleText(const OpRow& row, std::optional<double> dFactorInForce) {
     const std::array<BYTE, 25>& pixels = row.example == Example::Shapes ? g_binaryExample : g_greyExample;
     const Operation op = ExampleStep(row);
-    std::string text = "Beispiel: vorlix-cli BILD ERGEBNIS " + FormatOperation(op) + "\nauf dem Bild\n";
+    // A filter's example runs with the multiplier in force, written as the Protokoll writes it.
+    const double dFactor = row.bUsesFactor && dFactorInForce && *dFactorInForce > 0.0 ? *dFactorInForce : 0.0;
+    std::string text = "Beispiel: vorlix-cli BILD ERGEBNIS ";
+    if (dFactor > 0.0) {
+        Operation factor = DefaultStep(OpKind::Factor);
+        factor.adArg[0] = dFactor;
+        text += FormatOperation(factor) + " ";
+    }
+    text += FormatOperation(op) + "\nauf dem Bild\n";
     const std::unique_ptr<CFilterClass> pBefore = Example(pixels);
+    pBefore->m_dFactor = dFactor;
     text += Grid(*pBefore);
     if (row.kind == OpKind::Factor) {
         text += "ändert kein Pixel; jeder Filter danach rechnet mit f = 0.5.\n";
@@ -113,6 +129,7 @@ std::string ExampleText(const OpRow& row) {
     }
     // Run on a copy; what it reports is quoted.
     const std::unique_ptr<CFilterClass> pAfter = Example(pixels);
+    pAfter->m_dFactor = dFactor;
     const std::string strReport = RunOperation(*pAfter, op);
     std::size_t nFrom = 0;
     while (nFrom < strReport.size()) {
@@ -127,13 +144,22 @@ std::string ExampleText(const OpRow& row) {
 
 } // namespace
 
-std::string OperationHelp(OpKind kind) {
+std::string OperationPrompt(const OpRow& row, double dFactor) {
+    std::string text = row.pszPrompt;
+    if (row.bUsesFactor && row.nKernel >= 0) {
+        text += ' ';
+        text += FactorInForce(row.nKernel, dFactor);
+    }
+    return text;
+}
+
+std::string OperationHelp(OpKind kind, std::optional<double> dFactorInForce) {
     const OpRow& row = RowOf(kind);
     // Appended piece by piece: GCC 12 at -O3 warns about chains of + on strings (-Wrestrict, a
     // known false alarm).
     std::string text = row.pszName;
     text += "\n\n";
-    text += row.pszPrompt;
+    text += dFactorInForce ? OperationPrompt(row, *dFactorInForce) : std::string(row.pszPrompt);
     text += "\n\n";
     text += row.pszDefinition;
     text += "\n";
@@ -146,6 +172,6 @@ std::string OperationHelp(OpKind kind) {
     text += " (";
     text += row.pszHelp;
     text += ")\n\n";
-    text += ExampleText(row);
+    text += ExampleText(row, dFactorInForce);
     return text;
 }

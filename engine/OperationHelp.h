@@ -7,7 +7,15 @@
 
 #include "engine/Operation.h"
 
+#include <optional>
 #include <string>
 
-// Lines separated by "\n"; numbers with a decimal point whatever the locale.
-std::string OperationHelp(OpKind kind);
+struct OpRow;
+
+// Lines separated by "\n"; numbers with a decimal point whatever the locale. With a multiplier in
+// force (the workbench's), the page of a filter names it, and its example runs with it.
+std::string OperationHelp(OpKind kind, std::optional<double> dFactorInForce = std::nullopt);
+
+// The row's one-line prompt (status bar, tooltips); for an operation whose result depends on the
+// multiplier, followed by the multiplier it computes with while dFactor is in force.
+std::string OperationPrompt(const OpRow& row, double dFactor);

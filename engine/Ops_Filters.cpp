@@ -51,7 +51,8 @@ const OpRow kRows[] = {
      .pszWord = "low-pass-mean",
      .pszHelp = "mean low-pass",
      .pszName = "Tiefpass (Mittelwertoperator)",
-     .pszPrompt = "Tiefpass: die Summe der 3x3-Umgebung mal 0.11111111111111, also ihr Mittelwert; glättet Rauschen.",
+     .pszPrompt = "Tiefpass: die Summe der 3x3-Umgebung mal dem Multiplikator (der eigene, 0.11111111111111, gibt "
+     "knapp ihren Mittelwert); glättet Rauschen.",
      .pszDefinition = "Jedes Pixel wird zum Mittelwert seiner 3x3-Umgebung: alle neun Gewichte sind 1, der eigene "
      "Multiplikator ist 0.11111111111111 (knapp unter 1/9, so dass eine gleichmäßige Fläche v als v - "
      "1 herauskommt).",

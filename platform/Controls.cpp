@@ -70,7 +70,9 @@ void CNumberBox::SetRange(double dMin, double dMax) {
 void CNumberBox::SetDecimals(int nDecimals, double dStep) {
     if (QDoubleSpinBox* pBox = NumberBoxOf(this)) {
         const QSignalBlocker quiet(pBox);
-        pBox->setDecimals(nDecimals);
+        // Shown with nDecimals; held with enough for any value set or typed to keep its digits.
+        pBox->setProperty(g_pszNumberBoxShownDecimals, nDecimals);
+        pBox->setDecimals(std::max(nDecimals, g_nNumberBoxHeldDecimals));
         pBox->setSingleStep(dStep);
     }
 }

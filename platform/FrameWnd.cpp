@@ -623,6 +623,27 @@ void CFrameWnd::SetMessageText(UINT nID) {
     SetMessageText(text);
 }
 
+void CFrameWnd::SetCommandPrompt(UINT nID, LPCTSTR lpszPrompt) {
+    const std::string* pString = vorlix::FindString(nID);
+    const std::string strTip = pString ? vorlix::SplitPrompt(*pString).second : std::string();
+    const std::string strPrompt = lpszPrompt ? lpszPrompt : "";
+    AfxRegisterString(nID, strTip.empty() ? strPrompt : strPrompt + "\n" + strTip);
+    QWidget* pWidget = WidgetOf(this);
+    if (!pWidget)
+        return;
+    const QString prompt = QString::fromStdString(strPrompt);
+    // The menus' items (a blank prompt keeps the message pane from going empty, as at creation).
+    for (QAction* pAction : pWidget->findChildren<QAction*>())
+        if (CommandIdOf(pAction) == nID)
+            pAction->setStatusTip(prompt.isEmpty() ? QStringLiteral(" ") : prompt);
+    // The bars' buttons that show prompts (CBRS_FLYBY).
+    for (QWidget* pControl : pWidget->findChildren<QWidget*>()) {
+        const CWnd* pWnd = WndOf(pControl);
+        if (pWnd && pWnd->GetDlgCtrlID() == static_cast<int>(nID) && !pControl->statusTip().isEmpty())
+            pControl->setStatusTip(prompt);
+    }
+}
+
 void CFrameWnd::OnIdleUpdateCmdUI() {
     for (CControlBar* pBar : std::vector<CControlBar*>(m_listControlBars))
         if (pBar->GetSafeHwnd())

@@ -65,6 +65,10 @@ public:
     void SetMessageText(LPCTSTR lpszText);
     void SetMessageText(UINT nID);
 
+    // The prompt of command nID (its string's part before "\n") becomes lpszPrompt, also in the
+    // menus and bars already built: for a prompt that names a value that changes.
+    void SetCommandPrompt(UINT nID, LPCTSTR lpszPrompt);
+
     // Brings every bar's buttons up to date (what the idle processing does).
     void OnIdleUpdateCmdUI();
 

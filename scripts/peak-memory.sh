@@ -3,7 +3,10 @@
 # tests/platform/core/HostileBmp.h and HostileImages.h (BMP, PNG, JPEG, TIFF, PGM and PPM files
 # of a few dozen bytes that describe pictures of hundreds of megabytes and more), by the
 # workbench's loader and by vorlix-cli, and fails when one takes LIMIT_KB or more (default
-# 16 MiB): they must be refused from their headers. Uses an existing build.
+# 16 MiB): they must be refused from their headers. Then the workbench opens the largest picture
+# it admits (an 8-bit BMP of 12000 x 12000 pixels), inverts it, and takes that back ("Schritt
+# zurück" reads the file again and replays the Protokoll): the step must not raise the peak above
+# what the open and the command took, give or take 5 %. Uses an existing build.
 # Usage: scripts/peak-memory.sh [BUILD_DIR] [LIMIT_KB]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +16,8 @@ build=${1:-build}
 limit_kb=${2:-16384}
 probe=$build/tests/platform/core/hostile_image_probe
 tool=$build/tools/vorlix-cli/vorlix-cli
-for program in "$probe" "$tool"; do
+stepper=$build/tests/app/step_back_probe
+for program in "$probe" "$tool" "$stepper"; do
     [ -x "$program" ] || { echo "peak-memory: no $program; build the tests first" >&2; exit 2; }
 done
 
@@ -65,4 +69,23 @@ while read -r file; do
         failed=1
     fi
 done < <("$probe" write "$dir")
+
+# A step back on the largest picture admitted: within the memory it was admitted with.
+big=$dir/gross.bmp
+"$stepper" write "$big" 12000 12000
+export XDG_CONFIG_HOME=$dir/config
+if ! opened_kb=$(measure "$stepper" open "$big"); then
+    echo "peak-memory: the workbench did not open and invert $(basename "$big"): $(cat "$dir/out")" >&2
+    exit 1
+fi
+if ! back_kb=$(measure "$stepper" open "$big" back); then
+    echo "peak-memory: the step back on $(basename "$big") failed: $(cat "$dir/out")" >&2
+    exit 1
+fi
+echo "peak-memory: workbench: 12000 x 12000: open and invert $((opened_kb / 1024)) MiB, with a step back $((back_kb / 1024)) MiB"
+if [ "$back_kb" -gt $((opened_kb + opened_kb / 20)) ]; then
+    echo "peak-memory: workbench: the step back raised the peak from $opened_kb kB to $back_kb kB" >&2
+    failed=1
+fi
+rm -f "$big"
 exit "$failed"

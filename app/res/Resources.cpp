@@ -305,22 +305,25 @@ void RegisterDialogs() {
                                       DlgPushButton("Komponenten", ID_LABEL_COMPONENTS, 289, 3, 52, 13),
                                       DlgPushButton("Binärisieren", ID_BINARIZE, 342, 3, 52, 13)}});
 
+    // The multiplier's note has room for three lines: the hint and what is wrong with a typed
+    // text show whole at every scale.
     AfxRegisterDialog(IDD_PROPDLG,
-                      {"Faltmatrix", 193, 180, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER,
+                      {"Faltmatrix", 193, 202, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER,
                        WS_EX_TOOLWINDOW,
-                       {DlgDefPushButton("OK", IDOK, 138, 36, 47, 13),
-                        DlgText("Faltmatrix Multiplikator:", IDC_STATIC, 7, 8, 82, 11),
+                       {DlgDefPushButton("OK", IDOK, 136, 52, 50, 14),
+                        DlgText("Faltmatrix Multiplikator:", IDC_STATIC, 7, 8, 92, 11),
                         DlgEdit(IDC_MULTIPLIER, 103, 7, 83, 12, ES_AUTOHSCROLL),
                         DlgText("(auf 0 setzen, falls Standardwerte benutzt werden sollen)", IDC_MULTIPLIER_NOTE, 7,
-                                22, 179, 12),
-                        DlgTrackbar(IDC_THRESHOLD, 7, 63, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgText("Schwellwert:", IDC_THRESHOLD_CAPTION, 7, 52, 179, 8),
-                        DlgPushButton("Anwenden", IDC_UPDATE_THRESHOLD, 136, 79, 50, 14),
-                        DlgTrackbar(IDC_BRIGHTNESS, 7, 114, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgTrackbar(IDC_CONTRAST, 7, 142, 179, 12, TBS_BOTH | WS_TABSTOP),
-                        DlgPushButton("Anwenden", IDC_UPDATE_GAIN_OFFSET, 136, 159, 50, 14),
-                        DlgText("Helligkeit:", IDC_BRIGHTNESS_CAPTION, 7, 102, 179, 8),
-                        DlgText("Kontrast:", IDC_CONTRAST_CAPTION, 7, 131, 179, 8)}});
+                                23, 179, 26),
+                        DlgPushButton("Anwenden", IDC_APPLY_MULTIPLIER, 82, 52, 50, 14),
+                        DlgTrackbar(IDC_THRESHOLD, 7, 85, 179, 12, TBS_BOTH | WS_TABSTOP),
+                        DlgText("Schwellwert:", IDC_THRESHOLD_CAPTION, 7, 74, 179, 8),
+                        DlgPushButton("Anwenden", IDC_UPDATE_THRESHOLD, 136, 101, 50, 14),
+                        DlgTrackbar(IDC_BRIGHTNESS, 7, 136, 179, 12, TBS_BOTH | WS_TABSTOP),
+                        DlgTrackbar(IDC_CONTRAST, 7, 164, 179, 12, TBS_BOTH | WS_TABSTOP),
+                        DlgPushButton("Anwenden", IDC_UPDATE_GAIN_OFFSET, 136, 181, 50, 14),
+                        DlgText("Helligkeit:", IDC_BRIGHTNESS_CAPTION, 7, 124, 179, 8),
+                        DlgText("Kontrast:", IDC_CONTRAST_CAPTION, 7, 153, 179, 8)}});
 }
 
 void RegisterShapeDialogs() {

@@ -67,12 +67,21 @@ void NotifyScroll(QSlider* pSlider, UINT nCode) {
 }
 
 // A number field with arrows that shows a decimal point whatever the locale and takes a comma
-// as well, as typed on German keyboards.
+// as well, as typed on German keyboards. It shows its value with the decimals asked for
+// (CNumberBox::SetDecimals), or with every digit it needs when those would round it.
 class NumberBox : public QDoubleSpinBox {
 public:
     explicit NumberBox(QWidget* pParent) : QDoubleSpinBox(pParent) { setLocale(QLocale::c()); }
 
 protected:
+    QString textFromValue(double dValue) const override {
+        const QVariant shown = property(g_pszNumberBoxShownDecimals);
+        const QString fixed = locale().toString(dValue, 'f', shown.isValid() ? shown.toInt() : decimals());
+        bool bOk = false;
+        if (locale().toDouble(fixed, &bOk) == dValue && bOk)
+            return fixed;
+        return locale().toString(dValue, 'g', QLocale::FloatingPointShortest);
+    }
     QValidator::State validate(QString& text, int& pos) const override {
         text.replace(u',', u'.');
         return QDoubleSpinBox::validate(text, pos);

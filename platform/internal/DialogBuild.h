@@ -15,6 +15,12 @@ class QWidget;
 
 namespace vorlix::internal {
 
+// A number box (DlgNumberBox) shows the decimals CNumberBox::SetDecimals asks for, kept in this
+// property of its widget, and holds its value with g_nNumberBoxHeldDecimals, enough for every
+// double of 0.01 and more to keep its digits.
+inline constexpr const char* g_pszNumberBoxShownDecimals = "vorlixShownDecimals";
+inline constexpr int g_nNumberBoxHeldDecimals = 17;
+
 // Linux has no "MS Sans Serif": a template's font is the application's default font at the
 // template's point size.
 QFont DialogFont(const DIALOGRESOURCE& dialog);

@@ -227,8 +227,10 @@ TEST_F(WorkbenchTest, MenuItemsHaveTheirTextsAndPrompts) {
     // Every item says in the status bar what it does; an image command what it computes, in the
     // words of the operation table.
     EXPECT_EQ(MenuAction(Frame(), ID_INVERT)->statusTip().toStdString(), RowOf(OpKind::Invert).pszPrompt);
+    // A filter's prompt names the multiplier it computes with now (no multiplier set yet: its own).
     EXPECT_EQ(MenuAction(Frame(), ID_VERTICAL_EDGES)->statusTip().toStdString(),
-              "Vertikale Kanten: Differenz zum Pixel darunter (Betrag); hebt waagrechte Kanten hervor.");
+              "Vertikale Kanten: Differenz zum Pixel darunter (Betrag); hebt waagrechte Kanten hervor. "
+              "Multiplikator in Kraft: 1 (der eigene).");
 }
 
 // No menu item and no bar button is left without its status prompt, and no button without its

@@ -37,7 +37,7 @@ TEST_F(WorkbenchTest, OpeningShowsThePictureAtItsOwnSizeWithAWorkingImage) {
     ASSERT_NE(g_pFilter, nullptr);
     EXPECT_EQ(g_pFilter->m_nWidth, 101);
     EXPECT_EQ(g_pFilter->m_nHeight, 33);
-    EXPECT_EQ(Doc()->m_strImagePath, path);
+    EXPECT_EQ(Doc()->ImagePath(), path);
     EXPECT_FALSE(Doc()->IsModified());
     // Row r and column c of the working image are the bitmap's pixel there, for a padded width.
     for (int r = 0; r < 33; ++r)
@@ -93,7 +93,7 @@ TEST_F(WorkbenchTest, AFileThatIsNoPictureIsRefusedAndThePictureBeforeStaysWorki
     EXPECT_NE(m_boxes[0].find("beschädigt"), std::string::npos) << "and the reason: " << m_boxes[0];
     EXPECT_EQ(Shown(), shown);
     ASSERT_NE(g_pFilter, nullptr);
-    EXPECT_EQ(Doc()->m_strImagePath, good);
+    EXPECT_EQ(Doc()->ImagePath(), good);
     CString title;
     Frame()->GetWindowText(title);
     EXPECT_EQ(title, "bild.bmp - Vorlix");
@@ -216,7 +216,7 @@ TEST_F(WorkbenchTest, HostileFilesAreRefusedWithLoadImageFailed) {
         ASSERT_EQ(m_boxes.size(), 1u) << bmp.name;
         EXPECT_TRUE(m_boxes[0].starts_with("LoadImage failed\n")) << bmp.name;
         EXPECT_NE(g_pFilter, nullptr) << "the picture before stays";
-        EXPECT_EQ(Doc()->m_strImagePath, good);
+        EXPECT_EQ(Doc()->ImagePath(), good);
     }
     Command(ID_EDIT_UNDO);
     Command(ID_INVERT);

@@ -8,7 +8,10 @@
 
 #include "../platform/DialogTestSupport.h"
 
+#include "platform/internal/WndImpl.h"
+
 #include <QAbstractButton>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSlider>
 
@@ -94,14 +97,85 @@ TEST_F(PropDlgTest, OpensWithTheMultiplierAndTheSlidersAndKeepsWhatTheUserLeft) 
     EXPECT_EQ(pDlg->m_sliderThreshold.GetPos(), 50);
 }
 
-TEST_F(PropDlgTest, OkTakesTheMultiplierAndStaysOpen) {
+// OK takes the multiplier and closes, by click and by Return; "Anwenden" takes it and leaves the
+// dialog open.
+TEST_F(PropDlgTest, OkTakesTheMultiplierAndClosesAnwendenKeepsItOpen) {
     CPropDlg* pDlg = ShowDialog();
     Edit(pDlg)->setText("0.5");
     Click(pDlg, IDOK);
     EXPECT_EQ(g_pFilter->m_dFactor, 0.5);
-    EXPECT_TRUE(pDlg->IsWindowVisible());
+    EXPECT_FALSE(pDlg->IsWindowVisible());
     Command(ID_LOWPASS);
     EXPECT_EQ(Shown(), EngineResult(m_path, 0.5, [](CFilterClass& f) { f.LowPassMean(); }));
+
+    Command(ID_SETTINGS);
+    ASSERT_TRUE(pDlg->IsWindowVisible());
+    Edit(pDlg)->setText("0.25");
+    Click(pDlg, IDC_APPLY_MULTIPLIER);
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.25);
+    EXPECT_TRUE(pDlg->IsWindowVisible());
+    Edit(pDlg)->selectAll();
+    Type(Edit(pDlg), "0,75");
+    PressKey(Edit(pDlg), Qt::Key_Return);
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.75);
+    EXPECT_FALSE(pDlg->IsWindowVisible());
+}
+
+// One multiplier, shown once: whatever puts one into force (the dialog, the slider), the dialog's
+// field, the number box beside the slider, the label, the filters' prompts and the Protokoll all
+// show that one.
+TEST_F(PropDlgTest, EveryPlaceShowsTheMultiplierInForce) {
+    CPropDlg* pDlg = ShowDialog();
+    const auto box = [&] {
+        auto* pBox = qobject_cast<QDoubleSpinBox*>(vorlix::internal::WidgetOf(Frame()->GetDlgItem(IDC_FACTOR_SPIN)));
+        return pBox ? pBox->text().toStdString() : std::string("(none)");
+    };
+    const auto prompt = [&] { return MenuAction(Frame(), ID_LOWPASS)->statusTip().toStdString(); };
+    EXPECT_EQ(box(), "0.11");
+    EXPECT_NE(prompt().find("Multiplikator in Kraft: 0.11 "), std::string::npos) << prompt();
+
+    struct Case {
+        const char* pszTyped;
+        double dFactor;
+        const char* pszField;
+        const char* pszBox;
+        const char* pszLabel;
+        int nSliderPos;
+        const char* pszInForce;
+    };
+    const Case kCases[] = {
+        {"0,5", 0.5, "0.5", "0.50", "x0.50", 50, "Multiplikator in Kraft: 0.5 "},
+        {"0.123", 0.123, "0.123", "0.123", "x0.123", 12, "Multiplikator in Kraft: 0.123 "},
+        {"12", 12.0, "12", "12.00", "x12.00", 1000, "Multiplikator in Kraft: 12 "},
+        {"0", 0.0, "0", "0.00", "x 1/9", 1000, "Multiplikator in Kraft: 0.11111111111111 (der eigene)"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszTyped);
+        Command(ID_SETTINGS);
+        Edit(pDlg)->selectAll();
+        Type(Edit(pDlg), c.pszTyped);
+        Click(pDlg, IDOK);
+        ProcessPosted();
+        Tick();
+        EXPECT_EQ(g_pFilter->m_dFactor, c.dFactor);
+        EXPECT_EQ(Edit(pDlg)->text().toStdString(), c.pszField);
+        EXPECT_EQ(box(), c.pszBox);
+        EXPECT_EQ(FactorLabel(), c.pszLabel);
+        EXPECT_EQ(Slider()->GetPos(), c.nSliderPos) << "the slider stands nearest, and that is no move";
+        EXPECT_NE(prompt().find(c.pszInForce), std::string::npos) << prompt();
+        Command(ID_LOWPASS);
+        const std::vector<std::string>& words = Doc()->Log().Operations();
+        ASSERT_GE(words.size(), 2u);
+        EXPECT_EQ(words[words.size() - 2], "factor=" + CCommandLog::Number(c.dFactor));
+    }
+
+    // The slider moved: its multiplier is in force, and the dialog's field says so at once.
+    Slider()->SetPos(30);
+    Tick();
+    ProcessPosted();
+    EXPECT_EQ(Edit(pDlg)->text(), "0.3");
+    EXPECT_EQ(box(), "0.30");
+    EXPECT_EQ(FactorLabel(), "x0.30");
 }
 
 // The typed multiplier takes effect with OK and stays in force until the slider moves: the timer

@@ -149,16 +149,74 @@ TEST_F(ReloadTest, MovingTheSliderDiscardsTheOperationsAndKeepsTheNewMultiplier)
     EXPECT_EQ(Shown(), m_image.pixels);
     EXPECT_EQ(g_pFilter->m_dFactor, 0.42);
     // Not without a word.
-    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.42: 2 Befehle verworfen");
+    EXPECT_EQ(StatusText(),
+              "Neu geladen mit Multiplikator 0.42: 2 Befehle verworfen; Strg+Y stellt die 2 Schritte wieder her");
     Command(ID_INVERT);
     Slider()->SetPos(43);
     Tick();
-    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.43: 1 Befehl verworfen");
+    EXPECT_EQ(StatusText(), "Neu geladen mit Multiplikator 0.43: 1 Befehl verworfen; Strg+Y stellt den Schritt wieder her");
     // With nothing to discard, the multiplier is taken without a reload.
     Slider()->SetPos(44);
     Tick();
     EXPECT_EQ(StatusText(), "Multiplikator 0.44");
     EXPECT_EQ(g_pFilter->m_dFactor, 0.44);
+}
+
+// Undo and a slider move read the file again and lose nothing: "Wiederholen" brings the
+// discarded commands back one by one, each with the multiplier it ran with, up to the very bytes
+// shown before.
+TEST_F(ReloadTest, StrgYBringsBackWhatUndoAndTheSliderDiscarded) {
+    ASSERT_TRUE(Start({m_path.str()}));
+    Tick();
+    Command(ID_LOWPASS);
+    const std::vector<BYTE> afterLowPass = Shown();
+    Command(ID_INVERT);
+    Command(ID_SOBEL_VERTICAL);
+    const std::vector<BYTE> before = Shown();
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(Shown(), m_image.pixels);
+    EXPECT_EQ(StatusText(), "Neu geladen: Rückgängig; Strg+Y stellt die 3 Schritte wieder her");
+    ASSERT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ(Shown(), afterLowPass);
+    Command(ID_EDIT_REDO);
+    Command(ID_EDIT_REDO);
+    EXPECT_EQ(Shown(), before);
+    EXPECT_FALSE(MenuItemEnabled(Frame(), ID_EDIT_REDO));
+
+    // The slider: the commands ran with 0.11; brought back, they run with it again, and the new
+    // multiplier stays in force for what follows.
+    Slider()->SetPos(50);
+    Tick();
+    EXPECT_EQ(Shown(), m_image.pixels);
+    EXPECT_EQ(StatusText(),
+              "Neu geladen mit Multiplikator 0.5: 3 Befehle verworfen; Strg+Y stellt die 3 Schritte wieder her");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(MenuItemEnabled(Frame(), ID_EDIT_REDO)) << i;
+        Command(ID_EDIT_REDO);
+    }
+    EXPECT_EQ(Shown(), before);
+    EXPECT_EQ(g_pFilter->m_dFactor, 0.5);
+    Command(ID_LOWPASS);
+    EXPECT_EQ(Shown(), EngineResult(m_path, 0.11, [](CFilterClass& f) {
+                  f.LowPassMean();
+                  f.Invert();
+                  f.SobelVertical();
+                  f.m_dFactor = 0.5;
+                  f.LowPassMean();
+              }));
+    EXPECT_NE(Doc()->Log().CommandLine().find(
+                  " factor=0.11 low-pass-mean invert sobel-vertical factor=0.5 low-pass-mean"),
+              std::string::npos)
+        << Doc()->Log().CommandLine();
+
+    // Only commands taken back are offered: a reload with none says nothing of Strg+Y.
+    Command(ID_EDIT_UNDO);
+    Command(ID_INVERT);
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(StatusText(), "Neu geladen: Rückgängig; Strg+Y stellt den Schritt wieder her");
 }
 
 TEST_F(ReloadTest, UndoReloadsTheFileAndKeepsTheMultiplier) {

@@ -138,7 +138,7 @@ TEST_F(WorkbenchTest, TheRecentFileListKeepsSixAndASeventhPushesTheOldestOut) {
         nEntries += MenuAction(Frame(), nID) != nullptr;
     EXPECT_EQ(nEntries, 6);
     Command(ID_FILE_MRU_FILE1 + 5);
-    EXPECT_EQ(Doc()->m_strImagePath, paths[1]);
+    EXPECT_EQ(Doc()->ImagePath(), paths[1]);
 }
 
 // The document and frame classes of the workbench, with a log of the shutdown's steps.

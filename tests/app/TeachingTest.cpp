@@ -419,7 +419,9 @@ TEST_F(TeachingTest, ProtokollReplaysRandomCommandSequencesByteForByte) {
         } else {
             Command(ID_EDIT_UNDO);
         }
-        EXPECT_TRUE(log.Operations().empty());
+        // Nothing is in force after it; what was is kept, taken back, for "Wiederholen".
+        EXPECT_EQ(log.AppliedCount(), 0u);
+        EXPECT_EQ(log.TakenBackCount() > 0, MenuItemEnabled(Frame(), ID_EDIT_REDO));
     }
 }
 
@@ -449,10 +451,13 @@ TEST_F(TeachingTest, ProtokollShowsTheLastLoadAndTheMultiplierWhereItMatters) {
     ControlOf<QAbstractButton>(*pDlg, IDC_LOG_COPY)->click();
     EXPECT_EQ(AfxGetClipboardText(), shown(IDC_LOG_COMMAND));
 
+    // Undo keeps the commands, taken back, for "Wiederholen".
     Command(ID_EDIT_UNDO);
     Command(ID_CLOSE_IMAGE);
     EXPECT_EQ(shown(IDC_LOG_LIST),
-              "Neu geladen (Rückgängig): " + strPath + "\n    (geschlossen)\n");
+              "Neu geladen (Rückgängig): " + strPath +
+                  "\n    invert   (zurückgenommen)\n    factor=0.11   (zurückgenommen)\n"
+                  "    low-pass-mean   (zurückgenommen)\n    low-pass-mean   (zurückgenommen)\n    (geschlossen)\n");
     EXPECT_EQ(shown(IDC_LOG_COMMAND),
               "vorlix-cli " + CCommandLog::ShellQuoted(strPath) + " ergebnis.bmp");
 }
@@ -870,6 +875,10 @@ TEST_F(TeachingTest, F1ShowsTheHelpPageOfAnOperation) {
     EXPECT_TRUE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_ERODE_BAR));
     EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::Erode));
     EXPECT_FALSE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_FILE_OPEN));
+    // The page of "Tiefpass" works its example with the slider's 0.11, as the workbench computes.
+    EXPECT_TRUE(Frame()->SendMessage(WM_COMMANDHELP, 0, ID_LOWPASS));
+    EXPECT_NE(pDlg->GetText().str().find("factor=0.11 low-pass-mean"), std::string::npos) << pDlg->GetText().str();
+    EXPECT_NE(pDlg->GetText().str().find("Ergebnis: 203"), std::string::npos) << pDlg->GetText().str();
 
     // A menu open with "Vertikale Kanten hervorheben" highlighted: F1 shows that page and closes
     // the menu.
@@ -882,7 +891,8 @@ TEST_F(TeachingTest, F1ShowsTheHelpPageOfAnOperation) {
     pMenu->setActiveAction(pAction);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(pMenu, &f1);
-    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::VerticalEdges));
+    // A filter's page names the multiplier in force, the slider's 0.11, and computes with it.
+    EXPECT_EQ(pDlg->GetText().str(), OperationHelp(OpKind::VerticalEdges, 0.11));
     EXPECT_FALSE(pMenu->isVisible());
 }
 

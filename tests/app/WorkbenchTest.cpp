@@ -234,9 +234,8 @@ std::vector<BYTE> WorkbenchTest::ShownScanLines() const {
     BITMAP bm;
     if (!Doc() || !Doc()->GetBitmapInfo(&bm))
         return {};
-    std::vector<BYTE> lines(static_cast<std::size_t>(bm.bmWidthBytes) * static_cast<std::size_t>(bm.bmHeight));
-    Doc()->m_bitmap.GetBitmapBits(static_cast<DWORD>(lines.size()), lines.data());
-    return lines;
+    const auto* pBits = static_cast<const BYTE*>(bm.bmBits);
+    return std::vector<BYTE>(pBits, pBits + static_cast<std::size_t>(bm.bmWidthBytes) * static_cast<std::size_t>(bm.bmHeight));
 }
 
 std::vector<BYTE> WorkbenchTest::Shown() const {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -151,6 +152,40 @@ TEST(OperationHelpPages, EveryRowHasAPageWithItsWordAndAWorkedExample) {
             EXPECT_NE(page.find("meldet: "), std::string::npos) << page;
         }
     }
+}
+
+// A filter's page names the multiplier in force and works its example with it: the mean of the
+// example's centre window (sum 1850) is 205 with the kernel's own 0.11111111111111 and 203 with
+// the slider's 0.11.
+TEST(OperationHelpPages, AFiltersPageComputesWithTheMultiplierInForce) {
+    struct Case {
+        std::optional<double> dFactor;
+        const char* pszWord;
+        const char* pszInForce;
+        const char* pszResult;
+    };
+    const Case kCases[] = {
+        {std::nullopt, "ERGEBNIS low-pass-mean\n", nullptr, "Ergebnis: 205\n"},
+        {0.0, "ERGEBNIS low-pass-mean\n", "Multiplikator in Kraft: 0.11111111111111 (der eigene).", "Ergebnis: 205\n"},
+        {0.11, "ERGEBNIS factor=0.11 low-pass-mean\n", "Multiplikator in Kraft: 0.11 (statt des eigenen).",
+         "Ergebnis: 203\n"},
+    };
+    for (const Case& c : kCases) {
+        const std::string page = OperationHelp(OpKind::LowPassMean, c.dFactor);
+        SCOPED_TRACE(c.dFactor ? std::to_string(*c.dFactor) : "none");
+        EXPECT_NE(page.find(c.pszWord), std::string::npos) << page;
+        EXPECT_TRUE(page.ends_with(c.pszResult)) << page;
+        if (c.pszInForce) {
+            EXPECT_NE(page.find(c.pszInForce), std::string::npos) << page;
+            EXPECT_EQ(OperationPrompt(RowOf(OpKind::LowPassMean), *c.dFactor),
+                      std::string(RowOf(OpKind::LowPassMean).pszPrompt) + " " + c.pszInForce);
+        } else {
+            EXPECT_EQ(page.find("in Kraft"), std::string::npos) << page;
+        }
+    }
+    // An operation that does not use the multiplier says nothing of it.
+    EXPECT_EQ(OperationPrompt(RowOf(OpKind::Invert), 0.11), RowOf(OpKind::Invert).pszPrompt);
+    EXPECT_EQ(OperationHelp(OpKind::Invert, 0.11), OperationHelp(OpKind::Invert));
 }
 
 } // namespace

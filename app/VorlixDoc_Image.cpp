@@ -96,7 +96,9 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
         AfxMessageBox(LoadFailureText(strPath.str(), LoadImageLastResult()), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    const bool bFromColour = LoadImageLastResult().bFromColour;
+    const vorlix::image::ReadResult& read = LoadImageLastResult();
+    const bool bFromColour = read.bFromColour;
+    const vorlix::image::Kind kind = read.kind;
 
     // Cleared without telling anyone: the views see the new picture once, not an empty window first.
     ClearContents();
@@ -114,7 +116,13 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason) {
         g_pFilter->m_dFactor = m_dFactor;
         m_log.BeginSection(AbsolutePath(m_strImagePath), strReason);
     }
-    m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
+    // What was loaded: "4032 x 3024, JPEG, in Graustufen umgewandelt".
+    const vorlix::Dib& loaded = *m_bitmap.GetSafeHandle();
+    m_strLoadNote = std::to_string(loaded.width) + " x " + std::to_string(loaded.height);
+    if (const std::string strKind = vorlix::image::KindName(kind); !strKind.empty())
+        m_strLoadNote += ", " + strKind;
+    if (bFromColour)
+        m_strLoadNote += ", in Graustufen umgewandelt";
     m_nThreshold = -1;
     ++m_nLoads;
     SetModifiedFlag(FALSE);

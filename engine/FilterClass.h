@@ -237,9 +237,9 @@ public:
     RawMoments Moments() const;
     // "Fläche (Moment 0-ter Ordnung): m00 = N Pixel".
     void ShowArea() const;
-    // "Moment 1. Ordnung über die Zeilen: m10 = N".
+    // "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = N".
     void ShowRowMoment() const;
-    // "Moment 1. Ordnung über die Spalten: m01 = N".
+    // "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = N".
     void ShowColumnMoment() const;
 
     // Doubles below: "Kein Vordergrund (alle Pixel sind 0)" is shown, and nothing is returned,

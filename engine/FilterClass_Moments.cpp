@@ -164,11 +164,11 @@ void CFilterClass::ShowArea() const {
 }
 
 void CFilterClass::ShowRowMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox("Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = " + std::to_string(Moments().m10), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowColumnMoment() const {
-    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01), MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox("Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = " + std::to_string(Moments().m01), MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowCentroid() const {

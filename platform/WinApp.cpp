@@ -233,7 +233,8 @@ void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
             bPlaced = true;
         }
     }
-    QPoint step(g_nCascadeStep, g_nCascadeStep);
+    const QPoint step(g_nCascadeStep, g_nCascadeStep);
+    // Placed at the right edge, stacked or stepped there already.
     bool bStacked = false;
     if (!bPlaced && pMain) {
         const QRect main = pMain->frameGeometry();
@@ -275,7 +276,21 @@ void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
             if (!bStacked)
                 yTop = view.top();
             rc = QRect(QPoint(area.right() + 1 - outerSize.width() + frame.left(), yTop + frame.top()), size);
-            step.setX(-g_nCascadeStep);
+            if (!bStacked) {
+                // A step left and down for each window shown; one that can be resized gives up
+                // width and height instead of covering the middle or the status bar.
+                int nShown = 0;
+                for (QWidget* pOther : QApplication::topLevelWidgets())
+                    if (pOther != pWindow && pOther->isVisible() && pOther->property("vorlixPlace").isValid())
+                        ++nShown;
+                rc.translate(QPoint(-g_nCascadeStep, g_nCascadeStep) * nShown);
+                if (bResizable) {
+                    rc.setLeft(std::max(rc.left(), xClear + frame.left()));
+                    rc.setBottom(std::min(rc.bottom(), view.bottom() - frame.bottom()));
+                    rc.setSize(rc.size().expandedTo(pWindow->minimumSize()));
+                }
+                bStacked = true;
+            }
         }
     }
     // A step further for each window already shown there (at a remembered place, each of this

@@ -254,8 +254,7 @@ void CMainFrame::OnPictureChanged(CVorlixDoc& doc) {
     // What a load or a step has to say, once.
     if (doc.LoadCount() != m_nNotedLoads) {
         m_nNotedLoads = doc.LoadCount();
-        if (!doc.LoadNote().empty())
-            SetMessageText(doc.LoadNote().c_str());
+        SetMessageText(doc.LoadNote().c_str());
     }
     if (doc.NoteCount() != m_nNotedSteps) {
         m_nNotedSteps = doc.NoteCount();

@@ -16,13 +16,26 @@ constexpr COLORREF g_clrOutside = RGB(230, 230, 230);
 constexpr COLORREF g_clrCentre = RGB(230, 20, 20);
 constexpr int g_nCentreFrame = 2;
 constexpr int g_nLightFrom = 128;
+// A cell's side: five average characters or one and three quarter lines of the dialog's font,
+// room for "255" with a margin; the row numbers' column a character wider than their digits.
+constexpr int g_nCellDluX = 20;
+constexpr int g_nCellDluY = 14;
+constexpr int g_nDluPerCharX = 4;
 
 } // namespace
 
-// The table itself: a window of the dialog that paints the cells and takes the arrow keys.
+// The table itself: a window of the dialog that paints the cells and, focused, takes the arrow
+// keys (which the dialog takes first wherever the focus is in it).
 class CNeighbourhoodTable : public CWnd {
 public:
     explicit CNeighbourhoodTable(CNeighbourhoodDlg& dlg) : m_dlg(dlg) {}
+
+    // The cells' side and the row numbers' width, in pixels.
+    void SetCells(int nSide, int nHead) {
+        m_nSide = nSide;
+        m_nHead = nHead;
+        Invalidate(TRUE);
+    }
 
     void Show(const Neighbourhood* pTable) {
         m_bHasTable = pTable != nullptr;
@@ -33,7 +46,10 @@ public:
 
 protected:
     void OnPaint();
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+        if (!m_dlg.MoveByKey(nChar))
+            CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
     void OnLButtonDown(UINT, CPoint) { SetFocus(); }
     DECLARE_MESSAGE_MAP()
 
@@ -41,6 +57,8 @@ private:
     CNeighbourhoodDlg& m_dlg;
     Neighbourhood m_table;
     bool m_bHasTable = false;
+    int m_nSide = 0;
+    int m_nHead = 0;
 };
 
 BEGIN_MESSAGE_MAP(CNeighbourhoodTable, CWnd)
@@ -48,16 +66,6 @@ BEGIN_MESSAGE_MAP(CNeighbourhoodTable, CWnd)
     ON_WM_KEYDOWN()
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
-
-void CNeighbourhoodTable::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    switch (nChar) {
-    case VK_LEFT: m_dlg.MovePixel(0, -1); break;
-    case VK_RIGHT: m_dlg.MovePixel(0, 1); break;
-    case VK_UP: m_dlg.MovePixel(-1, 0); break;
-    case VK_DOWN: m_dlg.MovePixel(1, 0); break;
-    default: CWnd::OnKeyDown(nChar, nRepCnt, nFlags); break;
-    }
-}
 
 void CNeighbourhoodTable::OnPaint() {
     CPaintDC dc(this);
@@ -73,9 +81,9 @@ void CNeighbourhoodTable::OnPaint() {
     const CSize value = dc.GetTextExtent("255");
     CString widest;
     widest.Format("%d", std::max(t.FirstRow() + t.nSize, t.FirstColumn() + t.nSize));
-    const int cxHead = std::max(dc.GetTextExtent(widest).cx, value.cx) + g_nCellPadding;
+    const int cxHead = std::max(m_nHead, std::max(dc.GetTextExtent(widest).cx, value.cx) + g_nCellPadding);
     // Square cells, as for the pixels they stand for.
-    const int cxCell = std::max(value.cx, value.cy) + g_nCellPadding;
+    const int cxCell = std::max(m_nSide, std::max(value.cx, value.cy) + g_nCellPadding);
     const int cyCell = cxCell;
     const int x0 = std::max(0, (rc.Width() - cxHead - t.nSize * cxCell) / 2);
     const int y0 = std::max(0, (rc.Height() - cyCell - t.nSize * cyCell) / 2);
@@ -157,6 +165,7 @@ BOOL CNeighbourhoodDlg::OnInitDialog() {
     MapDialogRect(&rcTable);
     m_pTable = std::make_unique<CNeighbourhoodTable>(*this);
     m_pTable->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, rcTable, this, IDC_NEIGH_TABLE);
+    FitToTable();
     m_doc.AddListener(this);
     // A pixel chosen before the window opened is the one it starts on.
     int r = 0;
@@ -180,7 +189,54 @@ void CNeighbourhoodDlg::SetTableSize(int nSize) {
     m_nSize = nSize;
     if (m_comboSize.GetSafeHwnd())
         m_comboSize.SetCurSel((nSize - g_nNeighbourhoodMin) / 2);
+    FitToTable();
     Refresh();
+}
+
+void CNeighbourhoodDlg::FitToTable() {
+    if (!m_pTable || !GetSafeHwnd())
+        return;
+    // Cells from the dialog's font; the row numbers as wide as the picture's largest.
+    CRect rcCell(0, 0, g_nCellDluX, g_nCellDluY);
+    MapDialogRect(&rcCell);
+    const int nSide = std::max(rcCell.Width(), rcCell.Height());
+    int nDigits = 3;
+    if (const vorlix::Dib* pDib = m_doc.GetBitmapHandle())
+        for (int n = std::max(pDib->width, pDib->height) + m_nSize / 2; n >= 1000; n /= 10)
+            ++nDigits;
+    CRect rcHead(0, 0, g_nDluPerCharX * (nDigits + 1), 0);
+    MapDialogRect(&rcHead);
+    const int nHead = std::max(nSide, rcHead.Width());
+    m_pTable->SetCells(nSide, nHead);
+    // The template holds the smallest table; the window grows by what a larger one needs more.
+    CRect rcTable(g_rcNeighbourhoodTable.left, g_rcNeighbourhoodTable.top, g_rcNeighbourhoodTable.right,
+                  g_rcNeighbourhoodTable.bottom);
+    MapDialogRect(&rcTable);
+    const CSize need(nHead + m_nSize * nSide + 1, nSide + m_nSize * nSide + 1);
+    const CSize grown(std::max(0, need.cx - rcTable.Width()), std::max(0, need.cy - rcTable.Height()));
+    const CSize delta(grown.cx - m_grown.cx, grown.cy - m_grown.cy);
+    if (delta == CSize(0, 0))
+        return;
+    m_grown = grown;
+    m_pTable->SetWindowPos(nullptr, 0, 0, rcTable.Width() + grown.cx, rcTable.Height() + grown.cy,
+                           SWP_NOMOVE | SWP_NOZORDER);
+    // The buttons stay below the table, "Kopieren" and "Schließen" at its right.
+    const auto moveBy = [this](int nID, int dx, int dy) {
+        CWnd* pItem = GetDlgItem(nID);
+        if (!pItem)
+            return;
+        CRect rc;
+        pItem->GetWindowRect(&rc);
+        POINT pt{rc.left, rc.top};
+        ScreenToClient(&pt);
+        pItem->SetWindowPos(nullptr, pt.x + dx, pt.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    };
+    moveBy(IDC_NEIGH_FOLLOW, 0, delta.cy);
+    moveBy(IDC_NEIGH_COPY, delta.cx, delta.cy);
+    moveBy(IDCANCEL, delta.cx, delta.cy);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    SetWindowPos(nullptr, 0, 0, rcClient.Width() + delta.cx, rcClient.Height() + delta.cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void CNeighbourhoodDlg::OnSizeChange() {
@@ -204,8 +260,10 @@ void CNeighbourhoodDlg::OnCopy() {
 
 void CNeighbourhoodDlg::OnPictureChanged(CVorlixDoc&) {
     // A hidden window catches up when it is shown again.
-    if (IsWindowVisible())
+    if (IsWindowVisible()) {
+        FitToTable();
         Refresh();
+    }
 }
 
 void CNeighbourhoodDlg::OnPixelSelected(CVorlixDoc&, int r, int c) {
@@ -230,6 +288,24 @@ void CNeighbourhoodDlg::MovePixel(int dr, int dc) {
     if (!pDib || !m_bHasPixel)
         return;
     m_doc.SelectPixel(std::clamp(m_nRow + dr, 0, pDib->height - 1), std::clamp(m_nColumn + dc, 0, pDib->width - 1));
+}
+
+bool CNeighbourhoodDlg::MoveByKey(UINT nChar) {
+    switch (nChar) {
+    case VK_LEFT: MovePixel(0, -1); return true;
+    case VK_RIGHT: MovePixel(0, 1); return true;
+    case VK_UP: MovePixel(-1, 0); return true;
+    case VK_DOWN: MovePixel(1, 0); return true;
+    default: return false;
+    }
+}
+
+BOOL CNeighbourhoodDlg::PreTranslateMessage(MSG* pMsg) {
+    // The arrow keys move the pixel wherever the focus is in the window: the size box changes
+    // with the mouse (or its list open), never by an arrow meant for the pixel.
+    if (pMsg->message == WM_KEYDOWN && MoveByKey(static_cast<UINT>(pMsg->wParam)))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CNeighbourhoodDlg::Refresh() {

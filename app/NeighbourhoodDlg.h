@@ -3,7 +3,7 @@
 // the centre marked, row and column numbers on the edges, each value on a cell of its own grey.
 // It follows the pointer over the picture until a pixel is chosen (a click, shared with the
 // Rechenweg through the document's SelectPixel); then it stays on that pixel, and the arrow keys
-// move it by one. It follows every command. "Kopieren" puts the table on the clipboard,
+// move it by one, whichever of its controls has the focus. It follows every command. "Kopieren" puts the table on the clipboard,
 // tab-separated.
 
 #include "app/Neighbourhood.h"
@@ -32,12 +32,15 @@ public:
     CString GetHeading() const;
     // Moves the chosen pixel by (dr, dc), within the picture (the arrow keys).
     void MovePixel(int dr, int dc);
+    // An arrow key moves the pixel by one; false for any other key.
+    bool MoveByKey(UINT nChar);
     // Reads the values again at the pixel shown.
     void Refresh();
 
     void OnPictureChanged(CVorlixDoc& doc) override;
     void OnPixelSelected(CVorlixDoc& doc, int r, int c) override;
     void OnPixelHovered(CVorlixDoc& doc, int r, int c) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -52,6 +55,8 @@ private:
     // Shows the values around (r, c).
     void Show(int r, int c);
     void SetHeading(const CString& text);
+    // The window as large as its table needs at this size (and the picture's row numbers).
+    void FitToTable();
 
     CVorlixDoc& m_doc;
     CComboBox m_comboSize;
@@ -61,4 +66,6 @@ private:
     bool m_bHasPixel = false;
     int m_nRow = 0;
     int m_nColumn = 0;
+    // What the window grew beyond its template for its table, in pixels.
+    CSize m_grown;
 };

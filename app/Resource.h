@@ -154,7 +154,7 @@ inline constexpr int IDC_NEIGH_FOLLOW = 1244;
 inline constexpr int IDC_NEIGH_COPY = 1245;
 // "Info über Vorlix": the libraries the program runs with.
 inline constexpr int IDC_ABOUT_TOOLKIT = 1250;
-inline constexpr RECT g_rcNeighbourhoodTable = {7, 24, 373, 282};
+inline constexpr RECT g_rcNeighbourhoodTable = {7, 44, 213, 104};
 
 // The template of "Linienprofil", its controls, and the place its plot takes (dialog units).
 inline constexpr UINT IDD_PROFILE = 180;

@@ -128,8 +128,9 @@ public:
 
     // What was done since the last load.
     const CCommandLog& Log() const { return m_log; }
-    // What the last load has to say once (a colour picture turned into grey levels), and how many
-    // loads there were, so that a window says it once per load.
+    // What the last load has to say once (the picture's size and kind, and whether a colour
+    // picture was turned into grey levels: "640 x 480, BMP"), and how many loads there were, so
+    // that a window says it once per load.
     const std::string& LoadNote() const { return m_strLoadNote; }
     unsigned LoadCount() const { return m_nLoads; }
     // A picture is shown that the image commands cannot work on (no working image for it).

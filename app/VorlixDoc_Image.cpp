@@ -104,11 +104,12 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason, bool b
         AfxMessageBox(LoadFailureText(strPath.str(), LoadImageLastResult()), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    const bool bFromColour = LoadImageLastResult().bFromColour;
+    const vorlix::image::ReadResult& read = LoadImageLastResult();
+    const bool bFromColour = read.bFromColour;
+    const vorlix::image::Kind kind = read.kind;
     // A file whose data ends early is shown as far as it goes, and says so: in a box when it is
     // opened, in the status bar also after each reload (Rückgängig, the multiplier).
-    const std::string strCutOff =
-        vorlix::image::CutOff(LoadImageLastResult()) ? vorlix::image::CutOffGerman(LoadImageLastResult()) : "";
+    const std::string strCutOff = vorlix::image::CutOff(read) ? vorlix::image::CutOffGerman(read) : "";
     const bool bReload = !m_strImagePath.IsEmpty() && m_strImagePath == strPath;
 
     // Cleared without telling anyone: the views see the new picture once, not an empty window first.
@@ -125,9 +126,15 @@ BOOL CVorlixDoc::Load(LPCTSTR lpszPathName, const std::string& strReason, bool b
     SetWorkingImage(BuildWorkingImage());
     if (g_pFilter)
         m_log.BeginSection(AbsolutePath(m_strImagePath), strReason, bKeepSteps);
-    m_strLoadNote = bFromColour ? "Farbbild in Graustufen umgewandelt" : "";
+    // What was loaded: "4032 x 3024, JPEG, in Graustufen umgewandelt".
+    const vorlix::Dib& loaded = *m_bitmap.GetSafeHandle();
+    m_strLoadNote = std::to_string(loaded.width) + " x " + std::to_string(loaded.height);
+    if (const std::string strKind = vorlix::image::KindName(kind); !strKind.empty())
+        m_strLoadNote += ", " + strKind;
+    if (bFromColour)
+        m_strLoadNote += ", in Graustufen umgewandelt";
     if (!strCutOff.empty())
-        m_strLoadNote = m_strLoadNote.empty() ? strCutOff : strCutOff.substr(0, strCutOff.size() - 1) + "; " + m_strLoadNote;
+        m_strLoadNote = strCutOff.substr(0, strCutOff.size() - 1) + "; " + m_strLoadNote;
     m_nThreshold = -1;
     ++m_nLoads;
     SetModifiedFlag(FALSE);

@@ -203,6 +203,7 @@ void CVorlixView::SetShowing(Showing showing) {
     m_showing = showing;
     ForgetShownCopies();
     Invalidate(FALSE);
+    RefreshReadout();
 }
 
 void CVorlixView::OnDraw(CDC* pDC) {
@@ -272,13 +273,8 @@ void CVorlixView::OnDraw(CDC* pDC) {
         DrawGrid(pDC, rcClip, nWidth, nHeight);
     DrawProfileLine(pDC, rcClip);
     DrawSelection(pDC);
-    if (z.nDen == 1 && z.nNum >= g_nValuesFromFactor && pShown->bitsPerPixel == 8) {
-        // The values in the view's own units, so that they are written in the font of the rest.
-        pDC->SetMapMode(MM_TEXT);
-        CRect rcViewClip;
-        pDC->GetClipBox(&rcViewClip);
-        DrawValues(pDC, *pShown, rcViewClip);
-    }
+    if (z.nDen == 1 && pShown->bitsPerPixel == 8)
+        DrawValues(pDC, *pShown, rcClip);
 }
 
 void CVorlixView::DrawGrid(CDC* pDC, const CRect& rcClip, int nWidth, int nHeight) const {
@@ -300,19 +296,20 @@ void CVorlixView::DrawGrid(CDC* pDC, const CRect& rcClip, int nWidth, int nHeigh
 }
 
 void CVorlixView::DrawValues(CDC* pDC, const vorlix::Dib& shown, const CRect& rcClip) {
-    const CZoomMapping mapping = Mapping();
-    // Only where three digits fit a square in the view's font (from 3200 % on an ordinary
-    // screen).
+    // Counted in screen pixels, as the squares are: the view's font is drawn as many screen
+    // pixels high as it is view units high, so a square of a given size on the screen holds the
+    // values on a denser screen too. Where three digits fit a square of at least 32 screen pixels.
+    const int nSquare = Mapping().Factor().nNum;
     const CSize widest = pDC->GetTextExtent(g_pszWidestValue);
-    if (mapping.EdgeOf(1) - mapping.EdgeOf(0) < widest.cx + 2 || mapping.EdgeOf(1) - mapping.EdgeOf(0) < widest.cy)
+    if (nSquare < g_nValuesFromFactor || nSquare < widest.cx + 2 || nSquare < widest.cy)
         return;
     CVorlixDoc* pDoc = GetDocument();
     const vorlix::Dib* pNow = pDoc->GetBitmapHandle();
     const vorlix::Dib* pLoaded = pDoc->PictureAsLoaded();
-    const int cFirst = std::max(0, mapping.PixelAt(rcClip.left));
-    const int cLast = std::min(shown.width - 1, mapping.PixelAt(rcClip.right));
-    const int rFirst = std::max(0, mapping.PixelAt(rcClip.top));
-    const int rLast = std::min(shown.height - 1, mapping.PixelAt(rcClip.bottom));
+    const int cFirst = std::max(0, rcClip.left / nSquare);
+    const int cLast = std::min(shown.width - 1, rcClip.right / nSquare);
+    const int rFirst = std::max(0, rcClip.top / nSquare);
+    const int rLast = std::min(shown.height - 1, rcClip.bottom / nSquare);
     pDC->SetBkMode(TRANSPARENT);
     for (int r = rFirst; r <= rLast; ++r) {
         for (int c = cFirst; c <= cLast; ++c) {
@@ -325,7 +322,7 @@ void CVorlixView::DrawValues(CDC* pDC, const vorlix::Dib& shown, const CRect& rc
             pDC->SetTextColor(Luminance(shown.PixelArgb(r, c)) >= g_nLightFrom ? RGB(0, 0, 0) : RGB(255, 255, 255));
             CString text;
             text.Format("%d", nValue);
-            RECT rc{mapping.EdgeOf(c), mapping.EdgeOf(r), mapping.EdgeOf(c + 1), mapping.EdgeOf(r + 1)};
+            RECT rc{c * nSquare, r * nSquare, (c + 1) * nSquare, (r + 1) * nSquare};
             pDC->DrawText(text, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
@@ -444,6 +441,8 @@ void CVorlixView::SetZoomLevel(int nLevel, CPoint ptAnchor) {
     };
     ScrollToPosition(CPoint(viewAt(u, c) - ptAnchor.x, viewAt(v, r) - ptAnchor.y));
     Invalidate(FALSE);
+    // The scroll position may have stayed while the pixels moved under the pointer.
+    RefreshReadout();
 }
 
 // ---- the pointer and the keys ----------------------------------------------------------------
@@ -528,6 +527,15 @@ void CVorlixView::OnMouseMove(UINT nFlags, CPoint point) {
         m_bDraggingLine = false;
     if (m_bDraggingLine && NearestPixel(point, r, c))
         DragLineTo(r, c);
+    ShowReadoutAt(point);
+}
+
+void CVorlixView::ShowReadoutAt(CPoint point) {
+    CFrameWnd* pFrame = GetParentFrame();
+    int r = 0;
+    int c = 0;
+    if (!pFrame)
+        return;
     if (!PixelAt(point, r, c)) {
         OnMouseLeave();
         return;
@@ -536,6 +544,24 @@ void CVorlixView::OnMouseMove(UINT nFlags, CPoint point) {
     m_bShowingPixel = true;
     GetDocument()->HoverPixel(r, c);
 }
+
+void CVorlixView::RefreshReadout() {
+    if (!m_hWnd)
+        return;
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    // Away from the view, only a readout it left behind goes.
+    if (!rcClient.PtInRect(CPoint(pt.x, pt.y))) {
+        OnMouseLeave();
+        return;
+    }
+    ShowReadoutAt(CPoint(pt.x, pt.y));
+}
+
+void CVorlixView::OnScrollPositionChanged() { RefreshReadout(); }
 
 void CVorlixView::OnLButtonDown(UINT, CPoint point) {
     int r = 0;

@@ -108,6 +108,13 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The readout of the pixel under a client point in the message pane, and the pixel to the
+    // document as hovered; off the picture the pane goes back to idle.
+    void ShowReadoutAt(CPoint point);
+    // The readout again from where the pointer is now: the pixels under it moved (a zoom, a
+    // scroll) or show something else (Vorher, Differenz), though the pointer did not.
+    void RefreshReadout();
+    void OnScrollPositionChanged() override;
     // The pixel position under a client point, on the picture or beyond it, and the picture's
     // size; false without a picture.
     bool MappedPixel(CPoint point, int& r, int& c, CSize& size) const;

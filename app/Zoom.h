@@ -27,7 +27,8 @@ inline constexpr ZoomLevel g_zoomLevels[] = {
 inline constexpr int g_nZoomLevels = static_cast<int>(std::size(g_zoomLevels));
 // 100 %.
 inline constexpr int g_nZoomActualSize = 5;
-// From 800 % a grid on the pixels' edges, from 3200 % each pixel's grey value in its square.
+// From 800 % a grid on the pixels' edges, from 3200 % (squares of 32 screen pixels) each pixel's
+// grey value in its square, where three digits fit it.
 inline constexpr int g_nGridFromFactor = 8;
 inline constexpr int g_nValuesFromFactor = 32;
 

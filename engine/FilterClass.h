@@ -245,10 +245,10 @@ public:
     // "Fläche (Moment 0-ter Ordnung): m00 = N Pixel".
     void ShowArea() const;
     std::string AreaText() const;
-    // "Moment 1. Ordnung über die Zeilen: m10 = N".
+    // "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = N".
     void ShowRowMoment() const;
     std::string RowMomentText() const;
-    // "Moment 1. Ordnung über die Spalten: m01 = N".
+    // "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = N".
     void ShowColumnMoment() const;
     std::string ColumnMomentText() const;
 

@@ -163,11 +163,11 @@ std::string CFilterClass::AreaText() const {
 }
 
 std::string CFilterClass::RowMomentText() const {
-    return "Moment 1. Ordnung über die Zeilen: m10 = " + std::to_string(Moments().m10);
+    return "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = " + std::to_string(Moments().m10);
 }
 
 std::string CFilterClass::ColumnMomentText() const {
-    return "Moment 1. Ordnung über die Spalten: m01 = " + std::to_string(Moments().m01);
+    return "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = " + std::to_string(Moments().m01);
 }
 
 std::string CFilterClass::CentroidText() const {

@@ -89,7 +89,8 @@ DLGITEMRESOURCE DlgDefPushButton(std::string text, int nID, int x, int y, int cx
 // Left-aligned text; long lines wrap at word boundaries within the control.
 DLGITEMRESOURCE DlgText(std::string text, int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // With ES_MULTILINE the edit holds lines ("\n" breaks them) in the fixed-pitch font, so that
-// columns of numbers line up; it scrolls and sends no EN_CHANGE. ES_READONLY: the user can
+// columns of numbers line up; it scrolls and sends no EN_CHANGE. Without WS_HSCROLL its long
+// lines wrap at word boundaries in the control's width, as on Win32. ES_READONLY: the user can
 // select and copy the text but not change it.
 DLGITEMRESOURCE DlgEdit(int nID, int x, int y, int cx, int cy, DWORD dwStyle = 0);
 // A drop-down list (CBS_DROPDOWNLIST); cy is the height of the closed box. A CComboBox answers

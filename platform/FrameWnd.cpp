@@ -10,7 +10,12 @@
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QGuiApplication>
 #include <qguiapplication_platform.h>
@@ -89,8 +94,37 @@ bool KeyMatches(WORD vk, const QKeyEvent* key) {
     }
 }
 
+// Whether a key is one a text field edits with (copy, paste, undo ...), where that widget has
+// the focus.
+bool EditsWithKey(const QWidget* pFocus, const QKeyEvent* key) {
+    const auto* pCombo = qobject_cast<const QComboBox*>(pFocus);
+    const bool bText = qobject_cast<const QLineEdit*>(pFocus) || qobject_cast<const QAbstractSpinBox*>(pFocus) ||
+                       qobject_cast<const QTextEdit*>(pFocus) || qobject_cast<const QPlainTextEdit*>(pFocus) ||
+                       (pCombo && pCombo->isEditable());
+    if (!bText)
+        return false;
+    for (const QKeySequence::StandardKey k :
+         {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::SelectAll, QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord})
+        if (key->matches(k))
+            return true;
+    return false;
+}
+
+// A window the frame owns (a tool window, a matrix window), not modal and not a popup.
+bool IsOwnedWindow(const QWidget* pWindow, const QWidget* pFrameWindow) {
+    if (pWindow->isModal() || pWindow->windowType() == Qt::Popup || QApplication::activeModalWidget())
+        return false;
+    for (const QWidget* p = pWindow->parentWidget(); p; p = p->parentWidget())
+        if (p->window() == pFrameWindow)
+            return true;
+    return false;
+}
+
 // Translates key presses in the frame's window into its accelerators' commands, before the
-// focused widget sees them, as the message loop does with an accelerator table.
+// focused widget sees them, as the message loop does with an accelerator table. The windows the
+// frame owns take them too, so that its commands work whichever of its windows is active; there
+// a text field keeps the keys it edits with.
 class AcceleratorFilter : public QObject {
 public:
     AcceleratorFilter(CFrameWnd* pFrame, QWidget* pWindow, std::vector<ACCEL> table)
@@ -106,7 +140,7 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && HelpOnCommand(w))
             return true;
-        if (w->window() != m_pWindow)
+        if (w->window() != m_pWindow && (!IsOwnedWindow(w->window(), m_pWindow) || EditsWithKey(w, key)))
             return false;
         const Qt::KeyboardModifiers mods =
             key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);

@@ -387,6 +387,11 @@ BOOL CScrollView::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const R
     pArea->setFocusProxy(pCanvas);
     pArea->setWidget(pCanvas);
     AttachWidget(this, pArea, static_cast<int>(nID));
+    for (QScrollBar* pBar : {pArea->horizontalScrollBar(), pArea->verticalScrollBar()})
+        QObject::connect(pBar, &QScrollBar::valueChanged, pArea, [this] {
+            if (m_hWnd)
+                OnScrollPositionChanged();
+        });
     SetClientWidget(this, pCanvas);
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         DestroyWindow();
@@ -418,6 +423,8 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
     pArea->horizontalScrollBar()->setSingleStep(sizeLine.cx > 0 ? sizeLine.cx : std::max(1, pageX / 10));
     pArea->verticalScrollBar()->setSingleStep(sizeLine.cy > 0 ? sizeLine.cy : std::max(1, pageY / 10));
 }
+
+void CScrollView::OnScrollPositionChanged() {}
 
 CPoint CScrollView::GetScrollPosition() const {
     auto* pArea = qobject_cast<QScrollArea*>(WidgetOf(this));

@@ -102,6 +102,9 @@ public:
     CSize GetTotalSize() const { return m_totalLog; }
     CPoint GetScrollPosition() const;
     void ScrollToPosition(POINT pt);
+    // Called whenever the scroll position changed, however it was moved (scroll bars, wheel,
+    // keys, ScrollToPosition, a new scroll size). Default: nothing.
+    virtual void OnScrollPositionChanged();
 
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                 CWnd* pParentWnd, UINT nID, void* pContext = nullptr) override;

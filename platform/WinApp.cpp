@@ -5,12 +5,14 @@
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
 #include "platform/Resource.h"
+#include "platform/View.h"
 #include "platform/Wnd.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Trace.h"
 #include "platform/internal/FrameImpl.h"
 #include "platform/internal/WndImpl.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -169,6 +171,36 @@ private:
 
 } // namespace
 
+namespace {
+
+// The main window's view (its central widget) and the part of it that shows the picture, in
+// screen coordinates: a scroll view shows its picture from the top left of its scroll size, less
+// what is scrolled away; any other view is all picture.
+void ViewAndPicture(QWidget* pMain, QRect& view, QRect& picture) {
+    // Laid out now, should the bars have changed since (a pending layout would move it).
+    if (pMain->layout())
+        pMain->layout()->activate();
+    const auto* pMainWindow = qobject_cast<const QMainWindow*>(pMain);
+    QWidget* pCentral = pMainWindow && pMainWindow->centralWidget() ? pMainWindow->centralWidget() : pMain;
+    view = QRect(pCentral->mapToGlobal(QPoint(0, 0)), pCentral->size());
+    picture = view;
+    auto* pScroll = dynamic_cast<CScrollView*>(WndOf(pCentral));
+    auto* pArea = qobject_cast<QAbstractScrollArea*>(pCentral);
+    if (!pScroll || !pArea)
+        return;
+    const CSize total = pScroll->GetTotalSize();
+    const CPoint scroll = pScroll->GetScrollPosition();
+    const QRect viewport(pArea->viewport()->mapToGlobal(QPoint(0, 0)), pArea->viewport()->size());
+    const QRect shown = QRect(viewport.topLeft() - QPoint(scroll.x, scroll.y), QSize(total.cx, total.cy)) & viewport;
+    if (!shown.isEmpty())
+        picture = shown;
+}
+
+// Whether a window's frame lies in the column at the right edge of the area.
+bool AtRightEdge(const QRect& outer, const QRect& area) { return outer.right() >= area.right() - 1; }
+
+} // namespace
+
 void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
     QWidget* pWindow = WidgetOf(pWnd);
     if (!pWindow || !lpszName)
@@ -187,6 +219,7 @@ void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
     if (frame.isNull() && pMain && pMain->windowHandle())
         frame = pMain->windowHandle()->frameMargins();
     QRect rc(pWindow->pos(), pWindow->size());
+    const bool bResizable = pWindow->minimumSize() != pWindow->maximumSize();
 
     // Where it was: the client rectangle as last remembered.
     const QStringList saved =
@@ -198,12 +231,13 @@ void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
                         saved[3].toInt(&bOk[3]));
         if (bOk[0] && bOk[1] && bOk[2] && bOk[3] && was.intersects(area)) {
             // A window of a fixed size keeps its size; the others take the remembered one.
-            const bool bFixed = pWindow->minimumSize() == pWindow->maximumSize();
-            rc = QRect(was.topLeft(), bFixed || !bRememberSize ? rc.size() : was.size());
+            rc = QRect(was.topLeft(), !bResizable || !bRememberSize ? rc.size() : was.size());
             bPlaced = true;
         }
     }
-    QPoint step(g_nCascadeStep, g_nCascadeStep);
+    const QPoint step(g_nCascadeStep, g_nCascadeStep);
+    // Placed at the right edge, stacked or stepped there already.
+    bool bStacked = false;
     if (!bPlaced && pMain) {
         const QRect main = pMain->frameGeometry();
         const QSize outer = rc.size().grownBy(frame);
@@ -212,36 +246,75 @@ void AfxPlaceWindow(CWnd* pWnd, LPCTSTR lpszName, BOOL bRememberSize) {
         } else if (main.left() - outer.width() >= area.left()) {
             rc.moveTopLeft(QPoint(main.left() - outer.width(), main.top()) + QPoint(frame.left(), frame.top()));
         } else {
-            // Over the picture's area, not its menus and bars, at its right: a picture is shown
-            // from its top left, so that is where it leaves room. Further windows step leftwards.
-            // Laid out now, should the bars have changed since (a pending layout would move it).
-            if (pMain->layout())
-                pMain->layout()->activate();
-            const auto* pMainWindow = qobject_cast<const QMainWindow*>(pMain);
-            const QWidget* pPicture = pMainWindow && pMainWindow->centralWidget() ? pMainWindow->centralWidget() : pMain;
-            const QRect picture(pPicture->mapToGlobal(QPoint(0, 0)), pPicture->size());
-            rc.moveTopLeft(QPoint(picture.right() + 1 - outer.width() + frame.left(), picture.top() + frame.top()));
-            step.setX(-g_nCascadeStep);
+            // No room beside: at the right edge of the screen over the view, but right of the
+            // middle of the picture it shows, so that the middle stays in sight, and above the
+            // status bar. A window that can be resized gives up width and height for that (down
+            // to its minimum); further windows stack below those already there while the view
+            // has room, and step leftwards down from its top when it has none.
+            QRect view;
+            QRect picture;
+            ViewAndPicture(pMain, view, picture);
+            const int xClear = picture.center().x() + 1;
+            QSize size = rc.size();
+            if (bResizable) {
+                const QSize room(area.right() + 1 - xClear - frame.left() - frame.right(),
+                                 view.height() - frame.top() - frame.bottom());
+                size = size.boundedTo(room).expandedTo(pWindow->minimumSize());
+            }
+            const QSize outerSize = size.grownBy(frame);
+            // Windows of one name (snapshots to compare) cascade from the first.
+            int yTop = view.top();
+            bool bSameShown = false;
+            for (QWidget* pOther : QApplication::topLevelWidgets()) {
+                const QRect other = pOther->frameGeometry();
+                const QVariant place = pOther->property("vorlixPlace");
+                if (pOther == pWindow || !pOther->isVisible() || !place.isValid())
+                    continue;
+                bSameShown = bSameShown || place.toString() == name;
+                if (AtRightEdge(other, area) && other.bottom() >= yTop && other.top() <= view.bottom())
+                    yTop = std::max(yTop, other.bottom() + 1);
+            }
+            bStacked = !bSameShown && yTop + outerSize.height() <= view.bottom() + 1;
+            if (!bStacked)
+                yTop = view.top();
+            rc = QRect(QPoint(area.right() + 1 - outerSize.width() + frame.left(), yTop + frame.top()), size);
+            if (!bStacked) {
+                // A step left and down for each window shown; one that can be resized gives up
+                // width and height instead of covering the middle or the status bar.
+                int nShown = 0;
+                for (QWidget* pOther : QApplication::topLevelWidgets())
+                    if (pOther != pWindow && pOther->isVisible() && pOther->property("vorlixPlace").isValid())
+                        ++nShown;
+                rc.translate(QPoint(-g_nCascadeStep, g_nCascadeStep) * nShown);
+                if (bResizable) {
+                    rc.setLeft(std::max(rc.left(), xClear + frame.left()));
+                    rc.setBottom(std::min(rc.bottom(), view.bottom() - frame.bottom()));
+                    rc.setSize(rc.size().expandedTo(pWindow->minimumSize()));
+                }
+                bStacked = true;
+            }
         }
     }
     // A step further for each window already shown there (at a remembered place, each of this
     // name), so that none hides another.
-    int nShown = 0;
-    for (QWidget* pOther : QApplication::topLevelWidgets()) {
-        const QVariant place = pOther->property("vorlixPlace");
-        if (pOther != pWindow && pOther->isVisible() && place.isValid() && (!bPlaced || place.toString() == name))
-            ++nShown;
+    if (!bStacked) {
+        int nShown = 0;
+        for (QWidget* pOther : QApplication::topLevelWidgets()) {
+            const QVariant place = pOther->property("vorlixPlace");
+            if (pOther != pWindow && pOther->isVisible() && place.isValid() && (!bPlaced || place.toString() == name))
+                ++nShown;
+        }
+        rc.translate(step * nShown);
     }
-    rc.translate(step * nShown);
-    // A window that can be resized gives up some of its size before its step.
-    if (pWindow->minimumSize() != pWindow->maximumSize()) {
+    // A window that can be resized gives up some of its size before it leaves the area.
+    if (bResizable) {
         const QSize room(area.right() - frame.right() - rc.left() + 1, area.bottom() - frame.bottom() - rc.top() + 1);
         rc.setSize(rc.size().boundedTo(room.expandedTo(rc.size() / 2)).expandedTo(pWindow->minimumSize()));
     }
     // Within the area, frame included.
     const QRect outer = WithinArea(rc.adjusted(-frame.left(), -frame.top(), frame.right(), frame.bottom()), area);
     rc = outer.adjusted(frame.left(), frame.top(), -frame.right(), -frame.bottom());
-    if (pWindow->minimumSize() != pWindow->maximumSize())
+    if (bResizable)
         pWindow->resize(rc.size());
     pWindow->move(rc.topLeft() - QPoint(frame.left(), frame.top()));
     if (pWindow->property("vorlixPlace").toString() != name) {
@@ -628,7 +701,12 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     if (!bOpenFileDialog && !(lFlags & OFN_OVERWRITEPROMPT))
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     const QString proposed = ToQt(fileName);
-    const QString lastFolder = m_bProfileLoaded ? ToQt(GetProfileString(kSettingsGroup, "LastFolder")) : QString();
+    // An open dialog starts where the file opened last lies, however it was opened (command line,
+    // recent list, drop, dialog); else, as a save dialog, in the folder last chosen in a dialog.
+    QString lastFolder = m_bProfileLoaded ? ToQt(GetProfileString(kSettingsGroup, "LastFolder")) : QString();
+    if (bOpenFileDialog && !m_recentFiles.empty())
+        if (const QString folder = QFileInfo(ToQt(m_recentFiles.front())).absolutePath(); QFileInfo(folder).isDir())
+            lastFolder = folder;
     if (!proposed.contains('/') && !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
         dialog.setDirectory(lastFolder);
     if (!bOpenFileDialog) {

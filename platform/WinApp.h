@@ -90,7 +90,8 @@ public:
     // that has none, and asks before replacing a file only with OFN_OVERWRITEPROMPT in lFlags.
     // The filter is lpszFilter ("Name|*.a;*.b|Name|*||", as the file dialogs of the platform take
     // it) or else the template's type, and "Alle Dateien" after it. A dialog without a folder in
-    // the proposed name starts in the folder last chosen, which the profile keeps.
+    // the proposed name starts in the folder last chosen, which the profile keeps; an open dialog
+    // in the folder of the file opened last (the first of the recent-file list), where it has one.
     BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                           CDocTemplate* pTemplate, LPCTSTR lpszFilter = nullptr);
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,7 +169,48 @@ CWnd* WndOfAncestor(const QWidget* pWidget) {
     return nullptr;
 }
 
+namespace {
+
+// Offers each key press to CWnd::PreTranslateMessage of the focused window and the windows above
+// it, once, before the focused widget sees it.
+class PreTranslateFilter : public QObject {
+public:
+    explicit PreTranslateFilter(QObject* pParent) : QObject(pParent) { setObjectName(QStringLiteral("vorlixPreTranslate")); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // Qt hands a key the focused widget ignores on to its parents: offered once, to the first.
+        if (QWidget* pFocus = QApplication::focusWidget(); pFocus && pFocus != w && pFocus->window() == w->window())
+            return false;
+        const WORD nKey = VirtualKeyOf(static_cast<QKeyEvent*>(event)->key());
+        if (nKey == 0)
+            return false;
+        for (QWidget* p = w; p; p = p->isWindow() ? nullptr : p->parentWidget()) {
+            CWnd* pWnd = WndOf(p);
+            if (!pWnd)
+                continue;
+            MSG msg{pWnd->GetSafeHwnd(), WM_KEYDOWN, nKey, 0};
+            if (pWnd->PreTranslateMessage(&msg))
+                return true;
+        }
+        return false;
+    }
+};
+
+void InstallPreTranslateFilter() {
+    QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || pApp->findChild<PreTranslateFilter*>(QStringLiteral("vorlixPreTranslate"), Qt::FindDirectChildrenOnly))
+        return;
+    pApp->installEventFilter(new PreTranslateFilter(pApp));
+}
+
+} // namespace
+
 void AttachWidget(CWnd* pWnd, QWidget* pWidget, int nID) {
+    InstallPreTranslateFilter();
     CWndImpl* impl = WndAccess::Impl(pWnd);
     Q_ASSERT(!impl->m_pWidget);
     impl->m_pWidget = pWidget;
@@ -598,6 +640,41 @@ void CWnd::GetWindowRect(LPRECT lpRect) const {
     const QRect g = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     *lpRect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const {
+    const QWidget* w = m_pImpl->Client();
+    if (!w)
+        return;
+    if (w->parentWidget() && qobject_cast<const QAbstractScrollArea*>(w->parentWidget()->parentWidget()))
+        w = w->parentWidget();
+    const QPoint pt = w->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = pt.x();
+    lpPoint->y = pt.y();
+}
+
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT nFlags) {
+    QWidget* w = m_pImpl->m_pWidget;
+    if (!w)
+        return FALSE;
+    if (!(nFlags & SWP_NOMOVE))
+        w->move(x, y);
+    if (!(nFlags & SWP_NOSIZE)) {
+        if (w->minimumSize() == w->maximumSize())
+            w->setFixedSize(cx, cy);
+        else
+            w->resize(cx, cy);
+    }
+    return TRUE;
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint) {
+    const QPoint pt = QCursor::pos();
+    lpPoint->x = pt.x();
+    lpPoint->y = pt.y();
+    return TRUE;
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL) {
     if (QWidget* w = m_pImpl->m_pWidget)

@@ -29,6 +29,9 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 // (96) where one logical pixel is one screen pixel, 192 on a screen that shows two for each.
 UINT GetDpiForWindow(HWND hWnd);
 
+// Where the pointer is, in screen coordinates.
+BOOL GetCursorPos(LPPOINT lpPoint);
+
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
 public:
@@ -75,8 +78,15 @@ public:
     // The client area as it shows (for one that scrolls, the visible part).
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
+    // A point of the screen in client coordinates (for a client area that scrolls, counted from
+    // the top left of what shows, as GetClientRect).
+    void ScreenToClient(LPPOINT lpPoint) const;
     void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
     void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    // Moves (x, y) and sizes (cx, cy) the window, as MoveWindow does, unless nFlags says
+    // SWP_NOMOVE or SWP_NOSIZE; the z-order never changes here. A window of a fixed size (a
+    // dialog) takes the new size as its fixed size.
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
     CWnd* SetFocus();
 
     // Timers arrive as WM_TIMER (or call lpfnTimer), also while a modal box or dialog runs.
@@ -101,6 +111,10 @@ public:
 
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // A key press (WM_KEYDOWN, wParam the virtual key) on its way to the focused window is
+    // offered first to that window and then to each window above it up to its top-level window;
+    // the first that returns TRUE takes it, and the focused window never sees it. Default FALSE.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
 
 protected:
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

@@ -354,10 +354,12 @@ void RegisterShapeDialogs() {
 void RegisterPixelDialogs() {
     const RECT& t = g_rcNeighbourhoodTable;
     AfxRegisterDialog(IDD_NEIGHBOURHOOD,
-                      {"Pixelumgebung", 380, 306, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
+                      // As small as the smallest table; the window grows with its table.
+                      {"Pixelumgebung", t.right + 7, t.bottom + 26, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Größe:", IDC_STATIC, 7, 9, 24, 8),
                         DlgComboBox(IDC_NEIGH_SIZE, 33, 7, 50, 13),
-                        DlgText("", IDC_NEIGH_PIXEL, 92, 9, 281, 8, SS_NOPREFIX),
+                        // Two lines for the longest of what it says.
+                        DlgText("", IDC_NEIGH_PIXEL, 7, 25, t.right - 7, 16, SS_NOPREFIX),
                         // The table lies in t, below these; a window of the dialog's own.
                         DlgPushButton("Dem Zeiger folgen", IDC_NEIGH_FOLLOW, t.left, t.bottom + 5, 80, 14),
                         DlgPushButton("Kopieren", IDC_NEIGH_COPY, t.right - 104, t.bottom + 5, 50, 14),
@@ -402,6 +404,8 @@ void RegisterKernelDialog() {
 
 void RegisterTeachingDialogs() {
     constexpr DWORD kOutput = ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
+    // Prose: its lines wrap in the window's width.
+    constexpr DWORD kProse = ES_MULTILINE | ES_READONLY | WS_VSCROLL;
     AfxRegisterDialog(IDD_ARITHMETIC,
                       {"Rechenweg", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
@@ -425,7 +429,7 @@ void RegisterTeachingDialogs() {
                       {"Hilfe zur Operation", 400, 300, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0,
                        {DlgText("Operation:", IDC_STATIC, 7, 9, 40, 8),
                         DlgComboBox(IDC_HELP_OPERATION, 50, 7, 200, 13),
-                        DlgEdit(IDC_HELP_TEXT, 7, 25, 386, 248, kOutput),
+                        DlgEdit(IDC_HELP_TEXT, 7, 25, 386, 248, kProse),
                         DlgPushButton("Kopieren", IDC_HELP_COPY, 289, 279, 50, 14),
                         DlgPushButton("Schließen", IDCANCEL, 343, 279, 50, 14)}});
 

@@ -185,7 +185,7 @@ QWidget* MakeEdit(const DLGITEMRESOURCE& item, QWidget* pParent) {
     if (item.dwStyle & ES_MULTILINE) {
         auto* pText = new QPlainTextEdit(pParent);
         pText->setReadOnly((item.dwStyle & ES_READONLY) != 0);
-        pText->setLineWrapMode(QPlainTextEdit::NoWrap);
+        pText->setLineWrapMode((item.dwStyle & WS_HSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         pText->setFont(ColumnFont(pParent->font().pointSize()));
         if (!(item.dwStyle & WS_BORDER))
             pText->setFrameShape(QFrame::NoFrame);

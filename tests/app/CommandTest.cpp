@@ -322,5 +322,34 @@ TEST_F(WorkbenchTest, TheOpenDialogOffersPicturesAndEveryFileFromTheLastFolder) 
     EXPECT_EQ(folder, QDir(Dir() + "/Bilder").absolutePath());
 }
 
+// Started with a picture from one folder, the open dialog starts there, whatever folder a dialog
+// chose last; after a picture opened from another folder (as from the recent list or a drop),
+// there.
+TEST_F(WorkbenchTest, TheOpenDialogStartsInTheFolderOfThePictureOpenedLast) {
+    ASSERT_TRUE(QDir(Dir()).mkpath("Bilder"));
+    ASSERT_TRUE(QDir(Dir()).mkpath("Andere"));
+    const CString first = WriteGray8(Dir() + "/Bilder", "start.bmp", NoiseImage(8, 6, 3));
+    const CString second = WriteGray8(Dir() + "/Andere", "zweites.bmp", NoiseImage(8, 6, 4));
+    ASSERT_TRUE(Start({first.str()}));
+    AfxGetApp()->WriteProfileString("Settings", "LastFolder", CString(Dir().toStdString()));
+    QString folder;
+    const auto answer = [&folder] {
+        auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(pDialog, nullptr);
+        folder = pDialog->directory().absolutePath();
+        pDialog->reject();
+    };
+    QTimer::singleShot(0, answer);
+    Command(ID_FILE_OPEN);
+    ProcessPosted();
+    EXPECT_EQ(folder, QDir(Dir() + "/Bilder").absolutePath());
+
+    ASSERT_TRUE(Open(second));
+    QTimer::singleShot(0, answer);
+    Command(ID_FILE_OPEN);
+    ProcessPosted();
+    EXPECT_EQ(folder, QDir(Dir() + "/Andere").absolutePath());
+}
+
 } // namespace
 } // namespace apptest

@@ -17,6 +17,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -346,6 +348,52 @@ TEST_F(PixelViewTest, TheCommandsOfAnsichtTheirKeysAndTheirLimits) {
     EXPECT_EQ(g_pView->GetScrollPosition(), CPoint(0, 0));
 }
 
+// The pointer stays where it is while the keys zoom, the view scrolls or shows another picture:
+// the readout names what is under it now, not what was.
+TEST_F(PixelViewTest, TheReadoutFollowsTheUnmovedPointerThroughZoomScrollAndViews) {
+    OpenPicture(700, 500);
+    g_pView->SetZoomLevel(g_nZoomActualSize + 3, CPoint(0, 0)); // 400 %
+    const CPoint at(150, 90);
+    QCursor::setPos(Canvas()->parentWidget()->mapToGlobal(QPoint(at.x, at.y)));
+    Mouse(QEvent::MouseMove, at);
+    const auto under = [&at] {
+        std::pair<int, int> pixel{-1, -1};
+        EXPECT_TRUE(g_pView->PixelAt(at, pixel.first, pixel.second));
+        return pixel;
+    };
+    const auto readout = [](std::pair<int, int> pixel) { return g_pView->Readout(pixel.first, pixel.second); };
+    const std::pair<int, int> before = under();
+    EXPECT_EQ(Message(), readout(before));
+
+    // Strg++ zooms about the middle of the view: another pixel comes under the pointer.
+    Key(FrameWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    ProcessPosted();
+    ASSERT_EQ(g_pView->GetZoomLevel(), g_nZoomActualSize + 4);
+    const std::pair<int, int> zoomed = under();
+    EXPECT_NE(zoomed, before);
+    EXPECT_EQ(Message(), readout(zoomed));
+
+    g_pView->ScrollToPosition(CPoint(37, 23));
+    EXPECT_EQ(Message(), readout(under()));
+
+    // Differenz switched on and off with Umschalt+F8.
+    Key(FrameWidget(), Qt::Key_F8, Qt::ShiftModifier);
+    ProcessPosted();
+    EXPECT_NE(Message().Find("(Differenz"), -1) << Message().str();
+    Key(FrameWidget(), Qt::Key_F8, Qt::ShiftModifier);
+    ProcessPosted();
+    EXPECT_EQ(Message(), readout(under()));
+    EXPECT_EQ(Message().Find("(Differenz"), -1) << Message().str();
+
+    // Zoomed out until the pointer is over the empty canvas: no value at all.
+    for (int n = 0; n < g_nZoomLevels; ++n)
+        Key(FrameWidget(), Qt::Key_Minus, Qt::ControlModifier);
+    ProcessPosted();
+    ASSERT_EQ(g_pView->GetZoomLevel(), 0);
+    EXPECT_EQ(Message(), "Bereit");
+    QCursor::setPos(QPoint(-1000, -1000));
+}
+
 // ---- before and after -------------------------------------------------------------------------
 
 TEST_F(PixelViewTest, VorherAndDifferenzShowButLeaveWorkingImageAndProtokollAlone) {
@@ -480,6 +528,15 @@ TEST_F(PixelViewTest, PixelumgebungFollowsThePointerUntilAClickThenKeysAndComman
 
     ControlOf<QAbstractButton>(*pDlg, IDC_NEIGH_COPY)->click();
     EXPECT_EQ(AfxGetClipboardText(), TabSeparated(table));
+
+    // Whatever has the focus in the window, the arrow keys move the pixel, not the size box.
+    Doc()->SelectPixel(10, 10);
+    for (const int nKey : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Left})
+        Key(ControlOf<QComboBox>(*pDlg, IDC_NEIGH_SIZE), nKey);
+    Key(ControlOf<QAbstractButton>(*pDlg, IDC_NEIGH_COPY), Qt::Key_Down);
+    EXPECT_EQ(pDlg->GetTableSize(), 15);
+    ASSERT_TRUE(pDlg->GetTable(table));
+    EXPECT_EQ(std::pair(table.nRow, table.nColumn), std::pair(10, 8));
 
     // Following again.
     ControlOf<QAbstractButton>(*pDlg, IDC_NEIGH_FOLLOW)->click();

@@ -777,14 +777,17 @@ TEST_F(TeachingTest, ProtokollReplaysPicturesOfEveryKind) {
     wide.height = 12;
     wide.colourType = PNG_COLOR_TYPE_RGB;
     wide.samples = RandomSamples(static_cast<std::size_t>(wide.width * wide.height * 3), 255, 8);
+    // Each opening says what was opened: its size, its kind, and that its colours became grey.
     const struct {
         const char* name;
         std::vector<BYTE> bytes;
+        const char* pszOpened;
     } kFiles[] = {
-        {"farbe.png", MakePng(png)},
-        {"breit.png", MakePng(wide)},
-        {"foto.jpg", MakeJpeg(PhotoRgb(nWidth, nHeight, 7), nWidth, nHeight, TJPF_RGB, TJSAMP_420)},
-        {"tief.tif", MakeTiff(tiff)},
+        {"farbe.png", MakePng(png), "37 x 23, PNG, in Graustufen umgewandelt"},
+        {"breit.png", MakePng(wide), "4032 x 12, PNG, in Graustufen umgewandelt"},
+        {"foto.jpg", MakeJpeg(PhotoRgb(nWidth, nHeight, 7), nWidth, nHeight, TJPF_RGB, TJSAMP_420),
+         "37 x 23, JPEG, in Graustufen umgewandelt"},
+        {"tief.tif", MakeTiff(tiff), "37 x 23, TIFF, in Graustufen umgewandelt"},
     };
     bool bStarted = false;
     for (const auto& file : kFiles) {
@@ -801,7 +804,7 @@ TEST_F(TeachingTest, ProtokollReplaysPicturesOfEveryKind) {
             ASSERT_TRUE(Open(CString(path)));
         }
         ProcessPosted();
-        EXPECT_EQ(StatusText(), "Farbbild in Graustufen umgewandelt");
+        EXPECT_EQ(StatusText(), file.pszOpened);
         Command(ID_LOWPASS);
         Command(ID_SOBEL_VERTICAL);
         Command(ID_BINARIZE);
@@ -838,7 +841,7 @@ TEST_F(TeachingTest, CutOffJpegIsShownAndSaysHowManyRowsWereInTheFile) {
     ProcessPosted();
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], strCut + "\nist abgeschnitten: " + strRows + " Die übrigen Zeilen hat der Decoder ergänzt.");
-    EXPECT_EQ(StatusText(), ("Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei; Farbbild in Graustufen umgewandelt").c_str());
+    EXPECT_EQ(StatusText(), ("Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei; 160 x 720, JPEG, in Graustufen umgewandelt").c_str());
     ASSERT_NE(g_pFilter, nullptr);
     EXPECT_EQ(Shown().size(), 160u * 720u);
     // Reloading it (Rückgängig) tells in the status bar only, not in a box each time.
@@ -846,7 +849,7 @@ TEST_F(TeachingTest, CutOffJpegIsShownAndSaysHowManyRowsWereInTheFile) {
     Command(ID_EDIT_UNDO);
     ProcessPosted();
     EXPECT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(StatusText(), ("Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei; Farbbild in Graustufen umgewandelt").c_str());
+    EXPECT_EQ(StatusText(), ("Nur " + std::to_string(nRows) + " von 720 Zeilen standen in der Datei; 160 x 720, JPEG, in Graustufen umgewandelt").c_str());
 
     m_boxes.clear();
     EXPECT_FALSE(Open(CString(strEmpty)));
@@ -919,6 +922,17 @@ TEST_F(TeachingTest, ExportWritesTheShownBitmapAndNeverTheOpenedFile) {
     EXPECT_EQ(written.palette.size(), 256u);
     EXPECT_EQ(written.bits, ShownScanLines());
     EXPECT_TRUE(m_boxes.empty());
+    EXPECT_EQ(StatusText(), CString("Exportiert: " + strTarget));
+    // Another file opened: the status bar says what it is, not what was exported.
+    AfxSetPromptFileNameHook({});
+    ASSERT_TRUE(Open(WriteGray8(Dir(), "grau.bmp", NoiseImage(64, 48, 9))));
+    ProcessPosted();
+    EXPECT_EQ(StatusText(), "64 x 48, BMP");
+    ASSERT_TRUE(Open(m_path));
+    AfxSetPromptFileNameHook([&](CString& name, BOOL) {
+        name = strAnswer;
+        return TRUE;
+    });
 
     // Over the opened file: refused, nothing written.
     const vorlix::Dib before = [&] {

@@ -3,10 +3,15 @@
 
 #include "WorkbenchTest.h"
 
+#include "app/ArithmeticDlg.h"
+#include "app/NeighbourhoodDlg.h"
 #include "platform/internal/WndImpl.h"
+
+#include "../platform/DialogTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
@@ -121,6 +126,67 @@ TEST_F(WindowPlaceTest, MatrixSnapshotsCascadeWithTheirMomentAndCloseWithEscape)
     // Escape on the main window closes nothing.
     PressEscape(FrameWidget());
     EXPECT_TRUE(FrameWidget()->isVisible());
+}
+
+// A tool window that has the keys hands the workbench's shortcuts on to it, so that a student
+// need not click the picture first; a text field in it keeps the keys it edits with.
+TEST_F(WindowPlaceTest, TheWorkbenchShortcutsWorkWhileAToolWindowHasTheKeys) {
+    ASSERT_TRUE(Start({WriteGray8(Dir(), "tasten.bmp", NoiseImage(40, 30, 5)).str()}));
+    const auto key = [](QWidget* pWidget, int nKey, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent press(QEvent::KeyPress, nKey, modifiers);
+        QApplication::sendEvent(pWidget, &press);
+        ProcessPosted();
+    };
+    Command(ID_EXTRAS_HISTOGRAM);
+    QWidget* pHistogram = Window("Histogramm");
+    ASSERT_NE(pHistogram, nullptr);
+    key(pHistogram, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(MatrixWindows().size(), 1u);
+    // From the Protokoll, which Strg+L opened, F8 shows the picture as loaded.
+    key(FrameWidget(), Qt::Key_L, Qt::ControlModifier);
+    QWidget* pLog = Window("Protokoll");
+    ASSERT_NE(pLog, nullptr);
+    key(pLog, Qt::Key_F8, Qt::NoModifier);
+    EXPECT_EQ(g_pView->GetShowing(), CVorlixView::Showing::Loaded);
+    // From the Pixelumgebung's size box a filter's key: Strg+K labels the picture.
+    Command(ID_EXTRAS_NEIGHBOURHOOD);
+    key(dialogtest::ControlOf<QWidget>(*Frame()->m_pNeighbourhoodDlg, IDC_NEIGH_SIZE), Qt::Key_K, Qt::ControlModifier);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find("Segment"), std::string::npos) << m_boxes[0];
+
+    // The Rechenweg's row field copies its own text with Strg+C, not the picture.
+    Command(ID_EXTRAS_ARITHMETIC);
+    auto* pRow = dialogtest::ControlOf<QLineEdit>(*Frame()->m_pArithmeticDlg, IDC_ARITH_ROW);
+    ASSERT_NE(pRow, nullptr);
+    pRow->setText("17");
+    pRow->selectAll();
+    AfxSetClipboardText("vorher");
+    key(pRow, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(AfxGetClipboardText(), "17");
+}
+
+// The Pixelumgebung is as large as its table: small for 5 x 5, larger for 15 x 15.
+TEST_F(WindowPlaceTest, ThePixelumgebungIsSizedToItsTable) {
+    ASSERT_TRUE(Start({WriteGray8(Dir(), "umgebung.bmp", NoiseImage(40, 30, 6)).str()}));
+    Command(ID_EXTRAS_NEIGHBOURHOOD);
+    QWidget* pWindow = Window("Pixelumgebung");
+    ASSERT_NE(pWindow, nullptr);
+    CNeighbourhoodDlg* pDlg = Frame()->m_pNeighbourhoodDlg;
+    QWidget* pTable = dialogtest::ControlOf<QWidget>(*pDlg, IDC_NEIGH_TABLE);
+    ASSERT_NE(pTable, nullptr);
+    const QSize small = pWindow->size();
+    const QSize smallTable = pTable->size();
+    // Six cells (the numbers' row and column and five of values) fill most of the table's place.
+    EXPECT_LT(small.width() * small.height(), Area().width() * Area().height() / 4);
+    pDlg->SetTableSize(15);
+    const QSize large = pWindow->size();
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_GT(large.height(), small.height());
+    // Ten cells more each way.
+    EXPECT_EQ(pTable->width() - smallTable.width(), large.width() - small.width());
+    EXPECT_GT(pTable->height(), smallTable.height() * 2);
+    pDlg->SetTableSize(5);
+    EXPECT_EQ(pWindow->size(), small);
 }
 
 } // namespace

@@ -340,16 +340,16 @@ const OpCase kOpCases[] = {
     // A ring around the centre of a 5 x 5 image: 8 pixels, m10 = 3 * 1 + 2 * 2 + 3 * 3.
     {"MomentsOfRing", {"moments"}, 5, 5, kCentredRing, Unchanged(kCentredRing),
      "Fläche (Moment 0-ter Ordnung): m00 = 8 Pixel\n"
-     "Moment 1. Ordnung über die Zeilen: m10 = 16\n"
-     "Moment 1. Ordnung über die Spalten: m01 = 16\n"
+     "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = 16\n"
+     "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = 16\n"
      "Objektschwerpunkt: Zeile 2, Spalte 2\n"},
     // The four items of the menu one by one, in another order.
     {"SingleMomentsOfRing", {"centroid", "column-moment", "area", "row-moment"}, 5, 5, kCentredRing,
      Unchanged(kCentredRing),
      "Objektschwerpunkt: Zeile 2, Spalte 2\n"
-     "Moment 1. Ordnung über die Spalten: m01 = 16\n"
+     "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = 16\n"
      "Fläche (Moment 0-ter Ordnung): m00 = 8 Pixel\n"
-     "Moment 1. Ordnung über die Zeilen: m10 = 16\n"},
+     "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = 16\n"},
     // mu_20 = 3 * 1 + 2 * 0 + 3 * 1, eta_20 = 6 / 8^2, and the corners of mu_11 cancel.
     {"CentralMomentsOfRing", {"central-moment=2,0", "normalized-central-moment=2,0", "central-moment=1,1"},
      5, 5, kCentredRing, Unchanged(kCentredRing),
@@ -359,8 +359,8 @@ const OpCase kOpCases[] = {
     {"MomentsOfNothing", {"moments", "central-moment=0,0"}, 3, 2, std::vector<BYTE>(6, 0),
      std::vector<int>(6, 0),
      "Fläche (Moment 0-ter Ordnung): m00 = 0 Pixel\n"
-     "Moment 1. Ordnung über die Zeilen: m10 = 0\n"
-     "Moment 1. Ordnung über die Spalten: m01 = 0\n"
+     "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = 0\n"
+     "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = 0\n"
      "Kein Vordergrund (alle Pixel sind 0)\n"
      "Kein Vordergrund (alle Pixel sind 0)\n"},
     {"MeasurementsQuiet", {"euler-number", "moments", "central-moment=3,4"}, 5, 5, kRingAndDot,

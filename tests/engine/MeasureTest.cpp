@@ -259,8 +259,8 @@ TEST(Moments, Messages) {
     });
     const std::vector<std::string> kWant = {
         "Fläche (Moment 0-ter Ordnung): m00 = 3 Pixel",
-        "Moment 1. Ordnung über die Zeilen: m10 = 4",
-        "Moment 1. Ordnung über die Spalten: m01 = 6",
+        "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = 4",
+        "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = 6",
         "Objektschwerpunkt: Zeile 1.33333333333333, Spalte 2",
         "Zentriertes Moment mu(2,0) = " + Printed(want.mu[2][0]),
         "Normiertes zentriertes Moment eta(9,8) = " + Printed(want.eta[9][8]),
@@ -280,8 +280,8 @@ TEST(Moments, NoForeground) {
     });
     const std::string kNone = "Kein Vordergrund (alle Pixel sind 0)";
     EXPECT_EQ(texts, (std::vector<std::string>{"Fläche (Moment 0-ter Ordnung): m00 = 0 Pixel",
-                                               "Moment 1. Ordnung über die Zeilen: m10 = 0",
-                                               "Moment 1. Ordnung über die Spalten: m01 = 0", kNone, kNone, kNone}));
+                                               "Moment 1. Ordnung über die Zeilen: m10 = Summe der Zeilenindizes = 0",
+                                               "Moment 1. Ordnung über die Spalten: m01 = Summe der Spaltenindizes = 0", kNone, kNone, kNone}));
     auto filter = Build(Uniform(2, 2, 0));
     EXPECT_FALSE(filter->Centroid().has_value());
     EXPECT_FALSE(filter->CentralMoment(1, 1).has_value());

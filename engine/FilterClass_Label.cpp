@@ -190,7 +190,11 @@ void CFilterClass::LabelsToGray() {
     MapResult(table);
 }
 
-void CFilterClass::LabelComponents() {
+void CFilterClass::LabelComponents() { Label(true); }
+
+int CFilterClass::LabelComponentsQuietly() { return Label(false); }
+
+int CFilterClass::Label(bool bReport) {
     if (!m_scratch)
         m_scratch = std::make_unique<Scratch>();
     Scratch& scratch = *m_scratch;
@@ -228,6 +232,8 @@ void CFilterClass::LabelComponents() {
 
     std::vector<BYTE>& gray = scratch.gray;
     gray.assign(static_cast<std::size_t>(nCounter) + 1, 0);
+    std::vector<int>& label = scratch.label;
+    label.assign(static_cast<std::size_t>(nCounter) + 1, 0);
     int nSegments = 0;
     if (nCounter <= kMaxByteLabels) {
         // Replay the merge passes on a table: value[a] is what the plane holds where the first
@@ -265,8 +271,10 @@ void CFilterClass::LabelComponents() {
                 }
             }
         }
-        for (int a = 1; a <= N; ++a)
+        for (int a = 1; a <= N; ++a) {
+            label[static_cast<std::size_t>(a)] = value[a];
             gray[static_cast<std::size_t>(a)] = GrayOfLabel(value[a]);
+        }
         // The replayed merges join exactly the runs the union-find joins.
         assert(nSegments == nNumbered);
     } else {
@@ -274,8 +282,10 @@ void CFilterClass::LabelComponents() {
         BYTE grayOfNumber[256];
         for (int p = 0; p < 256; ++p)
             grayOfNumber[p] = GrayOfLabel(p);
-        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a)
-            gray[a] = grayOfNumber[std::min(number[a], 255)];
+        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a) {
+            label[a] = std::min(number[a], 255);
+            gray[a] = grayOfNumber[label[a]];
+        }
     }
 
     // The picture still shows the old image while the box is open. A result, not a warning.
@@ -284,7 +294,8 @@ void CFilterClass::LabelComponents() {
         std::snprintf(text, sizeof text, "Es wurde insgesamt 1 Segment entdeckt");
     else
         std::snprintf(text, sizeof text, "Es wurden insgesamt %d Segmente entdeckt", nSegments);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+    if (bReport)
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 
     // Second pass: the runs again, painted with their labels' grey levels into a row that may
     // be written past its end, then copied into the result plane and, committing, into the
@@ -309,6 +320,7 @@ void CFilterClass::LabelComponents() {
     }
     scratch.bSegments = true;
     scratch.nSegments = nSegments;
+    return nSegments;
 }
 
 bool CFilterClass::HasSegments() const { return m_scratch && m_scratch->bSegments; }
@@ -316,15 +328,25 @@ bool CFilterClass::HasSegments() const { return m_scratch && m_scratch->bSegment
 int CFilterClass::SegmentCount() const { return HasSegments() ? m_scratch->nSegments : 0; }
 
 int CFilterClass::SegmentAt(int r, int c) const {
+    const std::ptrdiff_t nRun = SegmentRunAt(r, c);
+    return nRun < 0 ? 0 : m_scratch->number[static_cast<std::size_t>(m_scratch->runLabels.Data()[nRun])];
+}
+
+int CFilterClass::LabelAt(int r, int c) const {
+    const std::ptrdiff_t nRun = SegmentRunAt(r, c);
+    return nRun < 0 ? 0 : m_scratch->label[static_cast<std::size_t>(m_scratch->runLabels.Data()[nRun])];
+}
+
+std::ptrdiff_t CFilterClass::SegmentRunAt(int r, int c) const {
     assert(r >= 0 && r < m_nHeight && c >= 0 && c < m_nWidth);
     if (!HasSegments() || r == 0)
-        return 0;
+        return -1;
     const Scratch& scratch = *m_scratch;
     const std::size_t nRowWords = static_cast<std::size_t>(WordsPerRow(m_nWidth));
     const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords;
     const auto nWord = static_cast<std::size_t>(c / 64);
     if (((pBits[nWord] >> (c % 64)) & 1) == 0)
-        return 0;
+        return -1;
     // c lies in the run that starts last at or before it: count the run starts up to c.
     std::size_t nRun = scratch.rowBegin[static_cast<std::size_t>(r)];
     std::uint64_t nCarry = 0;
@@ -336,7 +358,7 @@ int CFilterClass::SegmentAt(int r, int c) const {
         nRun += static_cast<std::size_t>(std::popcount(nStarts));
         nCarry = w >> 63;
     }
-    return scratch.number[static_cast<std::size_t>(scratch.runLabels.Data()[nRun - 1])];
+    return static_cast<std::ptrdiff_t>(nRun) - 1;
 }
 
 void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {

@@ -118,7 +118,8 @@ std::string ExampleText(const OpRow& row) {
         const int nCentre = g_nExampleSize / 2;
         text += "rechnet am mittleren Pixel:\n";
         text += ExplainOperation(*pBefore, op, nCentre, nCentre).strText;
-        return text;
+        if (!row.bReports)
+            return text;
     }
     // Run on a copy, the messages collected instead of shown.
     std::vector<std::string> messages;

@@ -34,6 +34,14 @@ BYTE ExplainEqualizeBody(const CFilterClass& filter, const Operation&, int, int 
     return ExplainEqualizeSteps(filter, r, c, strText);
 }
 
+BYTE ExplainOtsuBody(const CFilterClass& filter, const Operation&, int, int r, int c, std::string& strText) {
+    return ExplainOtsuSteps(filter, r, c, strText);
+}
+
+BYTE ExplainLabelBody(const CFilterClass& filter, const Operation&, int, int r, int c, std::string& strText) {
+    return ExplainLabelSteps(filter, r, c, strText);
+}
+
 int BinarizeThreshold(const CFilterClass&, const Operation& op) { return op.nFirst; }
 
 int OtsuThresholdOf(const CFilterClass& filter, const Operation&) { return filter.OtsuThreshold().value_or(-1); }
@@ -186,7 +194,7 @@ const OpRow kRows[] = {
      "Vordergrundpixel. Ein Durchlauf vergibt vorläufige Marken (die linke gewinnt), dann werden "
      "berührende Marken zusammengelegt, bis sich nichts mehr ändert. Marke p wird als Grauwert "
      "trunc(127 / p + 128) gezeigt; die Anzahl der Segmente steht in einer Meldung.", false, true, true,
-     Call<&F::LabelComponents>, kNoExplain, kNoKernel},
+     Call<&F::LabelComponents>, ExplainLabelBody, kNoKernel},
     {OpKind::EulerNumber, "euler-number", ArgShape::None, "euler-number",
      "print the Euler number: segments minus holes", "Eulerzahl",
      "Eulerzahl: die Segmente minus die Löcher des Bildes.",
@@ -301,7 +309,7 @@ const OpRow kRows[] = {
      "Grauwerte unter t, Klasse 1 die von t an, wie beim Binärisieren. Gerechnet wird genau in ganzen "
      "Zahlen (Anzahlen und Summen in 64 Bit, die Brüche über Kreuz in 128 Bit verglichen); bei Gleichstand "
      "gewinnt das kleinste t. Dann wird mit t binärisiert. Ein Bild mit nur einem Grauwert bleibt, wie es ist.",
-     false, true, true, RunBinarizeOtsu, kNoExplain, kNoKernel, true, OtsuThresholdOf},
+     false, true, true, RunBinarizeOtsu, ExplainOtsuBody, kNoKernel, true, OtsuThresholdOf},
     {OpKind::Equalize, "equalize", ArgShape::None, "equalize", "histogram equalisation", "Histogrammausgleich",
      "Histogrammausgleich: jeder Grauwert g wird (510 × cdf(g) + N) div (2 × N).",
      "cdf(g) ist die Anzahl der Pixel mit einem Grauwert bis g, N die Anzahl aller Pixel. Jedes Pixel mit dem "

@@ -254,6 +254,39 @@ bool CVorlixDoc::Rebuild() {
     return true;
 }
 
+bool CVorlixDoc::LastPixelStep(Operation& step, std::unique_ptr<CFilterClass>& pBefore) const {
+    pBefore.reset();
+    const std::vector<Operation> steps = m_log.AppliedSteps();
+    const auto last = std::find_if(steps.rbegin(), steps.rend(),
+                                   [](const Operation& op) { return RowOf(op.kind).bChangesPixels; });
+    const vorlix::Dib* pLoaded = PictureAsLoaded();
+    if (!g_pFilter || last == steps.rend() || !pLoaded || pLoaded->bitsPerPixel != 8)
+        return false;
+    step = *last;
+    BITMAP bm;
+    GetBitmapInfo(&bm);
+    if (bm.bmWidth != pLoaded->width || bm.bmHeight != pLoaded->height ||
+        pLoaded->bits.size() < pLoaded->Stride() * static_cast<std::size_t>(pLoaded->height))
+        return true;
+    try {
+        const std::size_t nWidth = static_cast<std::size_t>(pLoaded->width);
+        Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(pLoaded->height));
+        for (std::size_t r = 0; r < static_cast<std::size_t>(pLoaded->height); ++r)
+            std::copy_n(&pLoaded->bits[r * pLoaded->Stride()], nWidth, &rows[r * nWidth]);
+        pBefore = std::make_unique<CFilterClass>(bm.bmHeight, bm.bmWidth, rows.get(), &bm);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    // As Rebuild replays: from the multiplier 0, the steps that set it or change pixels.
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    pBefore->m_dFactor = 0.0;
+    for (auto it = steps.begin(); it != last.base() - 1; ++it)
+        if (it->kind == OpKind::Factor || RowOf(it->kind).bChangesPixels)
+            RunOperation(*pBefore, *it);
+    AfxSetMessageBoxHandler(previous);
+    return true;
+}
+
 CFilterClass* CVorlixDoc::BuildWorkingImage() {
     if (!m_bitmap.GetSafeHandle())
         return nullptr;

@@ -370,6 +370,16 @@ TEST_F(TeachingTest, RechenwegExplainsTheLastStepEndingInTheShownValue) {
     Command(ID_EDIT_STEP_BACK);
     ProcessPosted();
     expectShown("step back", {"im Protokoll median=5"});
+
+    // A step without a Rechenweg says so, with the pixel before and after it, and explains nothing.
+    const int nBefore = ShownAt(9, 33);
+    Command(ID_OPENING);
+    ProcessPosted();
+    pDlg->SetPixel(9, 33);
+    EXPECT_EQ(pDlg->m_nResult, -1);
+    const std::string strWant = "Für diese Operation gibt es keinen Rechenweg. Zeile 9, Spalte 33: vor dem Schritt " +
+                                std::to_string(nBefore) + ", danach " + std::to_string(ShownAt(9, 33)) + ".";
+    EXPECT_NE(pDlg->GetText().Find(strWant.c_str()), -1) << pDlg->GetText().str();
 }
 
 // ---- Histogramm -------------------------------------------------------------------------------

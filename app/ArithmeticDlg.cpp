@@ -234,7 +234,7 @@ void CArithmeticDlg::Recompute() {
         return;
     const PixelExplanation explanation = ExplainOperation(*pFilter, op, r, c);
     m_nResult = explanation.nResult;
-    ShowText(("Nächster Befehl, noch nicht ausgeführt: so würde \"" + std::string(RowOf(op.kind).pszName) +
+    ShowText(("Nächster Befehl, noch nicht ausgeführt:\nso würde \"" + std::string(RowOf(op.kind).pszName) +
               "\" auf dem Bild rechnen, wie es jetzt ist.\n\n" + explanation.strText)
                  .c_str());
 }

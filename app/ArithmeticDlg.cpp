@@ -117,7 +117,8 @@ void CArithmeticDlg::OnPictureChanged(CVorlixDoc&) {
         Recompute();
     } else {
         m_pBefore.reset();
-        m_strBeforeKey.clear();
+        m_strLoadKey.clear();
+        m_words.clear();
     }
 }
 
@@ -240,19 +241,33 @@ void CArithmeticDlg::Recompute() {
 }
 
 void CArithmeticDlg::UpdateLastStep() {
-    // The steps in force, and the load they follow, name the picture before the last one.
     const CCommandLog& log = m_doc.Log();
-    std::string strKey = std::to_string(m_doc.LoadCount()) + "|" + std::to_string(log.SectionCount()) + "|" +
-                         (log.Closed() ? "x" : "o");
-    for (std::size_t i = 0; i < log.AppliedCount() && i < log.Operations().size(); ++i)
-        strKey += "|" + log.Operations()[i];
-    if (strKey == m_strBeforeKey)
+    const std::string strLoadKey = std::to_string(m_doc.LoadCount()) + "|" + std::to_string(log.SectionCount()) +
+                                   "|" + (log.Closed() ? "x" : "o");
+    const std::size_t nApplied = std::min(log.AppliedCount(), log.Operations().size());
+    const std::vector<std::string> words(log.Operations().begin(),
+                                         log.Operations().begin() + static_cast<std::ptrdiff_t>(nApplied));
+    if (strLoadKey == m_strLoadKey && words == m_words)
         return;
-    m_strBeforeKey = strKey;
-    m_pBefore.reset();
+    const std::vector<Operation> steps = log.AppliedSteps();
+    const auto last = std::find_if(steps.rbegin(), steps.rend(),
+                                   [](const Operation& op) { return RowOf(op.kind).bChangesPixels; });
+    const bool bAdded = strLoadKey == m_strLoadKey && words.size() >= m_words.size() &&
+                        std::equal(m_words.begin(), m_words.end(), words.begin());
     BeginWaitCursor();
-    m_bHasLastStep = m_doc.LastPixelStep(m_lastStep, m_pBefore);
+    if (bAdded && m_bHasLastStep && m_pBefore && last != steps.rend()) {
+        const auto nLast = static_cast<std::size_t>(last.base() - 1 - steps.begin());
+        CVorlixDoc::ReplaySteps(*m_pBefore, steps, m_nLastStep, nLast);
+        m_nLastStep = nLast;
+        m_lastStep = *last;
+    } else {
+        m_pBefore.reset();
+        m_bHasLastStep = m_doc.LastPixelStep(m_lastStep, m_pBefore);
+        m_nLastStep = last == steps.rend() ? 0 : static_cast<std::size_t>(last.base() - 1 - steps.begin());
+    }
     EndWaitCursor();
+    m_strLoadKey = strLoadKey;
+    m_words = words;
 }
 
 void CArithmeticDlg::ExplainLastStep(const CFilterClass& now, int r, int c) {

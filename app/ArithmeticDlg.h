@@ -62,11 +62,14 @@ private:
     bool ChosenStep(Operation& op);
     // The text of the last step at (r, c) of the working image now.
     void ExplainLastStep(const CFilterClass& now, int r, int c);
-    // The last step and the picture before it, built again only when the steps in force changed
-    // (m_strBeforeKey says which they were).
+    // The last step and the picture before it, made again only when the steps in force changed:
+    // from the picture as loaded, or, when steps were only added, by running the new ones on the
+    // picture before the last step up to the new last step (so a command costs one more step).
     void UpdateLastStep();
-    std::string m_strBeforeKey;
+    std::string m_strLoadKey;          // the load and section the steps belong to
+    std::vector<std::string> m_words;  // the steps in force, as the Protokoll writes them
     bool m_bHasLastStep = false;
     Operation m_lastStep;
+    std::size_t m_nLastStep = 0;       // its place among the steps in force
     std::unique_ptr<CFilterClass> m_pBefore;
 };

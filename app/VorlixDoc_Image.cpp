@@ -277,14 +277,19 @@ bool CVorlixDoc::LastPixelStep(Operation& step, std::unique_ptr<CFilterClass>& p
     } catch (const std::bad_alloc&) {
         return true;
     }
-    // As Rebuild replays: from the multiplier 0, the steps that set it or change pixels.
-    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    // As Rebuild replays: from the multiplier 0.
     pBefore->m_dFactor = 0.0;
-    for (auto it = steps.begin(); it != last.base() - 1; ++it)
-        if (it->kind == OpKind::Factor || RowOf(it->kind).bChangesPixels)
-            RunOperation(*pBefore, *it);
-    AfxSetMessageBoxHandler(previous);
+    ReplaySteps(*pBefore, steps, 0, static_cast<std::size_t>(last.base() - 1 - steps.begin()));
     return true;
+}
+
+void CVorlixDoc::ReplaySteps(CFilterClass& filter, const std::vector<Operation>& steps, std::size_t nFrom,
+                             std::size_t nTo) {
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    for (std::size_t i = nFrom; i < nTo && i < steps.size(); ++i)
+        if (steps[i].kind == OpKind::Factor || RowOf(steps[i].kind).bChangesPixels)
+            RunOperation(filter, steps[i]);
+    AfxSetMessageBoxHandler(previous);
 }
 
 CFilterClass* CVorlixDoc::BuildWorkingImage() {

@@ -35,11 +35,24 @@ void SetInt(CWnd* pDlg, int nID, int nValue) {
         pEdit->SetWindowText(std::to_string(nValue).c_str());
 }
 
+int PixelOf(const CFilterClass& filter, int r, int c) {
+    return filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)];
+}
+
+std::string Place(int r, int c) { return "Zeile " + std::to_string(r) + ", Spalte " + std::to_string(c); }
+
+// The entries of "Zeigen", in the order of CArithmeticDlg::Mode.
+const char* const kModes[] = {
+    "Letzter Schritt: wie das Pixel zu seinem Wert kam",
+    "Nächster Befehl: was die Operation jetzt rechnen würde",
+};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CArithmeticDlg, CDialog)
     ON_WM_DESTROY()
-    ON_CBN_SELCHANGE(IDC_ARITH_OPERATION, &CArithmeticDlg::OnFieldChange)
+    ON_CBN_SELCHANGE(IDC_ARITH_MODE, &CArithmeticDlg::OnModeChange)
+    ON_CBN_SELCHANGE(IDC_ARITH_OPERATION, &CArithmeticDlg::OnOperationChosen)
     ON_EN_CHANGE(IDC_ARITH_ROW, &CArithmeticDlg::OnFieldChange)
     ON_EN_CHANGE(IDC_ARITH_COLUMN, &CArithmeticDlg::OnFieldChange)
     ON_EN_CHANGE(IDC_ARITH_THRESHOLD, &CArithmeticDlg::OnFieldChange)
@@ -50,13 +63,19 @@ END_MESSAGE_MAP()
 
 CArithmeticDlg::CArithmeticDlg(CVorlixDoc& doc) : CDialog(IDD_ARITHMETIC), m_doc(doc) {}
 
+CArithmeticDlg::~CArithmeticDlg() = default;
+
 void CArithmeticDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ARITH_MODE, m_comboMode);
     DDX_Control(pDX, IDC_ARITH_OPERATION, m_comboOperation);
 }
 
 BOOL CArithmeticDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    for (const char* pszMode : kModes)
+        m_comboMode.AddString(pszMode);
+    m_comboMode.SetCurSel(static_cast<int>(Mode::LastStep));
     for (const OpRow& row : OperationTable()) {
         if (!row.pfnExplain)
             continue;
@@ -94,9 +113,32 @@ void CArithmeticDlg::OnDestroy() {
 }
 
 void CArithmeticDlg::OnPictureChanged(CVorlixDoc&) {
-    // A hidden window catches up when it is shown again.
-    if (IsWindowVisible())
+    // A hidden window catches up when it is shown again; until then it keeps no second picture.
+    if (IsWindowVisible()) {
         Recompute();
+    } else {
+        m_pBefore.reset();
+        m_strLoadKey.clear();
+        m_words.clear();
+    }
+}
+
+void CArithmeticDlg::SetMode(Mode mode) {
+    m_comboMode.SetCurSel(static_cast<int>(mode));
+    Recompute();
+}
+
+CArithmeticDlg::Mode CArithmeticDlg::GetMode() const {
+    return m_comboMode.GetCurSel() == static_cast<int>(Mode::NextCommand) ? Mode::NextCommand : Mode::LastStep;
+}
+
+void CArithmeticDlg::OnModeChange() {
+    Recompute();
+}
+
+// An operation picked in the list is one the student wants to try: what it would do next.
+void CArithmeticDlg::OnOperationChosen() {
+    SetMode(Mode::NextCommand);
 }
 
 void CArithmeticDlg::OnPixelSelected(CVorlixDoc&, int r, int c) {
@@ -191,12 +233,85 @@ void CArithmeticDlg::Recompute() {
         ShowText(text);
         return;
     }
+    if (GetMode() == Mode::LastStep) {
+        ExplainLastStep(*pFilter, r, c);
+        return;
+    }
     Operation op;
     if (!ChosenStep(op))
         return;
     const PixelExplanation explanation = ExplainOperation(*pFilter, op, r, c);
     m_nResult = explanation.nResult;
-    ShowText(explanation.strText);
+    ShowText(("Nächster Befehl, noch nicht ausgeführt:\nso würde \"" + std::string(RowOf(op.kind).pszName) +
+              "\" auf dem Bild rechnen, wie es jetzt ist.\n\n" + explanation.strText)
+                 .c_str());
+}
+
+void CArithmeticDlg::UpdateLastStep() {
+    const CCommandLog& log = m_doc.Log();
+    const std::string strLoadKey = std::to_string(m_doc.LoadCount()) + "|" + std::to_string(log.SectionCount()) +
+                                   "|" + (log.Closed() ? "x" : "o");
+    const std::size_t nApplied = std::min(log.AppliedCount(), log.Operations().size());
+    const std::vector<std::string> words(log.Operations().begin(),
+                                         log.Operations().begin() + static_cast<std::ptrdiff_t>(nApplied));
+    if (strLoadKey == m_strLoadKey && words == m_words)
+        return;
+    const std::vector<Operation> steps = log.AppliedSteps();
+    const auto last = std::find_if(steps.rbegin(), steps.rend(),
+                                   [](const Operation& op) { return RowOf(op.kind).bChangesPixels; });
+    const bool bAdded = strLoadKey == m_strLoadKey && words.size() >= m_words.size() &&
+                        std::equal(m_words.begin(), m_words.end(), words.begin());
+    BeginWaitCursor();
+    if (bAdded && m_bHasLastStep && m_pBefore && last != steps.rend()) {
+        const auto nLast = static_cast<std::size_t>(last.base() - 1 - steps.begin());
+        CVorlixDoc::ReplaySteps(*m_pBefore, steps, m_nLastStep, nLast);
+        m_nLastStep = nLast;
+        m_lastStep = *last;
+    } else {
+        m_pBefore.reset();
+        m_bHasLastStep = m_doc.LastPixelStep(m_lastStep, m_pBefore);
+        m_nLastStep = last == steps.rend() ? 0 : static_cast<std::size_t>(last.base() - 1 - steps.begin());
+    }
+    EndWaitCursor();
+    m_strLoadKey = strLoadKey;
+    m_words = words;
+}
+
+void CArithmeticDlg::ExplainLastStep(const CFilterClass& now, int r, int c) {
+    UpdateLastStep();
+    const int nShown = PixelOf(now, r, c);
+    const std::string strOther =
+        "Was eine Operation jetzt rechnen würde, zeigt \"Zeigen: Nächster Befehl\".\n";
+    if (!m_bHasLastStep) {
+        m_nResult = nShown;
+        ShowText(("Letzter Schritt: seit dem Laden hat kein Befehl die Pixel verändert.\n" + strOther + "\n" +
+                  Place(r, c) + " hat den Wert aus der Datei.\nErgebnis: " + std::to_string(nShown) + "\n")
+                     .c_str());
+        return;
+    }
+    const OpRow& row = RowOf(m_lastStep.kind);
+    std::string strText = "Letzter Schritt: \"" + std::string(row.pszName) + "\", im Protokoll " +
+                          FormatOperation(m_lastStep) +
+                          ".\nGerechnet auf dem Bild vor diesem Schritt, mit den Werten, mit denen er lief.\n" +
+                          strOther + "\n";
+    if (!m_pBefore) {
+        ShowText((strText + "Für das Bild vor diesem Schritt reicht der Arbeitsspeicher nicht.").c_str());
+        return;
+    }
+    if (!row.pfnExplain) {
+        ShowText((strText + "Für diese Operation gibt es keinen Rechenweg. " + Place(r, c) + ": vor dem Schritt " +
+                  std::to_string(PixelOf(*m_pBefore, r, c)) + ", danach " + std::to_string(nShown) + ".")
+                     .c_str());
+        return;
+    }
+    const PixelExplanation explanation = ExplainOperation(*m_pBefore, m_lastStep, r, c);
+    strText += explanation.strText;
+    // The picture is made of exactly these steps, so this holds; said should it ever not.
+    if (explanation.nResult != nShown)
+        strText += "Das Bild zeigt hier aber " + std::to_string(nShown) + ".\n";
+    else
+        m_nResult = explanation.nResult;
+    ShowText(strText.c_str());
 }
 
 void CArithmeticDlg::ShowText(const CString& strText) {

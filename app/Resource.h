@@ -125,6 +125,7 @@ inline constexpr int IDC_ARITH_BRIGHTNESS = 1205;
 inline constexpr int IDC_ARITH_CONTRAST = 1206;
 inline constexpr int IDC_ARITH_TEXT = 1207;
 inline constexpr int IDC_ARITH_COPY = 1208;
+inline constexpr int IDC_ARITH_MODE = 1209;
 // Controls of the help page (template 152).
 inline constexpr int IDC_HELP_OPERATION = 1231;
 inline constexpr int IDC_HELP_TEXT = 1232;

@@ -84,6 +84,16 @@ public:
     bool CanStepForward() const;
     void StepBack();
     void StepForward();
+    // The last step in force that changed pixels, as it was run (its arguments as recorded), and
+    // a working image of the picture before it: the picture as loaded ("Vorher") with the steps
+    // in force before it run once more, as a step back would (their reports unsaid), so that its
+    // multiplier is the one the step ran with. False when no step in force changed pixels (then
+    // the picture is the one loaded); pBefore stays null when there is no memory for it.
+    bool LastPixelStep(Operation& step, std::unique_ptr<CFilterClass>& pBefore) const;
+    // Runs steps nFrom up to nTo (not included) on a working image as the replay runs them: a
+    // multiplier step sets its multiplier, a step that changes pixels runs, a report is unsaid.
+    static void ReplaySteps(CFilterClass& filter, const std::vector<Operation>& steps, std::size_t nFrom,
+                            std::size_t nTo);
     // The multiplier of the filters in force, as the slider or the settings dialog last set it
     // (0: each kernel's own). The working image holds it (its m_dFactor, which the filters read);
     // while there is none, the document keeps it for the next working image.

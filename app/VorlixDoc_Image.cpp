@@ -312,6 +312,44 @@ bool CVorlixDoc::Rebuild() {
     return true;
 }
 
+bool CVorlixDoc::LastPixelStep(Operation& step, std::unique_ptr<CFilterClass>& pBefore) const {
+    pBefore.reset();
+    const std::vector<Operation> steps = m_log.AppliedSteps();
+    const auto last = std::find_if(steps.rbegin(), steps.rend(),
+                                   [](const Operation& op) { return RowOf(op.kind).bChangesPixels; });
+    const vorlix::Dib* pLoaded = PictureAsLoaded();
+    if (!g_pFilter || last == steps.rend() || !pLoaded || pLoaded->bitsPerPixel != 8)
+        return false;
+    step = *last;
+    BITMAP bm;
+    GetBitmapInfo(&bm);
+    if (bm.bmWidth != pLoaded->width || bm.bmHeight != pLoaded->height ||
+        pLoaded->bits.size() < pLoaded->Stride() * static_cast<std::size_t>(pLoaded->height))
+        return true;
+    try {
+        const std::size_t nWidth = static_cast<std::size_t>(pLoaded->width);
+        Buffer rows = MakeBuffer(nWidth * static_cast<std::size_t>(pLoaded->height));
+        for (std::size_t r = 0; r < static_cast<std::size_t>(pLoaded->height); ++r)
+            std::copy_n(&pLoaded->bits[r * pLoaded->Stride()], nWidth, &rows[r * nWidth]);
+        pBefore = std::make_unique<CFilterClass>(bm.bmHeight, bm.bmWidth, rows.get(), &bm);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    // As Rebuild replays: from the multiplier 0.
+    pBefore->m_dFactor = 0.0;
+    ReplaySteps(*pBefore, steps, 0, static_cast<std::size_t>(last.base() - 1 - steps.begin()));
+    return true;
+}
+
+void CVorlixDoc::ReplaySteps(CFilterClass& filter, const std::vector<Operation>& steps, std::size_t nFrom,
+                             std::size_t nTo) {
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const std::string&, UINT) { return IDOK; });
+    for (std::size_t i = nFrom; i < nTo && i < steps.size(); ++i)
+        if (steps[i].kind == OpKind::Factor || RowOf(steps[i].kind).bChangesPixels)
+            RunOperation(filter, steps[i]);
+    AfxSetMessageBoxHandler(previous);
+}
+
 CFilterClass* CVorlixDoc::BuildWorkingImage() {
     if (!m_bitmap.GetSafeHandle())
         return nullptr;

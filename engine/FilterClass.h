@@ -9,6 +9,7 @@
 #include "platform/core/Types.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -203,6 +204,10 @@ public:
     // The number of the segment at (r, c), inside the image; 0 for background, row 0, column 0,
     // and for every pixel when there are no segments.
     int SegmentAt(int r, int c) const;
+    // The label l the segment at (r, c) ended with, whose grey level the labelling painted there:
+    // trunc(127.0 / l + 128.0), l at most 255 (its number K beyond 255 provisional labels). 0 where
+    // SegmentAt is 0.
+    int LabelAt(int r, int c) const;
     // The segments' pixels in row r as maximal runs, left to right, into runs (emptied first): a
     // pixel of a run has its segment, every other pixel of the row 0. No runs without segments.
     // For whole-picture work, which SegmentAt would make a search per pixel.
@@ -312,6 +317,9 @@ private:
     // paths of the filters and the morphology rely on it instead of clearing it (checked by
     // assertions in debug builds).
     bool MarksClear() const;
+    // The index (into the labelling's run labels) of the run over (r, c), or -1 for a pixel of no
+    // segment.
+    std::ptrdiff_t SegmentRunAt(int r, int c) const;
     // The filter body shared by the ten filters; nKernel indexes the kernel table.
     void Convolve(int nKernel);
 

@@ -64,6 +64,7 @@ struct LabelScratch {
     // segment of provisional label a (1..nSegments in raster order of the segments' first pixels).
     std::vector<std::size_t> rowBegin;
     std::vector<int> number;
+    std::vector<int> label; // label[a]: the label whose grey level provisional label a was painted with
     bool bSegments = false;
     int nSegments = 0;
 };

@@ -237,6 +237,8 @@ int CFilterClass::Label(bool bShowCount) {
 
     std::vector<BYTE>& gray = scratch.gray;
     gray.assign(static_cast<std::size_t>(nCounter) + 1, 0);
+    std::vector<int>& label = scratch.label;
+    label.assign(static_cast<std::size_t>(nCounter) + 1, 0);
     int nSegments = 0;
     if (nCounter <= kMaxByteLabels) {
         // Replay the merge passes on a table: value[a] is what the plane holds where the first
@@ -274,8 +276,10 @@ int CFilterClass::Label(bool bShowCount) {
                 }
             }
         }
-        for (int a = 1; a <= N; ++a)
+        for (int a = 1; a <= N; ++a) {
+            label[static_cast<std::size_t>(a)] = value[a];
             gray[static_cast<std::size_t>(a)] = GrayOfLabel(value[a]);
+        }
         // The replayed merges join exactly the runs the union-find joins.
         assert(nSegments == nNumbered);
     } else {
@@ -283,8 +287,10 @@ int CFilterClass::Label(bool bShowCount) {
         BYTE grayOfNumber[256];
         for (int p = 0; p < 256; ++p)
             grayOfNumber[p] = GrayOfLabel(p);
-        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a)
-            gray[a] = grayOfNumber[std::min(number[a], 255)];
+        for (std::size_t a = 1; a <= static_cast<std::size_t>(nCounter); ++a) {
+            label[a] = std::min(number[a], 255);
+            gray[a] = grayOfNumber[label[a]];
+        }
     }
 
     // The picture still shows the old image while the box is open. A result, not a warning.
@@ -322,15 +328,25 @@ bool CFilterClass::HasSegments() const { return m_scratch && m_scratch->bSegment
 int CFilterClass::SegmentCount() const { return HasSegments() ? m_scratch->nSegments : 0; }
 
 int CFilterClass::SegmentAt(int r, int c) const {
+    const std::ptrdiff_t nRun = SegmentRunAt(r, c);
+    return nRun < 0 ? 0 : m_scratch->number[static_cast<std::size_t>(m_scratch->runLabels.Data()[nRun])];
+}
+
+int CFilterClass::LabelAt(int r, int c) const {
+    const std::ptrdiff_t nRun = SegmentRunAt(r, c);
+    return nRun < 0 ? 0 : m_scratch->label[static_cast<std::size_t>(m_scratch->runLabels.Data()[nRun])];
+}
+
+std::ptrdiff_t CFilterClass::SegmentRunAt(int r, int c) const {
     assert(r >= 0 && r < m_nHeight && c >= 0 && c < m_nWidth);
     if (!HasSegments() || r == 0)
-        return 0;
+        return -1;
     const Scratch& scratch = *m_scratch;
     const std::size_t nRowWords = static_cast<std::size_t>(WordsPerRow(m_nWidth));
     const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords;
     const auto nWord = static_cast<std::size_t>(c / 64);
     if (((pBits[nWord] >> (c % 64)) & 1) == 0)
-        return 0;
+        return -1;
     // c lies in the run that starts last at or before it: count the run starts up to c.
     std::size_t nRun = scratch.rowBegin[static_cast<std::size_t>(r)];
     std::uint64_t nCarry = 0;
@@ -342,7 +358,7 @@ int CFilterClass::SegmentAt(int r, int c) const {
         nRun += static_cast<std::size_t>(std::popcount(nStarts));
         nCarry = w >> 63;
     }
-    return scratch.number[static_cast<std::size_t>(scratch.runLabels.Data()[nRun - 1])];
+    return static_cast<std::ptrdiff_t>(nRun) - 1;
 }
 
 void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {

@@ -125,7 +125,8 @@ std::string ExampleText(const OpRow& row, std::optional<double> dFactorInForce) 
         const int nCentre = g_nExampleSize / 2;
         text += "rechnet am mittleren Pixel:\n";
         text += ExplainOperation(*pBefore, op, nCentre, nCentre).strText;
-        return text;
+        if (!row.bReports)
+            return text;
     }
     // Run on a copy; what it reports is quoted.
     const std::unique_ptr<CFilterClass> pAfter = Example(pixels);

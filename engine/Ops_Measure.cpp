@@ -5,12 +5,17 @@
 // changes the picture (each segment in its own grey level). Integers are exact (64 bits); doubles
 // are summed in raster order and written with a decimal point whatever the locale.
 
+#include "engine/ExplainExtra.h"
 #include "engine/FilterClass.h"
 #include "engine/OperationRows.h"
 
 namespace {
 
 using F = CFilterClass;
+
+BYTE ExplainLabelBody(const CFilterClass& filter, const Operation&, int, int r, int c, std::string& strText) {
+    return ExplainLabelSteps(filter, r, c, strText);
+}
 
 constexpr ArgSpec kArgsOrders[] = {
     {"P", "p", ArgKind::Whole, 0, g_nMaxMomentOrder, 0},
@@ -30,6 +35,7 @@ const OpRow kRows[] = {
      "trunc(127 / p + 128) gezeigt; die Anzahl der Segmente steht in einer Meldung.",
      .bReports = true,
      .pfnRun = [](F& f, const Operation&) { return SegmentCountText(f.LabelAndCount()); },
+     .pfnExplain = ExplainLabelBody,
      .example = Example::Shapes},
     {.kind = OpKind::EulerNumber,
      .pszWord = "euler-number",

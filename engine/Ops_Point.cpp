@@ -22,6 +22,10 @@ BYTE ExplainEqualizeBody(const CFilterClass& filter, const Operation&, int, int 
     return ExplainEqualizeSteps(filter, r, c, strText);
 }
 
+BYTE ExplainOtsuBody(const CFilterClass& filter, const Operation&, int, int r, int c, std::string& strText) {
+    return ExplainOtsuSteps(filter, r, c, strText);
+}
+
 int BinarizeThreshold(const CFilterClass&, const Operation& op) { return op.Whole(0); }
 
 int OtsuThresholdOf(const CFilterClass& filter, const Operation&) { return filter.OtsuThreshold().value_or(-1); }
@@ -151,6 +155,7 @@ const OpRow kRows[] = {
      "gewinnt das kleinste t. Dann wird mit t binärisiert. Ein Bild mit nur einem Grauwert bleibt, wie es ist.",
      .bReports = true,
      .pfnRun = RunBinarizeOtsu,
+     .pfnExplain = ExplainOtsuBody,
      .bNote = true,
      .pfnThreshold = OtsuThresholdOf},
     {.kind = OpKind::Equalize,

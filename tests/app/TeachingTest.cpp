@@ -40,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -201,6 +202,7 @@ const RechenwegCase kExplained[] = {
     {"BrightnessContrast", [](CFilterClass& f) { f.ApplyBrightnessContrast(0, 127); }},
     {"Erode", [](CFilterClass& f) { f.Erode(); }},
     {"Dilate", [](CFilterClass& f) { f.Dilate(); }},
+    {"LabelComponents", [](CFilterClass& f) { f.LabelComponents(); }},
     // The own kernel as used last: the first preset, the mean, at first.
     {"Kernel", [](CFilterClass& f) { f.ApplyKernel(KernelPresets().front().kernel); }},
     {"KernelMagnitude",
@@ -211,6 +213,7 @@ const RechenwegCase kExplained[] = {
      }},
     {"Median3", [](CFilterClass& f) { f.Median(3); }},
     {"Median5", [](CFilterClass& f) { f.Median(5); }},
+    {"BinarizeOtsu", [](CFilterClass& f) { f.BinarizeOtsu(); }},
     {"Equalize", [](CFilterClass& f) { f.EqualizeHistogram(); }},
     {"Gamma", [](CFilterClass& f) { RunOperation(f, DefaultStep(OpKind::Gamma)); }},
 };
@@ -249,6 +252,7 @@ TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
     Command(ID_EXTRAS_ARITHMETIC);
     CArithmeticDlg* pDlg = Frame()->m_pArithmeticDlg;
     ASSERT_NE(pDlg, nullptr);
+    pDlg->SetMode(CArithmeticDlg::Mode::NextCommand);
     Mouse(QEvent::MouseButtonPress, QPoint(14, 6));
     EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_ARITH_ROW)->text(), "6");
     EXPECT_EQ(ControlOf<QLineEdit>(*pDlg, IDC_ARITH_COLUMN)->text(), "14");
@@ -277,6 +281,111 @@ TEST_F(TeachingTest, RechenwegTakesTheClickedPixelAndFollowsTheImage) {
     // "Kopieren" puts the text on the clipboard.
     ControlOf<QAbstractButton>(*pDlg, IDC_ARITH_COPY)->click();
     EXPECT_EQ(AfxGetClipboardText(), pDlg->GetText());
+}
+
+// The last line of a text.
+std::string LastLine(const CString& text) {
+    std::string str = text.str();
+    while (!str.empty() && str.back() == '\n')
+        str.pop_back();
+    const auto nBreak = str.rfind('\n');
+    return nBreak == std::string::npos ? str : str.substr(nBreak + 1);
+}
+
+// The Rechenweg starts with how each pixel got its value: the last step, worked out on the
+// picture before it with the arguments it ran with, ending in the value shown; "Nächster Befehl"
+// is the operation run once more.
+TEST_F(TeachingTest, RechenwegExplainsTheLastStepEndingInTheShownValue) {
+    OpenPicture();
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pDlg = Frame()->m_pArithmeticDlg;
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_EQ(pDlg->GetMode(), CArithmeticDlg::Mode::LastStep);
+    const int w = m_image.nWidth, h = m_image.nHeight;
+    std::vector<std::pair<int, int>> pixels = {{0, 0}, {h - 1, w - 1}, {9, 33}, {11, 0}, {1, 1}, {5, 40}};
+    const auto expectShown = [&](const char* pszStep, const std::vector<std::string>& texts) {
+        std::string strAll;
+        for (const auto& [r, c] : pixels) {
+            pDlg->SetPixel(r, c);
+            const std::string strWhere = std::string(pszStep) + " at " + std::to_string(r) + ", " + std::to_string(c);
+            EXPECT_EQ(pDlg->m_nResult, ShownAt(r, c)) << strWhere << "\n" << pDlg->GetText().str();
+            EXPECT_EQ(LastLine(pDlg->GetText()), "Ergebnis: " + std::to_string(ShownAt(r, c))) << strWhere;
+            strAll += pDlg->GetText().str();
+        }
+        for (const std::string& text : texts)
+            EXPECT_NE(strAll.find(text), std::string::npos) << pszStep << ": no \"" << text << "\" in\n" << strAll;
+    };
+    // No command yet: the file's values.
+    expectShown("nothing", {"kein Befehl die Pixel verändert"});
+
+    // Otsu: its own threshold, also at a pixel that the 127 of "Binärisieren" would turn the
+    // other way.
+    std::optional<int> otsu;
+    EngineResult(m_path, 0.0, [&](CFilterClass& f) { otsu = f.OtsuThreshold(); });
+    ASSERT_TRUE(otsu.has_value());
+    for (int i = 0; i < w * h; ++i)
+        if (const int p = m_image.pixels[static_cast<std::size_t>(i)]; (p < *otsu) != (p < g_nDefaultThreshold)) {
+            pixels.emplace_back(i / w, i % w);
+            break;
+        }
+    Command(ID_BINARIZE_OTSU);
+    ProcessPosted();
+    expectShown("binarize-otsu", {"Letzter Schritt: \"Binärisieren (Otsu)\", im Protokoll binarize-otsu",
+                                  "Schwellwert T = " + std::to_string(*otsu) + ";"});
+
+    // The labelling: the segment and its label's grey level.
+    Command(ID_LABEL_COMPONENTS);
+    ProcessPosted();
+    expectShown("label-components", {"Marke l = "});
+
+    // A threshold of one's own, and the median's size, as they were run.
+    Operation binarize = DefaultStep(OpKind::Binarize);
+    binarize.adArg[0] = 150;
+    Command(ID_EDIT_UNDO);
+    ProcessPosted();
+    Doc()->Apply(binarize);
+    ProcessPosted();
+    expectShown("binarize=150", {"Schwellwert T = 150;"});
+    Command(ID_EDIT_UNDO);
+    ProcessPosted();
+    Command(ID_MEDIAN5);
+    ProcessPosted();
+    expectShown("median=5", {"im Protokoll median=5", "Die 25 Werte aufsteigend"});
+
+    // A filter: the last step ends in the shown value, the next command in the filter once more.
+    Command(ID_LOWPASS);
+    ProcessPosted();
+    expectShown("low-pass-mean", {"Tiefpass (Mittelwertoperator) an "});
+    const CString shown = WriteGray8(Dir(), "gezeigt.bmp", GrayImage{w, h, Shown()});
+    const std::vector<BYTE> again = EngineResult(shown, Doc()->Factor(), [](CFilterClass& f) { f.LowPassMean(); });
+    QComboBox* pMode = ControlOf<QComboBox>(*pDlg, IDC_ARITH_MODE);
+    ASSERT_NE(pMode, nullptr);
+    pMode->setCurrentIndex(1);
+    emit pMode->activated(1);
+    EXPECT_EQ(pDlg->GetMode(), CArithmeticDlg::Mode::NextCommand);
+    ASSERT_EQ(ControlOf<QComboBox>(*pDlg, IDC_ARITH_OPERATION)->currentIndex(), 0);
+    for (const auto& [r, c] : pixels) {
+        pDlg->SetPixel(r, c);
+        EXPECT_EQ(pDlg->m_nResult, again[static_cast<std::size_t>(r * w + c)]) << r << ", " << c;
+        EXPECT_TRUE(pDlg->GetText().str().starts_with("Nächster Befehl, noch nicht ausgeführt")) << pDlg->GetText().str();
+    }
+
+    // A step back: the step before is the last one again.
+    pMode->setCurrentIndex(0);
+    emit pMode->activated(0);
+    Command(ID_EDIT_STEP_BACK);
+    ProcessPosted();
+    expectShown("step back", {"im Protokoll median=5"});
+
+    // A step without a Rechenweg says so, with the pixel before and after it, and explains nothing.
+    const int nBefore = ShownAt(9, 33);
+    Command(ID_OPENING);
+    ProcessPosted();
+    pDlg->SetPixel(9, 33);
+    EXPECT_EQ(pDlg->m_nResult, -1);
+    const std::string strWant = "Für diese Operation gibt es keinen Rechenweg. Zeile 9, Spalte 33: vor dem Schritt " +
+                                std::to_string(nBefore) + ", danach " + std::to_string(ShownAt(9, 33)) + ".";
+    EXPECT_NE(pDlg->GetText().Find(strWant.c_str()), -1) << pDlg->GetText().str();
 }
 
 // ---- Histogramm -------------------------------------------------------------------------------

@@ -174,6 +174,22 @@ TEST(Explain, WidePictureGivesTheOperationsOwnByte) {
     }
 }
 
+// Beyond 255 provisional labels the segments are numbered in raster order: 400 single pixels.
+TEST(Explain, LabellingBeyond255LabelsGivesTheOperationsOwnByte) {
+    Image image = Uniform(41, 41, 0);
+    for (int r = 1; r < 41; r += 2)
+        for (int c = 1; c < 41; c += 2)
+            image.At(r, c) = 200;
+    const Operation op = Step(OpKind::LabelComponents);
+    for (const auto& [r, c] : {std::pair{1, 1}, std::pair{1, 39}, std::pair{21, 7}, std::pair{39, 39},
+                               std::pair{2, 2}, std::pair{0, 5}}) {
+        const PixelExplanation have = Explained(image, 0.0, op, r, c);
+        EXPECT_EQ(int(have.nResult), int(Applied(image, 0.0, op, r, c))) << "(" << r << ", " << c << ")\n"
+                                                                          << have.strText;
+    }
+    EXPECT_NE(Explained(image, 0.0, op, 39, 39).strText.find("ergibt 400 Segmente"), std::string::npos);
+}
+
 // The worked numbers a student checks by hand.
 struct TextCase {
     const char* name;
@@ -248,6 +264,45 @@ TEST(Explain, ShowsTheNumbersItUses) {
          0,
          0,
          {"p = 127 ≥ 127  →  255"}},
+        // Every t from 11 to 200 splits 10 from 200 alike: the smallest wins.
+        {"OtsuChoosesItsThreshold",
+         FromRows({{10, 10, 200}, {10, 200, 200}, {10, 10, 200}}),
+         0.0,
+         Step(OpKind::BinarizeOtsu),
+         1,
+         1,
+         {"N = 9 Pixel", "hat t = 11", "Klasse 0: w0 = 5, Summe 50, m0 = 10",
+          "Klasse 1: w1 = 4, Summe 800, m1 = 200", "Varianz bei t = 11: 722000",
+          "zum Vergleich bei t = 10: 0", "Schwellwert T = 11", "p = 200 ≥ 11  →  255", "Ergebnis: 255"}},
+        {"OtsuWithoutThresholdKeepsThePixel",
+         Uniform(2, 2, 90),
+         0.0,
+         Step(OpKind::BinarizeOtsu),
+         0,
+         1,
+         {"nur einen Grauwert", "Ergebnis: 90"}},
+        {"SecondSegmentsGrey",
+         FromRows({{0, 0, 0, 0}, {0, 9, 0, 9}, {0, 9, 0, 9}}),
+         0.0,
+         Step(OpKind::LabelComponents),
+         2,
+         3,
+         {"ergibt 2 Segmente", "ist das Segment dieses Pixels das 2.", "Marke l = 2",
+          "trunc(127 / l + 128) = trunc(127 / 2 + 128) = trunc(191.5)  →  191", "Ergebnis: 191"}},
+        {"RowZeroIsNoSegment",
+         FromRows({{0, 9}, {0, 9}}),
+         0.0,
+         Step(OpKind::LabelComponents),
+         0,
+         1,
+         {"Zeile 0: es gehört zu keinem Segment  →  0", "Ergebnis: 0"}},
+        {"BackgroundStaysZero",
+         FromRows({{0, 0}, {0, 0}}),
+         0.0,
+         Step(OpKind::LabelComponents),
+         1,
+         1,
+         {"p = 0: Hintergrund  →  0"}},
     };
     for (const TextCase& tc : kCases) {
         const PixelExplanation have = Explained(tc.image, tc.dFactor, tc.op, tc.r, tc.c);

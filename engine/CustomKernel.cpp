@@ -1,7 +1,7 @@
 #include "engine/CustomKernel.h"
 
 #include "engine/Explain.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/FilterKernels.h"
 #include "engine/Operations.h"
 
 #include <cassert>

@@ -7,8 +7,9 @@
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/FilterKernels.h"
 #include "engine/Operation.h"
+#include "engine/OutputRules.h"
 
 #include <array>
 #include <charconv>

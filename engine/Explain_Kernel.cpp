@@ -6,7 +6,8 @@
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/OutputRules.h"
+
 
 #include <algorithm>
 #include <cassert>

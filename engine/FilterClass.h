@@ -19,6 +19,8 @@
 inline constexpr int g_nRowStride = static_cast<int>(vorlix::g_nNarrowRowStride);
 // The widest image whose planes keep rows of g_nRowStride bytes.
 inline constexpr int g_nMaxWidth = g_nRowStride;
+// Rows of scaled values (p * f) that the filters keep in m_rowScaled, each m_nRowStride + 4 long.
+inline constexpr int g_nScaledRows = 16;
 
 // Window offsets of the 3x3 operations: position (i, j) of pixel (r, c) is
 // (r + g_nOffset[i], c + g_nOffset[j]).
@@ -78,6 +80,8 @@ std::optional<int> OtsuThreshold(const GrayCounts& counts);
 // pixels at or below g, N all of them; that is 255 * cdf(g) / N rounded, halves up. Exact
 // integers. With no pixels every level maps to itself.
 std::array<BYTE, 256> EqualizationTable(const GrayCounts& counts);
+
+struct LabelScratch;
 
 class CFilterClass {
 public:
@@ -306,8 +310,7 @@ private:
     std::unique_ptr<double[]> m_rowScaled;
     std::unique_ptr<BYTE[]> m_rowMask;
     // The labelling's working memory; it grows on first use and is kept for the next call.
-    struct Scratch;
-    std::unique_ptr<Scratch> m_scratch;
+    std::unique_ptr<LabelScratch> m_scratch;
 };
 
 // The one current working image, null when none is loaded.

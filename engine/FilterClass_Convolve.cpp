@@ -29,8 +29,9 @@
 // looked up in the table of the 256 values on the way, ahead of the rows that read them.
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/FilterKernels.h"
 #include "engine/KernelSet.h"
+#include "engine/OutputRules.h"
 
 #include <algorithm>
 #include <array>

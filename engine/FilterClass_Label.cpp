@@ -32,7 +32,8 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/KernelSet.h"
+#include "engine/LabelScratch.h"
 
 #include "platform/core/MessageBox.h"
 
@@ -192,16 +193,16 @@ void CFilterClass::LabelsToGray() {
 
 void CFilterClass::LabelComponents() {
     if (!m_scratch)
-        m_scratch = std::make_unique<Scratch>();
-    Scratch& scratch = *m_scratch;
-    std::vector<Scratch::Contact>& contacts = scratch.contacts;
+        m_scratch = std::make_unique<LabelScratch>();
+    LabelScratch& scratch = *m_scratch;
+    std::vector<LabelScratch::Contact>& contacts = scratch.contacts;
     const int nWords = WordsPerRow(m_nWidth);
     const std::size_t nRowWords = static_cast<std::size_t>(nWords);
     scratch.bits.resize(static_cast<std::size_t>(m_nHeight) * nRowWords);
     auto bitsOf = [&](int r) { return scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords; };
     // At most one run per two columns; a row's runs from index 1.
     const std::size_t nMostRunsInRow = static_cast<std::size_t>(m_nWidth / 2 + 1);
-    for (Scratch::RunRow* pRow : {&scratch.above, &scratch.here}) {
+    for (LabelScratch::RunRow* pRow : {&scratch.above, &scratch.here}) {
         pRow->starts.assign(nRowWords, 0);
         pRow->before.assign(nRowWords + 1, 0);
         pRow->first.assign(nMostRunsInRow + 1, 0);
@@ -233,7 +234,9 @@ void CFilterClass::LabelComponents() {
         // Replay the merge passes on a table: value[a] is what the plane holds where the first
         // pass wrote label a.
         std::sort(contacts.begin(), contacts.end(),
-                  [](const Scratch::Contact& a, const Scratch::Contact& b) { return a.nOrder < b.nOrder; });
+                  [](const LabelScratch::Contact& a, const LabelScratch::Contact& b) {
+                      return a.nOrder < b.nOrder;
+                  });
         const int N = nCounter;
         int value[kMaxByteLabels + 1];
         for (int a = 0; a <= N; ++a)
@@ -244,7 +247,7 @@ void CFilterClass::LabelComponents() {
             bMerged = false;
             for (int l = 1; l <= N && !contacts.empty(); ++l) {
                 bool bMergedHere = false;
-                for (const Scratch::Contact& contact : contacts) {
+                for (const LabelScratch::Contact& contact : contacts) {
                     if (value[contact.nCentre] != l)
                         continue;
                     const int v = value[contact.nOther];
@@ -259,7 +262,7 @@ void CFilterClass::LabelComponents() {
                 if (bMergedHere) {
                     bMerged = true;
                     // Contacts inside one segment stay inside it: drop them.
-                    std::erase_if(contacts, [&](const Scratch::Contact& c) {
+                    std::erase_if(contacts, [&](const LabelScratch::Contact& c) {
                         return value[c.nCentre] == value[c.nOther];
                     });
                 }
@@ -319,7 +322,7 @@ int CFilterClass::SegmentAt(int r, int c) const {
     assert(r >= 0 && r < m_nHeight && c >= 0 && c < m_nWidth);
     if (!HasSegments() || r == 0)
         return 0;
-    const Scratch& scratch = *m_scratch;
+    const LabelScratch& scratch = *m_scratch;
     const std::size_t nRowWords = static_cast<std::size_t>(WordsPerRow(m_nWidth));
     const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords;
     const auto nWord = static_cast<std::size_t>(c / 64);
@@ -344,7 +347,7 @@ void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
     runs.clear();
     if (!HasSegments() || r == 0)
         return;
-    const Scratch& scratch = *m_scratch;
+    const LabelScratch& scratch = *m_scratch;
     const int nWords = WordsPerRow(m_nWidth);
     const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(nWords);
     const int* const pRunLabels = scratch.runLabels.Data();

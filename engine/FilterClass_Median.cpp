@@ -19,7 +19,7 @@
 // it once no later row reads it, which is the same as committing at the end.
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/KernelSet.h"
 #include "engine/MedianNetwork.h"
 
 #include <cassert>

@@ -8,7 +8,7 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/KernelSet.h"
 
 #include "platform/core/MessageBox.h"
 

@@ -12,8 +12,9 @@
 // operations (only the erosion's general path writes it, and its Commit() clears it again), so
 // their commit has no mark to clear.
 
+#include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/KernelSet.h"
 
 #include <cassert>
 #include <cstddef>

@@ -22,3 +22,36 @@ bool ProcessorHas(KernelSet set);
 KernelSet ActiveKernels();
 // "x86-64", "x86-64-v2", "avx2" or "avx512".
 const char* KernelSetName(KernelSet set);
+
+// Whether the kernels of a set are the ones to run now.
+inline bool UseAvx512() {
+    return ActiveKernels() == KernelSet::Avx512;
+}
+inline bool UseAvx2() {
+    return ActiveKernels() >= KernelSet::Avx2;
+}
+inline bool UseX86_64_v2() {
+    return ActiveKernels() >= KernelSet::X86_64_v2;
+}
+
+// The row loops are compiled once for each kernel set and chosen at run time, so that the switch
+// can force each set (target_clones could not be switched, and clang cannot call its clones from
+// another file). VORLIX_TWIN(Type, Name, (parameters), (arguments)) defines Name##Avx2,
+// Name##V2 and Name##Plain around the always-inline Name##Body; Name picks the one to run.
+#if defined(__x86_64__)
+#define VORLIX_AVX2 [[gnu::target("avx2")]]
+#define VORLIX_V2 [[gnu::target("sse4.2,popcnt")]]
+#else
+#define VORLIX_AVX2
+#define VORLIX_V2
+#endif
+#define VORLIX_TWIN(Type, Name, Parameters, Arguments)                                             \
+    VORLIX_AVX2 Type Name##Avx2 Parameters { return Name##Body Arguments; }                        \
+    VORLIX_V2 Type Name##V2 Parameters { return Name##Body Arguments; }                            \
+    Type Name##Plain Parameters { return Name##Body Arguments; }                                   \
+    Type Name Parameters {                                                                         \
+        const KernelSet set = ActiveKernels();                                                     \
+        return set >= KernelSet::Avx2        ? Name##Avx2 Arguments                                \
+               : set == KernelSet::X86_64_v2 ? Name##V2 Arguments                                  \
+                                             : Name##Plain Arguments;                              \
+    }

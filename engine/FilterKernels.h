@@ -1,0 +1,13 @@
+#pragma once
+// The kernels of the ten filters, as the filters, the own kernel's presets, the Rechenweg and the
+// help pages read them.
+
+// In the order of ExplainOp (LowPassMean first, HorizontalEdges last): nine weights row by row,
+// the default multiplier and the output rule.
+struct ConvolutionKernel {
+    const double* pWeights;
+    double dDefaultFactor;
+    bool bMagnitude;
+};
+inline constexpr int g_nFilterCount = 10;
+ConvolutionKernel FilterKernel(int nKernel);

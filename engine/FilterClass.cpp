@@ -55,6 +55,11 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
 
 CFilterClass::~CFilterClass() = default;
 
+void CFilterClass::DropSegments() {
+    if (m_scratch)
+        m_scratch->bSegments = false;
+}
+
 void CFilterClass::PrepareResult() {
     for (int r = 0; r < m_nHeight; ++r)
         if (m_nWidth > 0)
@@ -73,6 +78,12 @@ void CFilterClass::Commit() {
         if (!RowIsClear(m_pMark + nRow, m_nWidth))
             std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(m_nWidth));
     }
+}
+
+void CFilterClass::ClearMarkRow(int r) {
+    BYTE* pRow = m_pMark + RowOffset(r);
+    if (!RowIsClear(pRow, m_nWidth))
+        std::memset(pRow, 0, static_cast<std::size_t>(m_nWidth));
 }
 
 bool CFilterClass::MarksClear() const {

@@ -290,9 +290,6 @@ private:
     void MapResult(const BYTE* pTable);
     // Rewrites the current plane through a table of 256 values.
     void MapCurrent(const BYTE* pTable);
-    // The same for a table that follows nOffset + trunc(dSlope * (p - nSubtract)) within the
-    // limits 0 and 255: uses integer arithmetic where that reproduces the table exactly.
-    void MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract);
     // Sets row r of the mark plane to 0, as Commit() does.
     void ClearMarkRow(int r);
     // Whether the mark plane is 0 in every image pixel, as it is between operations: the fast

@@ -357,8 +357,3 @@ void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
                                   scratch.number[static_cast<std::size_t>(pRunLabels[nRun++])]});
     });
 }
-
-void CFilterClass::DropSegments() {
-    if (m_scratch)
-        m_scratch->bSegments = false;
-}

@@ -228,13 +228,6 @@ MorphRows ChooseRows() {
 
 } // namespace
 
-// Sets row r of the mark plane to 0, as Commit() does.
-void CFilterClass::ClearMarkRow(int r) {
-    BYTE* pRow = m_pMark + RowOffset(r);
-    if (!RowIsClear(pRow, m_nWidth))
-        std::memset(pRow, 0, static_cast<std::size_t>(m_nWidth));
-}
-
 void CFilterClass::Dilate() {
     DropSegments();
     if (m_nHeight == 0 || m_nWidth == 0)

@@ -1,7 +1,7 @@
 #include "engine/CustomKernel.h"
 
-#include "engine/Explain.h"
 #include "engine/FilterKernels.h"
+#include "engine/Numbers.h"
 #include "engine/Operations.h"
 
 #include <cassert>

@@ -11,8 +11,6 @@
 #include "engine/Operation.h"
 #include "engine/OutputRules.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +35,7 @@ BYTE FilterSteps(const CFilterClass& filter, int nKernel, int r, int c, Writer& 
     for (int i = 0; i < 3; ++i) {
         std::string row = "  ";
         for (int j = 0; j < 3; ++j)
-            row += Cell(Num(kernel.pWeights[3 * i + j]), 5) + " ";
+            row += RightAligned(Num(kernel.pWeights[3 * i + j]), 5) + " ";
         out.Line(row);
     }
     if (bOwnFactor)
@@ -213,12 +211,6 @@ BYTE DilateSteps(const CFilterClass& filter, int r, int c, Writer& out) {
 }
 
 } // namespace
-
-std::string RoundTripNumber(double d) {
-    std::array<char, 64> buf{};
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), d);
-    return std::string(buf.data(), result.ptr);
-}
 
 BYTE ExplainFilter(const CFilterClass& filter, const Operation&, int nKernel, int r, int c,
                    std::string& strText) {

@@ -1,9 +1,10 @@
 #pragma once
-// Pieces of text that the Rechenweg functions share: numbers, cells, positions, the window of a
-// neighbourhood operation.
+// Pieces of text that the Rechenweg functions share: numbers, positions, the window of a
+// neighbourhood operation. Cells of a table are right-aligned (RightAligned, engine/Numbers.h).
 
 #include "engine/Explain.h"
 #include "engine/FilterClass.h"
+#include "engine/Numbers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +13,10 @@
 
 namespace explaintext {
 
+// Doubles as RoundTripNumber writes them, integers in full.
 inline std::string Num(double d) { return RoundTripNumber(d); }
 inline std::string Num(std::int64_t n) { return std::to_string(n); }
 inline std::string Num(int n) { return std::to_string(n); }
-
-// text right-aligned in a cell of nWidth characters.
-inline std::string Cell(const std::string& text, std::size_t nWidth) {
-    return text.size() >= nWidth ? text : std::string(nWidth - text.size(), ' ') + text;
-}
 
 // "Zeile r, Spalte c".
 inline std::string Position(int r, int c) {
@@ -104,7 +101,7 @@ inline void WriteWindow(const CFilterClass& filter, const Window& window, int r,
         std::string row = "  ";
         for (int j = 0; j < window.nSize; ++j) {
             const std::size_t k = static_cast<std::size_t>(i * window.nSize + j);
-            row += Cell(Num(window.values[k]) + (window.outside[k] ? "*" : " "), 6);
+            row += RightAligned(Num(window.values[k]) + (window.outside[k] ? "*" : " "), 6);
         }
         out.Line(row);
     }

@@ -38,7 +38,7 @@ BYTE ExplainKernelSteps(const CFilterClass& filter, const CustomKernel& kernel, 
         std::string row = " ";
         for (int j = 0; j < N; ++j) {
             row += ' ';
-            row += Cell(Num(kernel.weights[static_cast<std::size_t>(i * N + j)]), nCell);
+            row += RightAligned(Num(kernel.weights[static_cast<std::size_t>(i * N + j)]), nCell);
         }
         out.Line(row);
     }

@@ -9,12 +9,12 @@
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
 #include "engine/KernelSet.h"
+#include "engine/Numbers.h"
 
 #include "platform/core/MessageBox.h"
 
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -32,13 +32,6 @@ double Power(double x, int n) {
     for (int i = 0; i < n; ++i)
         v *= x;
     return v;
-}
-
-// "%.15g" in the C locale, whatever locale the process has set.
-std::string FormatDouble(double d) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
-    return std::string(text, result.ptr);
 }
 
 // The packed rows of the current plane, one after the other, into the same buffer.
@@ -173,21 +166,21 @@ void CFilterClass::ShowColumnMoment() const {
 
 void CFilterClass::ShowCentroid() const {
     const std::optional<CentroidPos> centroid = Centroid();
-    AfxMessageBox(centroid ? "Objektschwerpunkt: Zeile " + FormatDouble(centroid->dRow) +
-                                 ", Spalte " + FormatDouble(centroid->dCol)
+    AfxMessageBox(centroid ? "Objektschwerpunkt: Zeile " + FifteenDigitNumber(centroid->dRow) +
+                                 ", Spalte " + FifteenDigitNumber(centroid->dCol)
                            : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowCentralMoment(int p, int q) const {
     const std::optional<double> mu = CentralMoment(p, q);
     AfxMessageBox(mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) +
-                           ") = " + FormatDouble(*mu)
+                           ") = " + FifteenDigitNumber(*mu)
                      : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }
 
 void CFilterClass::ShowNormalizedCentralMoment(int p, int q) const {
     const std::optional<double> eta = NormalizedCentralMoment(p, q);
     AfxMessageBox(eta ? "Normiertes zentriertes Moment eta(" + std::to_string(p) + "," +
-                            std::to_string(q) + ") = " + FormatDouble(*eta)
+                            std::to_string(q) + ") = " + FifteenDigitNumber(*eta)
                       : kNoForeground, MB_OK | MB_ICONINFORMATION);
 }

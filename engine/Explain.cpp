@@ -254,13 +254,19 @@ BYTE ExplainDilate(const CFilterClass& filter, const Operation&, int, int r, int
     return DilateSteps(filter, r, c, out);
 }
 
-PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
-                         int nKernel, int r, int c) {
+PixelExplanation WholeExplanation(const std::string& strName, const CFilterClass& filter, int r, int c,
+                                  const std::function<BYTE(std::string& strText)>& steps) {
     PixelExplanation explanation;
     Writer out(explanation.strText);
-    out.Line(std::string(pszName) + " an " + Position(r, c) + ", Grauwert p = " +
-             Num(static_cast<int>(Pixel(filter, r, c))));
-    explanation.nResult = body(filter, op, nKernel, r, c, explanation.strText);
+    out.Line(strName + " an " + Position(r, c) + ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
+    explanation.nResult = steps(explanation.strText);
     out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
     return explanation;
+}
+
+PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
+                         int nKernel, int r, int c) {
+    return WholeExplanation(pszName, filter, r, c, [&](std::string& strText) {
+        return body(filter, op, nKernel, r, c, strText);
+    });
 }

@@ -11,6 +11,7 @@
 #include "engine/Numbers.h"
 #include "platform/core/Types.h"
 
+#include <functional>
 #include <string>
 
 class CFilterClass;
@@ -46,7 +47,11 @@ BYTE ExplainErode(const CFilterClass& filter, const Operation& op, int nKernel, 
 BYTE ExplainDilate(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
 
-// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the body's steps, and
-// "Ergebnis: N" with the byte the body returns.
+// The whole text: "<strName> an Zeile r, Spalte c, Grauwert p = ...", the lines that steps appends,
+// and "Ergebnis: N" with the byte steps returns.
+PixelExplanation WholeExplanation(const std::string& strName, const CFilterClass& filter, int r, int c,
+                                  const std::function<BYTE(std::string& strText)>& steps);
+
+// WholeExplanation of the body.
 PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
                          int nKernel, int r, int c);

@@ -2,7 +2,6 @@
 // Pieces of text that the Rechenweg functions share: numbers, positions, the window of a
 // neighbourhood operation. Cells of a table are right-aligned (RightAligned, engine/Numbers.h).
 
-#include "engine/Explain.h"
 #include "engine/FilterClass.h"
 #include "engine/Numbers.h"
 
@@ -53,18 +52,6 @@ public:
 private:
     std::string& m_str;
 };
-
-// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the steps, and
-// "Ergebnis: N" with the byte the steps return, as Explain writes it for the table's rows.
-template <class Steps>
-PixelExplanation WholeText(const std::string& strName, const CFilterClass& filter, int r, int c, Steps steps) {
-    PixelExplanation explanation;
-    Writer out(explanation.strText);
-    out.Line(strName + " an " + Position(r, c) + ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
-    explanation.nResult = steps(explanation.strText);
-    out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
-    return explanation;
-}
 
 // The nSize x nSize window around (r, c), row by row, as the neighbourhood operations read it: a
 // position outside the image holds the centre's value.

@@ -33,6 +33,6 @@ BYTE ExplainEqualizeSteps(const CFilterClass& filter, int r, int c, std::string&
 }
 
 PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c) {
-    return WholeText("Histogrammausgleich", filter, r, c,
-                     [&](std::string& strText) { return ExplainEqualizeSteps(filter, r, c, strText); });
+    return WholeExplanation("Histogrammausgleich", filter, r, c,
+                            [&](std::string& strText) { return ExplainEqualizeSteps(filter, r, c, strText); });
 }

@@ -63,8 +63,8 @@ BYTE ExplainKernelSteps(const CFilterClass& filter, const CustomKernel& kernel, 
 }
 
 PixelExplanation ExplainKernel(const CFilterClass& filter, const CustomKernel& kernel, int r, int c) {
-    return WholeText("Eigene Faltmatrix " + SizeName(kernel.nSize), filter, r, c,
-                     [&](std::string& strText) { return ExplainKernelSteps(filter, kernel, r, c, strText); });
+    return WholeExplanation("Eigene Faltmatrix " + SizeName(kernel.nSize), filter, r, c,
+                            [&](std::string& strText) { return ExplainKernelSteps(filter, kernel, r, c, strText); });
 }
 
 BYTE ExplainMedianSteps(const CFilterClass& filter, int nSize, int r, int c, std::string& strText) {
@@ -88,6 +88,6 @@ BYTE ExplainMedianSteps(const CFilterClass& filter, int nSize, int r, int c, std
 }
 
 PixelExplanation ExplainMedian(const CFilterClass& filter, int nSize, int r, int c) {
-    return WholeText("Median " + SizeName(nSize), filter, r, c,
-                     [&](std::string& strText) { return ExplainMedianSteps(filter, nSize, r, c, strText); });
+    return WholeExplanation("Median " + SizeName(nSize), filter, r, c,
+                            [&](std::string& strText) { return ExplainMedianSteps(filter, nSize, r, c, strText); });
 }

@@ -1289,6 +1289,16 @@ ConvolutionKernel FilterKernel(int nKernel) {
     return ConvolutionKernel{kernel.weights.data(), kernel.dDefaultFactor, kernel.bMagnitude};
 }
 
+CustomKernel FilterKernelAsCustom(int nKernel) {
+    const Kernel& filter = kKernels[static_cast<std::size_t>(nKernel)];
+    CustomKernel kernel;
+    for (std::size_t i = 0; i < 9; ++i)
+        kernel.weights[i] = filter.weights[i];
+    kernel.dFactor = filter.dDefaultFactor;
+    kernel.bMagnitude = filter.bMagnitude;
+    return kernel;
+}
+
 
 void CFilterClass::LowPassMean() { Convolve(kLowPassMean); }
 void CFilterClass::HighPassLaplace() { Convolve(kHighPassLaplace); }

@@ -2,6 +2,7 @@
 
 #include "engine/ExplainExtra.h"
 #include "engine/FilterClass.h"
+#include "engine/FilterKernels.h"
 #include "platform/core/MessageBox.h"
 
 #include <cctype>
@@ -473,7 +474,7 @@ Operation DefaultStep(OpKind kind) {
         break;
     case ArgShape::Kernel:
         // The first preset, the mean low-pass.
-        op.kernel = KernelPresets().front().kernel;
+        op.kernel = FilterKernelAsCustom(0);
         op.kernel.bMagnitude = kind == OpKind::KernelMagnitude;
         break;
     default:

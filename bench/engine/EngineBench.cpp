@@ -18,6 +18,7 @@
 // one on that says nothing about the first).
 
 #include "engine/FilterClass.h"
+#include "engine/KernelPresets.h"
 #include "engine/KernelSet.h"
 #include "platform/core/MessageBox.h"
 

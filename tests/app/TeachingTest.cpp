@@ -8,6 +8,7 @@
 #include "app/CommandLogDlg.h"
 #include "app/HistogramWnd.h"
 #include "app/OperationHelpDlg.h"
+#include "engine/KernelPresets.h"
 #include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/core/ImageFile.h"

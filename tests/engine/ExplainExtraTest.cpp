@@ -4,6 +4,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/ExplainExtra.h"
+#include "engine/KernelPresets.h"
 
 #include <cfloat>
 #include <functional>

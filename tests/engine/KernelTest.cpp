@@ -4,6 +4,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/CustomKernel.h"
+#include "engine/KernelPresets.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -3,6 +3,7 @@
 // it.
 
 #include "EngineTestSupport.h"
+#include "engine/KernelPresets.h"
 #include "platform/core/BmpCodec.h"
 
 #include <deque>

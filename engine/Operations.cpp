@@ -1,6 +1,7 @@
 #include "engine/Operations.h"
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
+#include "engine/ExplainWindow.h"
 #include "engine/FilterClass.h"
 #include "engine/FilterKernels.h"
 #include "platform/core/MessageBox.h"

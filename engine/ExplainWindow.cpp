@@ -2,7 +2,7 @@
 // definition's chain and the filters' output rule (FilterOutputValue), the median's sorts the
 // window; the engine tests compare both with the operations on random images.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainWindow.h"
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The Rechenweg of the own kernel, the median filters and the histogram equalisation: what the
-// operation computes at (r, c) of the working image, step by step, in German. Nothing in the
-// image changes; r and c must lie inside it. Numbers as in the other explanations.
+// The Rechenweg of the window operations with a size of their own, the own kernel (3 x 3 or 5 x 5)
+// and the median filters: what the operation computes at (r, c) of the working image, step by
+// step, in German. Nothing in the image changes; r and c must lie inside it. Numbers as in the
+// other explanations.
 //
 // The ...Steps functions append the steps to strText, line by line, and return the byte the
 // operation itself writes at (r, c), as the bodies of the operation table do; the others give
@@ -22,6 +23,3 @@ PixelExplanation ExplainKernel(const CFilterClass& filter, const CustomKernel& k
 // Median(nSize), nSize 3 or 5: the window, its values in ascending order, the middle one.
 BYTE ExplainMedianSteps(const CFilterClass& filter, int nSize, int r, int c, std::string& strText);
 PixelExplanation ExplainMedian(const CFilterClass& filter, int nSize, int r, int c);
-// EqualizeHistogram(): the pixel's level g, cdf(g), N, the formula and its result.
-BYTE ExplainEqualizeSteps(const CFilterClass& filter, int r, int c, std::string& strText);
-PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c);

@@ -1,7 +1,7 @@
 // The Rechenweg of the histogram equalisation: the histogram of the whole picture, as the
 // operation counts it (GrayHistogram), then its formula for the pixel's level.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"

@@ -1,5 +1,5 @@
 #include "engine/BitRows.h"
-#include "engine/KernelSet.h"
+#include "engine/RowLoops.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -32,8 +32,8 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
 #include "engine/LabelScratch.h"
+#include "engine/RowLoops.h"
 
 #include "platform/core/MessageBox.h"
 
@@ -83,7 +83,7 @@ inline void PaintRun(BYTE* pRow, int nStart, int nEnd, BYTE v) {
 // First pass over runs; rows 1..h-1, columns 1..w-1 (row 0 and column 0 count as background,
 // so the row above row 1 has no runs). Apart from the joins, a run's label is picked without a
 // branch on the pixels. Fills the scratch's runLabels, contacts (while there are at most 255
-// labels) and parent; returns the number of provisional labels. Compiled for each kernel set,
+// labels) and parent; returns the number of provisional labels. Compiled for each set of row loops,
 // for the popcount instruction.
 [[gnu::always_inline]] inline int LabelFirstPassBody(LabelScratch& scratch, const CFilterClass& filter,
                                                      std::size_t nMostRuns) {

@@ -19,8 +19,8 @@
 // it once no later row reads it, which is the same as committing at the end.
 
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
 #include "engine/MedianNetwork.h"
+#include "engine/RowLoops.h"
 
 #include <cassert>
 #include <cstddef>

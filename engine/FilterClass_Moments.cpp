@@ -8,8 +8,8 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
 #include "engine/Numbers.h"
+#include "engine/RowLoops.h"
 
 #include "platform/core/MessageBox.h"
 

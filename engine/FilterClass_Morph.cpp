@@ -14,7 +14,7 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
+#include "engine/RowLoops.h"
 
 #include <cassert>
 #include <cstddef>

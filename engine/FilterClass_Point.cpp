@@ -1,8 +1,8 @@
 // Point operations: each pixel's new value depends on its old value alone.
 
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
 #include "engine/OutputRules.h"
+#include "engine/RowLoops.h"
 
 #include <algorithm>
 #include <array>

@@ -16,7 +16,7 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
+#include "engine/RowLoops.h"
 
 #include <algorithm>
 #include <cstdint>

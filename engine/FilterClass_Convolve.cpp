@@ -1,5 +1,10 @@
 // The ten 3x3 convolution filters.
 //
+// Every pixel counts; a window position outside the image holds the centre pixel. The sum is
+// s = s + ((p * w) * f) in double, positions in row-major order, f the multiplier when it is above
+// 0, else the kernel's own; then the clamp or magnitude rule (OutputRules.h), truncated toward
+// zero. Written into the result plane and committed.
+//
 // Every result must equal the plain definition in KernelSum to the bit. The fast path keeps each
 // pixel's additions in their order and only visits pixels well:
 // - every weight is 0, +-1, +-2 or 4, so (p * w) * f == w * (p * f) exactly as long as p * f

@@ -1,5 +1,11 @@
 // Connected-component labelling.
 //
+// Segments are 4-connected non-zero pixels in rows >= 1 and columns >= 1; a neighbour in row 0 or
+// column 0 counts as background, and row 0 and column 0 end as 0. Label p is shown as
+// trunc(127.0 / p + 128.0) in double; with more than 255 provisional labels the segments are
+// numbered 1..K in raster order of their first pixel instead. Written into the result plane and
+// committed, after the count is reported.
+//
 // The labels are worked out on runs (maximal horizontal stretches of non-zero pixels) instead
 // of pixels, with the same outcome:
 // - First pass: a run's first pixel has a background left neighbour, so it takes the label of

@@ -1,5 +1,9 @@
 // Binary moments of the foreground.
 //
+// Foreground is a non-zero pixel of the current plane, in every row and column (row 0 and column
+// 0 included); r and c count from 0 at the top left. Nothing is written. Integers are exact;
+// doubles are summed in raster order and shown as "%.15g" with a decimal point.
+//
 // m00, m10 and m01 are integer sums, counted on the packed rows: a word's pixels by popcount, the
 // sum of their columns bit by bit of the column number. The central moments add one double per
 // foreground pixel in raster order, as the definition has it; (r - R)^p is the same for a whole

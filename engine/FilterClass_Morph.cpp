@@ -1,4 +1,9 @@
-// Binary morphology with the 3x3 square. With the shipped elements both are byte-wide logic and
+// Binary morphology with the 3x3 square. A pixel is foreground for the dilation when it is
+// non-zero, for the erosion when it is above 127. Outside the image nothing counts: the dilation
+// looks only at the window's pixels inside, and the erosion keeps no pixel whose window reaches
+// outside. Both write only 0 and 255, into the result plane, and commit.
+//
+// With the shipped elements both are byte-wide logic and
 // separable: a horizontal pass per row into a small ring of rows, then three of those combined.
 // Dilation ORs the pixel bytes (a window paints exactly when the OR of its bytes is non-zero),
 // erosion ANDs them (bit 7 is "above 127", so the AND carries the AND of the foregrounds). No

@@ -1,4 +1,12 @@
 // Point operations: each pixel's new value depends on its old value alone.
+//
+// Every pixel of the current plane counts and is rewritten in place; there is no border, the
+// result and mark planes stay as they are, and nothing is committed. Each operation is a table of
+// the 256 levels: Binarize p < T -> 0, else 255; Invert 255 - p; StretchGray
+// 0 + ((255 - 0) / (max - min)) * (p - min) in double, the quotient first, limited to 0..255 and
+// truncated; gain and offset trunc(g * p) + o, limited to 0..255 (OutputRules.h). Where the table
+// follows a line and AVX2 or x86-64-v2 may run, the line's integer arithmetic replaces the lookup
+// wherever it gives the same bytes.
 
 #include "engine/FilterClass.h"
 #include "engine/OutputRules.h"

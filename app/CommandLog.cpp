@@ -1,7 +1,8 @@
 #include "app/CommandLog.h"
 
-#include <algorithm>
+#include "engine/Numbers.h"
 
+#include <algorithm>
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/Resource.h"
 #include "app/TypedNumber.h"
 #include "engine/Explain.h"
+#include "engine/KernelPresets.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 #include "engine/BitRows.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/RowLoops.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -123,3 +123,18 @@ void UnpackRow(const std::uint64_t* pWords, int nWidth, bool bInvert, BYTE* pOut
 #endif
     UnpackTail(pWords, 0, nWidth, bInvert, pOut, pOut2);
 }
+
+namespace {
+
+[[gnu::always_inline]] inline bool RowIsClearRowBody(const BYTE* pRow, int nWidth) {
+    BYTE nAny = 0;
+    for (int c = 0; c < nWidth; ++c)
+        nAny = static_cast<BYTE>(nAny | pRow[c]);
+    return nAny == 0;
+}
+
+VORLIX_TWIN(bool, RowIsClearRow, (const BYTE* pRow, int nWidth), (pRow, nWidth))
+
+} // namespace
+
+bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearRow(pRow, nWidth); }

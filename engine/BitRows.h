@@ -1,12 +1,15 @@
 #pragma once
 // Rows of the working image one bit per pixel: bit j of word k is column 64 * k + j. The shape
 // operations and the measurements work on these words, 64 pixels to an operation; bits beyond
-// the width are 0.
+// the width are 0. And the byte row's own test for a set pixel.
 
 #include "platform/core/Types.h"
 
 #include <bit>
 #include <cstdint>
+
+// True when no byte of the row is set.
+bool RowIsClear(const BYTE* pRow, int nWidth);
 
 // Words that hold nWidth pixels.
 constexpr int WordsPerRow(int nWidth) {

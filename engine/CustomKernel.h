@@ -1,6 +1,7 @@
 #pragma once
 // A convolution kernel of the user's own: 3 x 3 or 5 x 5 weights, a multiplier and an output
-// rule, as ApplyKernel runs it; its command-line word, and the presets a dialog offers.
+// rule, as ApplyKernel runs it, and its command-line word. The presets a dialog offers are in
+// engine/KernelPresets.h.
 //
 // The word is "kernel=F:W1,...,Wn" (clamp rule) or "kernel-magnitude=F:W1,...,Wn" (magnitude
 // rule): F the multiplier, then n = 9 or 25 weights row by row. Each number is read as strtod
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,12 +37,3 @@ std::optional<CustomKernel> ParseKernelWord(std::string_view text);
 // The word ParseKernelWord reads back to the same kernel, bit for bit (numbers as
 // RoundTripNumber writes them).
 std::string FormatKernelWord(const CustomKernel& kernel);
-
-struct KernelPreset {
-    const char* pszName; // German, as a dialog lists it
-    CustomKernel kernel;
-};
-
-// The ten filters (their weights, default multiplier and output rule, under their menu names),
-// then Gauß 3x3 and 5x5, Laplace with 8 neighbours and Schärfen.
-std::span<const KernelPreset> KernelPresets();

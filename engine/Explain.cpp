@@ -7,11 +7,10 @@
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/FilterKernels.h"
 #include "engine/Operation.h"
+#include "engine/OutputRules.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +35,7 @@ BYTE FilterSteps(const CFilterClass& filter, int nKernel, int r, int c, Writer& 
     for (int i = 0; i < 3; ++i) {
         std::string row = "  ";
         for (int j = 0; j < 3; ++j)
-            row += Cell(Num(kernel.pWeights[3 * i + j]), 5) + " ";
+            row += RightAligned(Num(kernel.pWeights[3 * i + j]), 5) + " ";
         out.Line(row);
     }
     if (bOwnFactor)
@@ -213,12 +212,6 @@ BYTE DilateSteps(const CFilterClass& filter, int r, int c, Writer& out) {
 
 } // namespace
 
-std::string RoundTripNumber(double d) {
-    std::array<char, 64> buf{};
-    const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), d);
-    return std::string(buf.data(), result.ptr);
-}
-
 BYTE ExplainFilter(const CFilterClass& filter, const Operation&, int nKernel, int r, int c,
                    std::string& strText) {
     Writer out(strText);
@@ -261,13 +254,19 @@ BYTE ExplainDilate(const CFilterClass& filter, const Operation&, int, int r, int
     return DilateSteps(filter, r, c, out);
 }
 
-PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
-                         int nKernel, int r, int c) {
+PixelExplanation WholeExplanation(const std::string& strName, const CFilterClass& filter, int r, int c,
+                                  const std::function<BYTE(std::string& strText)>& steps) {
     PixelExplanation explanation;
     Writer out(explanation.strText);
-    out.Line(std::string(pszName) + " an " + Position(r, c) + ", Grauwert p = " +
-             Num(static_cast<int>(Pixel(filter, r, c))));
-    explanation.nResult = body(filter, op, nKernel, r, c, explanation.strText);
+    out.Line(strName + " an " + Position(r, c) + ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
+    explanation.nResult = steps(explanation.strText);
     out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
     return explanation;
+}
+
+PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
+                         int nKernel, int r, int c) {
+    return WholeExplanation(pszName, filter, r, c, [&](std::string& strText) {
+        return body(filter, op, nKernel, r, c, strText);
+    });
 }

@@ -2,13 +2,16 @@
 // The worked arithmetic of one pixel ("Rechenweg"): what an operation computes at (r, c) of the
 // working image, step by step, in German, ending with the byte the operation itself writes
 // there. Nothing in the image changes. Doubles are written in the shortest form that reads back
-// as the very double the operation used, with a decimal point whatever the locale.
+// as the very double the operation used, with a decimal point whatever the locale
+// (RoundTripNumber, engine/Numbers.h).
 //
 // The operation table (engine/Operations.h) names a body for each operation it explains;
 // ExplainOperation there runs it through Explain below.
 
+#include "engine/Numbers.h"
 #include "platform/core/Types.h"
 
+#include <functional>
 #include <string>
 
 class CFilterClass;
@@ -18,10 +21,6 @@ struct PixelExplanation {
     std::string strText; // lines separated by "\n"
     BYTE nResult = 0;    // what the operation writes at the pixel
 };
-
-// The shortest text that reads back as d, with a decimal point whatever the locale ("inf",
-// "-inf" and "nan" for the others); also what vorlix-cli's factor=X reads back exactly.
-std::string RoundTripNumber(double d);
 
 // What one operation computes at (r, c), appended line by line to strText (each line ending in
 // "\n"); returns the byte the operation writes there. (r, c) lies inside the image.
@@ -48,7 +47,11 @@ BYTE ExplainErode(const CFilterClass& filter, const Operation& op, int nKernel, 
 BYTE ExplainDilate(const CFilterClass& filter, const Operation& op, int nKernel, int r, int c,
                    std::string& strText);
 
-// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the body's steps, and
-// "Ergebnis: N" with the byte the body returns.
+// The whole text: "<strName> an Zeile r, Spalte c, Grauwert p = ...", the lines that steps appends,
+// and "Ergebnis: N" with the byte steps returns.
+PixelExplanation WholeExplanation(const std::string& strName, const CFilterClass& filter, int r, int c,
+                                  const std::function<BYTE(std::string& strText)>& steps);
+
+// WholeExplanation of the body.
 PixelExplanation Explain(ExplainBody body, const char* pszName, const CFilterClass& filter, const Operation& op,
                          int nKernel, int r, int c);

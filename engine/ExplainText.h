@@ -1,9 +1,9 @@
 #pragma once
-// Pieces of text that the Rechenweg functions share: numbers, cells, positions, the window of a
-// neighbourhood operation.
+// Pieces of text that the Rechenweg functions share: numbers, positions, the window of a
+// neighbourhood operation. Cells of a table are right-aligned (RightAligned, engine/Numbers.h).
 
-#include "engine/Explain.h"
 #include "engine/FilterClass.h"
+#include "engine/Numbers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,14 +12,10 @@
 
 namespace explaintext {
 
+// Doubles as RoundTripNumber writes them, integers in full.
 inline std::string Num(double d) { return RoundTripNumber(d); }
 inline std::string Num(std::int64_t n) { return std::to_string(n); }
 inline std::string Num(int n) { return std::to_string(n); }
-
-// text right-aligned in a cell of nWidth characters.
-inline std::string Cell(const std::string& text, std::size_t nWidth) {
-    return text.size() >= nWidth ? text : std::string(nWidth - text.size(), ' ') + text;
-}
 
 // "Zeile r, Spalte c".
 inline std::string Position(int r, int c) {
@@ -57,18 +53,6 @@ private:
     std::string& m_str;
 };
 
-// The whole text: "<name> an Zeile r, Spalte c, Grauwert p = ...", the steps, and
-// "Ergebnis: N" with the byte the steps return, as Explain writes it for the table's rows.
-template <class Steps>
-PixelExplanation WholeText(const std::string& strName, const CFilterClass& filter, int r, int c, Steps steps) {
-    PixelExplanation explanation;
-    Writer out(explanation.strText);
-    out.Line(strName + " an " + Position(r, c) + ", Grauwert p = " + Num(static_cast<int>(Pixel(filter, r, c))));
-    explanation.nResult = steps(explanation.strText);
-    out.Line("Ergebnis: " + Num(static_cast<int>(explanation.nResult)));
-    return explanation;
-}
-
 // The nSize x nSize window around (r, c), row by row, as the neighbourhood operations read it: a
 // position outside the image holds the centre's value.
 struct Window {
@@ -104,7 +88,7 @@ inline void WriteWindow(const CFilterClass& filter, const Window& window, int r,
         std::string row = "  ";
         for (int j = 0; j < window.nSize; ++j) {
             const std::size_t k = static_cast<std::size_t>(i * window.nSize + j);
-            row += Cell(Num(window.values[k]) + (window.outside[k] ? "*" : " "), 6);
+            row += RightAligned(Num(window.values[k]) + (window.outside[k] ? "*" : " "), 6);
         }
         out.Line(row);
     }

@@ -2,7 +2,7 @@
 // labels a copy of it with the operation itself (without its report) and reads the pixel's
 // segment and label from there; the grey level is then the labelling's formula.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"

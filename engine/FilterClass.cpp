@@ -1,6 +1,7 @@
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
-#include "engine/FilterClassInternal.h"
+
+#include "engine/BitRows.h"
+#include "engine/LabelScratch.h"
 
 #include <cassert>
 #include <climits>
@@ -13,70 +14,6 @@ const double g_dDilationSE[3][3] = {{1.0, 1.0, 1.0}, {1.0, 1.0, 1.0}, {1.0, 1.0,
 SEOrigin g_ptSEOrigin = {1, 1};
 
 CFilterClass* g_pFilter = nullptr;
-
-std::atomic<KernelSet> g_widestKernels{KernelSet::Avx512};
-
-namespace {
-
-// The widest set the processor has, found once.
-KernelSet ProcessorKernels() {
-    static const KernelSet widest = [] {
-#if defined(__x86_64__)
-        __builtin_cpu_init();
-        if (!(__builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("ssse3") &&
-              __builtin_cpu_supports("popcnt")))
-            return KernelSet::Baseline;
-        if (!(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")))
-            return KernelSet::X86_64_v2;
-        if (!__builtin_cpu_supports("avx512f"))
-            return KernelSet::Avx2;
-        return KernelSet::Avx512;
-#else
-        return KernelSet::Baseline;
-#endif
-    }();
-    return widest;
-}
-
-} // namespace
-
-bool ProcessorHas(KernelSet set) {
-    return set <= ProcessorKernels();
-}
-
-KernelSet ActiveKernels() {
-    const KernelSet allowed = g_widestKernels.load(std::memory_order_relaxed);
-    return allowed < ProcessorKernels() ? allowed : ProcessorKernels();
-}
-
-const char* KernelSetName(KernelSet set) {
-    switch (set) {
-    case KernelSet::Baseline:
-        return "x86-64";
-    case KernelSet::X86_64_v2:
-        return "x86-64-v2";
-    case KernelSet::Avx2:
-        return "avx2";
-    case KernelSet::Avx512:
-        return "avx512";
-    }
-    return "?";
-}
-
-namespace {
-
-[[gnu::always_inline]] inline bool RowIsClearRowBody(const BYTE* pRow, int nWidth) {
-    BYTE nAny = 0;
-    for (int c = 0; c < nWidth; ++c)
-        nAny = static_cast<BYTE>(nAny | pRow[c]);
-    return nAny == 0;
-}
-
-VORLIX_TWIN(bool, RowIsClearRow, (const BYTE* pRow, int nWidth), (pRow, nWidth))
-
-} // namespace
-
-bool RowIsClear(const BYTE* pRow, int nWidth) { return RowIsClearRow(pRow, nWidth); }
 
 CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const BITMAP* pDescription) {
     assert(pDescription != nullptr);
@@ -118,6 +55,11 @@ CFilterClass::CFilterClass(int nRows, int nColumns, const BYTE* pPixels, const B
 
 CFilterClass::~CFilterClass() = default;
 
+void CFilterClass::DropSegments() {
+    if (m_scratch)
+        m_scratch->bSegments = false;
+}
+
 void CFilterClass::PrepareResult() {
     for (int r = 0; r < m_nHeight; ++r)
         if (m_nWidth > 0)
@@ -136,6 +78,12 @@ void CFilterClass::Commit() {
         if (!RowIsClear(m_pMark + nRow, m_nWidth))
             std::memset(m_pMark + nRow, 0, static_cast<std::size_t>(m_nWidth));
     }
+}
+
+void CFilterClass::ClearMarkRow(int r) {
+    BYTE* pRow = m_pMark + RowOffset(r);
+    if (!RowIsClear(pRow, m_nWidth))
+        std::memset(pRow, 0, static_cast<std::size_t>(m_nWidth));
 }
 
 bool CFilterClass::MarksClear() const {

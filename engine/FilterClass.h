@@ -21,6 +21,8 @@
 inline constexpr int g_nRowStride = static_cast<int>(vorlix::g_nNarrowRowStride);
 // The widest image whose planes keep rows of g_nRowStride bytes.
 inline constexpr int g_nMaxWidth = g_nRowStride;
+// Rows of scaled values (p * f) that the filters keep in m_rowScaled, each m_nRowStride + 4 long.
+inline constexpr int g_nScaledRows = 16;
 
 // Window offsets of the 3x3 operations: position (i, j) of pixel (r, c) is
 // (r + g_nOffset[i], c + g_nOffset[j]).
@@ -83,6 +85,7 @@ std::array<BYTE, 256> EqualizationTable(const GrayCounts& counts);
 
 // "Es wurden insgesamt N Segmente entdeckt" ("1 Segment" for one).
 std::string SegmentCountText(int nSegments);
+struct LabelScratch;
 
 class CFilterClass {
 public:
@@ -308,9 +311,6 @@ private:
     int Label(bool bShowCount);
     // Rewrites the result plane through a table of 256 values.
     void MapResult(const BYTE* pTable);
-    // The same for a table that follows nOffset + trunc(dSlope * (p - nSubtract)) within the
-    // limits 0 and 255: uses integer arithmetic where that reproduces the table exactly.
-    void MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract);
     // Sets row r of the mark plane to 0, as Commit() does.
     void ClearMarkRow(int r);
     // Whether the mark plane is 0 in every image pixel, as it is between operations: the fast
@@ -331,8 +331,7 @@ private:
     std::unique_ptr<double[]> m_rowScaled;
     std::unique_ptr<BYTE[]> m_rowMask;
     // The labelling's working memory; it grows on first use and is kept for the next call.
-    struct Scratch;
-    std::unique_ptr<Scratch> m_scratch;
+    std::unique_ptr<LabelScratch> m_scratch;
 };
 
 // The one current working image, null when none is loaded.

@@ -1,5 +1,10 @@
 // The ten 3x3 convolution filters.
 //
+// Every pixel counts; a window position outside the image holds the centre pixel. The sum is
+// s = s + ((p * w) * f) in double, positions in row-major order, f the multiplier when it is above
+// 0, else the kernel's own; then the clamp or magnitude rule (OutputRules.h), truncated toward
+// zero. Written into the result plane and committed.
+//
 // Every result must equal the plain definition in KernelSum to the bit. The fast path keeps each
 // pixel's additions in their order and only visits pixels well:
 // - every weight is 0, +-1, +-2 or 4, so (p * w) * f == w * (p * f) exactly as long as p * f
@@ -20,7 +25,7 @@
 //   exact and cannot overflow, so the single rounding is that of the sum) and the output is
 //   truncated before saturating packs clamp it (every |sum| is then below 2^31).
 // The row loops vectorise across adjacent pixels; each pixel's sum stays one sequential chain.
-// Where the processor has AVX-512 the interior rows go four (or two) at a time through a kernel
+// Where the processor has AVX-512 the interior rows go four (or two) at a time through a row loop
 // that scales the pixels in registers instead of storing rows of p * f; the border and the
 // leftover pixels read p * f from a table of the 256 values. Elsewhere rows of p * f are stored,
 // and with AVX2 the interior rows again go four (or two) at a time, each loaded vector of p * f
@@ -29,8 +34,9 @@
 // looked up in the table of the 256 values on the way, ahead of the rows that read them.
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
-#include "engine/KernelSet.h"
+#include "engine/FilterKernels.h"
+#include "engine/OutputRules.h"
+#include "engine/RowLoops.h"
 
 #include <algorithm>
 #include <array>
@@ -417,11 +423,11 @@ template <bool bBounded>
         pScaled[c] = static_cast<double>(pRow[c]) * f;
 }
 
-// The same R-row kernels for x86-64-v2 (SSE4.2, no FMA): two doubles to a vector, four pixels of
+// The same R-row loops for x86-64-v2 (SSE4.2, no FMA): two doubles to a vector, four pixels of
 // each row per step, every loaded vector again fed to each sum that holds it. Without fused
 // multiply-adds every term is the exact operation of its weight (an addition, a subtraction, a
 // doubling, a product by 4); with a bounded multiplier the sums are truncated before the
-// saturating packs clamp them, as in the AVX2 kernels.
+// saturating packs clamp them, as in the AVX2 row loops.
 //
 // The additions are what limits these loops: they run on two of the processor's vector ports,
 // while a multiplication may take a third. So w * q for |w| > 1 is a multiplication (exact, as
@@ -622,7 +628,7 @@ template <int K, bool bBounded, bool bAhead>
         four(n - 4);
 }
 
-// Terms eight pixels wide, where the processor has AVX-512. The fused kernels run only with a
+// Terms eight pixels wide, where the processor has AVX-512. The fused row loops run only with a
 // bounded multiplier (at most 2^19), so, as in TwoSumsAvx2, the weights 2, -2 and 4 take one
 // fused multiply-add (w * q is exact) and the first term is w * q itself.
 template <int W>
@@ -703,7 +709,7 @@ const std::array<RowFunction, kKernelCount>& RowFunctions() {
 }
 
 // A multiplier that is a power of two, 2^e, makes every product and partial sum exact, so the
-// sum is exactly 2^e * S with S the integer sum of w * p. The integer row kernels compute S
+// sum is exactly 2^e * S with S the integer sum of w * p. The integer row loops compute S
 // from the pixels and apply the output rule to S scaled by 2^e.
 using ByteWindow = const BYTE* const*;
 
@@ -1007,7 +1013,7 @@ template <int R>
 const std::array<FusedRowsFunction, kKernelCount>& FusedRowsFunctions() {
     static const std::array<FusedRowsFunction, kKernelCount> functions = [] {
 #if defined(__x86_64__)
-        if (ProcessorHas(KernelSet::Avx512))
+        if (ProcessorHas(RowLoopSet::Avx512))
             return Avx512FusedRows<R>(std::make_index_sequence<kKernelCount>{});
 #endif
         return std::array<FusedRowsFunction, kKernelCount>{};
@@ -1125,7 +1131,7 @@ void CFilterClass::Convolve(int nKernel) {
     const FusedRowsFunction fusedTwo = bWide ? FusedRowsFunctions<2>()[static_cast<std::size_t>(nKernel)] : nullptr;
     const FusedRowsFunction fusedFour = bWide ? FusedRowsFunctions<4>()[static_cast<std::size_t>(nKernel)] : nullptr;
 
-    // The fused kernels truncate before they clamp, which needs every |sum| below 2^31:
+    // The fused row loops truncate before they clamp, which needs every |sum| below 2^31:
     // |sum| <= 12 * 255 * f (plus rounding).
     if (fusedTwo && fusedFour && f <= 0x1p19) {
         // Reads the current plane itself, so a row is committed only once no row still to be
@@ -1173,7 +1179,7 @@ void CFilterClass::Convolve(int nKernel) {
         // x86-64-v2: p * f comes from a table of the 256 products, two loads and a store a pixel
         // instead of a conversion and a multiplication, which would take the vector units that
         // the sums need. Two regions of six scaled rows take turns: four rows from r read rows
-        // r - 1..r + 4 from one, while the kernel scales rows r + 5..r + 8 into rows 2..5 of the
+        // r - 1..r + 4 from one, while the row loop scales rows r + 5..r + 8 into rows 2..5 of the
         // other; rows r + 3 and r + 4 are then copied into its rows 0 and 1.
         double products[256];
         for (int p = 0; p < 256; ++p)
@@ -1195,7 +1201,7 @@ void CFilterClass::Convolve(int nKernel) {
         static const std::array<TableRowsFunction4, kKernelCount> kBoundedAhead = SseTableRows<true, true>(kKernelIndices);
         static const std::array<TableRowsFunction4, kKernelCount> kGeneral = SseTableRows<false, false>(kKernelIndices);
         static const std::array<TableRowsFunction4, kKernelCount> kGeneralAhead = SseTableRows<false, true>(kKernelIndices);
-        // Bounded as for the other kernels: truncation before the clamp.
+        // Bounded as for the other row loops: truncation before the clamp.
         const bool bBounded = f <= 0x1p19;
         const TableRowsFunction4 rows = (bBounded ? kBounded : kGeneral)[static_cast<std::size_t>(nKernel)];
         const TableRowsFunction4 rowsAhead = (bBounded ? kBoundedAhead : kGeneralAhead)[static_cast<std::size_t>(nKernel)];
@@ -1255,7 +1261,7 @@ void CFilterClass::Convolve(int nKernel) {
 
     oneRow(0);
     int r = 1;
-    // Bounded as for the fused kernels: fused multiply-adds and truncation before the clamp.
+    // Bounded as for the fused row loops: fused multiply-adds and truncation before the clamp.
     const auto* pRows4 = RowsFunctions<4>(f <= 0x1p19);
     const auto* pRows2 = RowsFunctions<2>(f <= 0x1p19);
     if (pRows4 && pRows2) {
@@ -1286,6 +1292,16 @@ void CFilterClass::Convolve(int nKernel) {
 ConvolutionKernel FilterKernel(int nKernel) {
     const Kernel& kernel = kKernels[static_cast<std::size_t>(nKernel)];
     return ConvolutionKernel{kernel.weights.data(), kernel.dDefaultFactor, kernel.bMagnitude};
+}
+
+CustomKernel FilterKernelAsCustom(int nKernel) {
+    const Kernel& filter = kKernels[static_cast<std::size_t>(nKernel)];
+    CustomKernel kernel;
+    for (std::size_t i = 0; i < 9; ++i)
+        kernel.weights[i] = filter.weights[i];
+    kernel.dFactor = filter.dDefaultFactor;
+    kernel.bMagnitude = filter.bMagnitude;
+    return kernel;
 }
 
 

@@ -1,5 +1,9 @@
 // Operations on the histogram of the current plane: Otsu's threshold and the equalisation.
 //
+// Every pixel of the current plane counts. The equalisation rewrites the current plane in place
+// through its table of 256 levels, as the point operations do (no border, no commit); Otsu's
+// binarisation is Binarize at the threshold.
+//
 // Both work in exact integers. The bounds below hold for fewer than 2^33 pixels; a working image
 // that large would take 24 GiB for its planes, and the loader refuses 8-bit pictures of more than
 // 2^28 pixels.

@@ -27,7 +27,8 @@
 //   sum the S in 32-bit integers, two terms a multiply-add, and the output is S >> e, limited.
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/OutputRules.h"
+#include "engine/RowLoops.h"
 
 #include <cassert>
 #include <cmath>

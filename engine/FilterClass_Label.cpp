@@ -1,5 +1,11 @@
 // Connected-component labelling.
 //
+// Segments are 4-connected non-zero pixels in rows >= 1 and columns >= 1; a neighbour in row 0 or
+// column 0 counts as background, and row 0 and column 0 end as 0. Label p is shown as
+// trunc(127.0 / p + 128.0) in double; with more than 255 provisional labels the segments are
+// numbered 1..K in raster order of their first pixel instead. Written into the result plane and
+// committed, after the count is reported.
+//
 // The labels are worked out on runs (maximal horizontal stretches of non-zero pixels) instead
 // of pixels, with the same outcome:
 // - First pass: a run's first pixel has a background left neighbour, so it takes the label of
@@ -32,7 +38,8 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/LabelScratch.h"
+#include "engine/RowLoops.h"
 
 #include "platform/core/MessageBox.h"
 
@@ -82,7 +89,7 @@ inline void PaintRun(BYTE* pRow, int nStart, int nEnd, BYTE v) {
 // First pass over runs; rows 1..h-1, columns 1..w-1 (row 0 and column 0 count as background,
 // so the row above row 1 has no runs). Apart from the joins, a run's label is picked without a
 // branch on the pixels. Fills the scratch's runLabels, contacts (while there are at most 255
-// labels) and parent; returns the number of provisional labels. Compiled for each kernel set,
+// labels) and parent; returns the number of provisional labels. Compiled for each set of row loops,
 // for the popcount instruction.
 [[gnu::always_inline]] inline int LabelFirstPassBody(LabelScratch& scratch, const CFilterClass& filter,
                                                      std::size_t nMostRuns) {
@@ -201,16 +208,16 @@ int CFilterClass::LabelAndCount() { return Label(false); }
 
 int CFilterClass::Label(bool bShowCount) {
     if (!m_scratch)
-        m_scratch = std::make_unique<Scratch>();
-    Scratch& scratch = *m_scratch;
-    std::vector<Scratch::Contact>& contacts = scratch.contacts;
+        m_scratch = std::make_unique<LabelScratch>();
+    LabelScratch& scratch = *m_scratch;
+    std::vector<LabelScratch::Contact>& contacts = scratch.contacts;
     const int nWords = WordsPerRow(m_nWidth);
     const std::size_t nRowWords = static_cast<std::size_t>(nWords);
     scratch.bits.resize(static_cast<std::size_t>(m_nHeight) * nRowWords);
     auto bitsOf = [&](int r) { return scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords; };
     // At most one run per two columns; a row's runs from index 1.
     const std::size_t nMostRunsInRow = static_cast<std::size_t>(m_nWidth / 2 + 1);
-    for (Scratch::RunRow* pRow : {&scratch.above, &scratch.here}) {
+    for (LabelScratch::RunRow* pRow : {&scratch.above, &scratch.here}) {
         pRow->starts.assign(nRowWords, 0);
         pRow->before.assign(nRowWords + 1, 0);
         pRow->first.assign(nMostRunsInRow + 1, 0);
@@ -244,7 +251,9 @@ int CFilterClass::Label(bool bShowCount) {
         // Replay the merge passes on a table: value[a] is what the plane holds where the first
         // pass wrote label a.
         std::sort(contacts.begin(), contacts.end(),
-                  [](const Scratch::Contact& a, const Scratch::Contact& b) { return a.nOrder < b.nOrder; });
+                  [](const LabelScratch::Contact& a, const LabelScratch::Contact& b) {
+                      return a.nOrder < b.nOrder;
+                  });
         const int N = nCounter;
         int value[kMaxByteLabels + 1];
         for (int a = 0; a <= N; ++a)
@@ -255,7 +264,7 @@ int CFilterClass::Label(bool bShowCount) {
             bMerged = false;
             for (int l = 1; l <= N && !contacts.empty(); ++l) {
                 bool bMergedHere = false;
-                for (const Scratch::Contact& contact : contacts) {
+                for (const LabelScratch::Contact& contact : contacts) {
                     if (value[contact.nCentre] != l)
                         continue;
                     const int v = value[contact.nOther];
@@ -270,7 +279,7 @@ int CFilterClass::Label(bool bShowCount) {
                 if (bMergedHere) {
                     bMerged = true;
                     // Contacts inside one segment stay inside it: drop them.
-                    std::erase_if(contacts, [&](const Scratch::Contact& c) {
+                    std::erase_if(contacts, [&](const LabelScratch::Contact& c) {
                         return value[c.nCentre] == value[c.nOther];
                     });
                 }
@@ -341,7 +350,7 @@ std::ptrdiff_t CFilterClass::SegmentRunAt(int r, int c) const {
     assert(r >= 0 && r < m_nHeight && c >= 0 && c < m_nWidth);
     if (!HasSegments() || r == 0)
         return -1;
-    const Scratch& scratch = *m_scratch;
+    const LabelScratch& scratch = *m_scratch;
     const std::size_t nRowWords = static_cast<std::size_t>(WordsPerRow(m_nWidth));
     const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * nRowWords;
     const auto nWord = static_cast<std::size_t>(c / 64);
@@ -366,7 +375,7 @@ void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
     runs.clear();
     if (!HasSegments() || r == 0)
         return;
-    const Scratch& scratch = *m_scratch;
+    const LabelScratch& scratch = *m_scratch;
     const int nWords = WordsPerRow(m_nWidth);
     const std::uint64_t* const pBits = scratch.bits.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(nWords);
     const int* const pRunLabels = scratch.runLabels.Data();
@@ -375,9 +384,4 @@ void CFilterClass::GetSegmentRuns(int r, std::vector<SegmentRun>& runs) const {
         runs.push_back(SegmentRun{nStart, std::min(nEnd, m_nWidth),
                                   scratch.number[static_cast<std::size_t>(pRunLabels[nRun++])]});
     });
-}
-
-void CFilterClass::DropSegments() {
-    if (m_scratch)
-        m_scratch->bSegments = false;
 }

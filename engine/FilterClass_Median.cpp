@@ -1,5 +1,9 @@
 // Median filters of 3 x 3 and 5 x 5.
 //
+// Every pixel counts; a window position outside the image holds the centre pixel. A pixel becomes
+// the middle value of its window in ascending order (the 5th or the 13th), no arithmetic. Written
+// into the result plane and committed.
+//
 // The median of a window comes from a network of minima and maxima (MedianNetwork.h): each
 // column of the window is sorted, then the sorted columns are merged by Batcher's odd-even merge,
 // keeping only the steps that the middle output depends on (often just the minimum or just the
@@ -19,8 +23,8 @@
 // it once no later row reads it, which is the same as committing at the end.
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
 #include "engine/MedianNetwork.h"
+#include "engine/RowLoops.h"
 
 #include <cassert>
 #include <cstddef>

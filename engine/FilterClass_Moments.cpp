@@ -1,5 +1,9 @@
 // Binary moments of the foreground.
 //
+// Foreground is a non-zero pixel of the current plane, in every row and column (row 0 and column
+// 0 included); r and c count from 0 at the top left. Nothing is written. Integers are exact;
+// doubles are summed in raster order and shown as "%.15g" with a decimal point.
+//
 // m00, m10 and m01 are integer sums, counted on the packed rows: a word's pixels by popcount, the
 // sum of their columns bit by bit of the column number. The central moments add one double per
 // foreground pixel in raster order, as the definition has it; (r - R)^p is the same for a whole
@@ -8,13 +12,13 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/Numbers.h"
+#include "engine/RowLoops.h"
 
 #include "platform/core/MessageBox.h"
 
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -32,13 +36,6 @@ double Power(double x, int n) {
     for (int i = 0; i < n; ++i)
         v *= x;
     return v;
-}
-
-// "%.15g" in the C locale, whatever locale the process has set.
-std::string FormatDouble(double d) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
-    return std::string(text, result.ptr);
 }
 
 // The packed rows of the current plane, one after the other, into the same buffer.
@@ -172,20 +169,20 @@ std::string CFilterClass::ColumnMomentText() const {
 
 std::string CFilterClass::CentroidText() const {
     const std::optional<CentroidPos> centroid = Centroid();
-    return centroid ? "Objektschwerpunkt: Zeile " + FormatDouble(centroid->dRow) + ", Spalte " + FormatDouble(centroid->dCol)
+    return centroid ? "Objektschwerpunkt: Zeile " + FifteenDigitNumber(centroid->dRow) + ", Spalte " + FifteenDigitNumber(centroid->dCol)
                     : std::string(kNoForeground);
 }
 
 std::string CFilterClass::CentralMomentText(int p, int q) const {
     const std::optional<double> mu = CentralMoment(p, q);
-    return mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) + ") = " + FormatDouble(*mu)
+    return mu ? "Zentriertes Moment mu(" + std::to_string(p) + "," + std::to_string(q) + ") = " + FifteenDigitNumber(*mu)
               : std::string(kNoForeground);
 }
 
 std::string CFilterClass::NormalizedCentralMomentText(int p, int q) const {
     const std::optional<double> eta = NormalizedCentralMoment(p, q);
     return eta ? "Normiertes zentriertes Moment eta(" + std::to_string(p) + "," + std::to_string(q) + ") = " +
-                     FormatDouble(*eta)
+                     FifteenDigitNumber(*eta)
                : std::string(kNoForeground);
 }
 

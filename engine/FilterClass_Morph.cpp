@@ -1,4 +1,9 @@
-// Binary morphology with the 3x3 square. With the shipped elements both are byte-wide logic and
+// Binary morphology with the 3x3 square. A pixel is foreground for the dilation when it is
+// non-zero, for the erosion when it is above 127. Outside the image nothing counts: the dilation
+// looks only at the window's pixels inside, and the erosion keeps no pixel whose window reaches
+// outside. Both write only 0 and 255, into the result plane, and commit.
+//
+// With the shipped elements both are byte-wide logic and
 // separable: a horizontal pass per row into a small ring of rows, then three of those combined.
 // Dilation ORs the pixel bytes (a window paints exactly when the OR of its bytes is non-zero),
 // erosion ANDs them (bit 7 is "above 127", so the AND carries the AND of the foregrounds). No
@@ -12,8 +17,9 @@
 // operations (only the erosion's general path writes it, and its Commit() clears it again), so
 // their commit has no mark to clear.
 
+#include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/RowLoops.h"
 
 #include <cassert>
 #include <cstddef>
@@ -226,13 +232,6 @@ MorphRows ChooseRows() {
 }
 
 } // namespace
-
-// Sets row r of the mark plane to 0, as Commit() does.
-void CFilterClass::ClearMarkRow(int r) {
-    BYTE* pRow = m_pMark + RowOffset(r);
-    if (!RowIsClear(pRow, m_nWidth))
-        std::memset(pRow, 0, static_cast<std::size_t>(m_nWidth));
-}
 
 void CFilterClass::Dilate() {
     DropSegments();

@@ -1,7 +1,16 @@
 // Point operations: each pixel's new value depends on its old value alone.
+//
+// Every pixel of the current plane counts and is rewritten in place; there is no border, the
+// result and mark planes stay as they are, and nothing is committed. Each operation is a table of
+// the 256 levels: Binarize p < T -> 0, else 255; Invert 255 - p; StretchGray
+// 0 + ((255 - 0) / (max - min)) * (p - min) in double, the quotient first, limited to 0..255 and
+// truncated; gain and offset trunc(g * p) + o, limited to 0..255 (OutputRules.h). Where the table
+// follows a line and AVX2 or x86-64-v2 may run, the line's integer arithmetic replaces the lookup
+// wherever it gives the same bytes.
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/OutputRules.h"
+#include "engine/RowLoops.h"
 
 #include <algorithm>
 #include <array>
@@ -271,6 +280,22 @@ LineRowFunction LineRow() {
     return nullptr;
 }
 
+// Rewrites the current plane through a table of 256 values that follows
+// nOffset + trunc(dSlope * (p - nSubtract)) within the limits 0 and 255: in integer arithmetic
+// where that reproduces the table exactly.
+void MapCurrentFast(CFilterClass& filter, const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
+    filter.DropSegments();
+    const LineRowFunction lineRow = LineRow();
+    const Line16 line = lineRow ? FindLine(pTable, dSlope, nOffset, nSubtract) : Line16{};
+    for (int r = 0; r < filter.m_nHeight; ++r) {
+        BYTE* pRow = filter.m_pCurrent + filter.RowOffset(r);
+        if (line.bFound && lineRow)
+            lineRow(pRow, filter.m_nWidth, line);
+        else
+            MapRow(pRow, filter.m_nWidth, pTable);
+    }
+}
+
 } // namespace
 
 // The truncated product is held in 64 bits and limited to +-2^40 first: far beyond any sum that
@@ -295,19 +320,6 @@ BYTE GainOffsetValue(double dGain, int p, int nOffset) {
     if (nSum < 0)
         nSum = 0;
     return static_cast<BYTE>(nSum);
-}
-
-void CFilterClass::MapCurrentFast(const BYTE* pTable, double dSlope, int nOffset, BYTE nSubtract) {
-    DropSegments();
-    const LineRowFunction lineRow = LineRow();
-    const Line16 line = lineRow ? FindLine(pTable, dSlope, nOffset, nSubtract) : Line16{};
-    for (int r = 0; r < m_nHeight; ++r) {
-        BYTE* pRow = m_pCurrent + RowOffset(r);
-        if (line.bFound && lineRow)
-            lineRow(pRow, m_nWidth, line);
-        else
-            MapRow(pRow, m_nWidth, pTable);
-    }
 }
 
 void CFilterClass::Binarize(int nThreshold) {
@@ -366,9 +378,9 @@ void CFilterClass::StretchGray() {
         }
         // With no level from 1 to 254 the factor is -1 and the line runs down from 255.
         if (dMin > dMax)
-            MapCurrentFast(table, dScale, 255, 0);
+            MapCurrentFast(*this, table, dScale, 255, 0);
         else
-            MapCurrentFast(table, dScale, 0, static_cast<BYTE>(dMin));
+            MapCurrentFast(*this, table, dScale, 0, static_cast<BYTE>(dMin));
     }
 }
 
@@ -376,7 +388,7 @@ void CFilterClass::ApplyGainOffset(double dGain, int nOffset) {
     BYTE table[256];
     for (int p = 0; p < 256; ++p)
         table[p] = GainOffsetValue(dGain, p, nOffset);
-    MapCurrentFast(table, dGain, nOffset, 0);
+    MapCurrentFast(*this, table, dGain, nOffset, 0);
 }
 
 void CFilterClass::ApplyBrightnessContrast(int nBrightnessPos, int nContrastPos) {

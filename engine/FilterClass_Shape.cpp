@@ -16,7 +16,7 @@
 
 #include "engine/BitRows.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/RowLoops.h"
 
 #include <algorithm>
 #include <cstdint>

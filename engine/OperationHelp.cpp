@@ -1,7 +1,7 @@
 #include "engine/OperationHelp.h"
 
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/FilterKernels.h"
 #include "engine/Operations.h"
 
 #include <algorithm>

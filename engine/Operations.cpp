@@ -1,6 +1,7 @@
 #include "engine/Operations.h"
 
 #include "engine/FilterClass.h"
+#include "engine/FilterKernels.h"
 #include "engine/OperationRows.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ Operation DefaultStep(OpKind kind) {
         op.adArg[i] = spec.dDefault;
         if (spec.kind == ArgKind::Kernel) {
             // The first preset, the mean low-pass, with the row's output rule.
-            op.kernel = KernelPresets().front().kernel;
+            op.kernel = FilterKernelAsCustom(0);
             op.kernel.bMagnitude = spec.dDefault != 0.0;
         }
     }

@@ -7,7 +7,7 @@
 // rule: clamp (below 0 gives 0, above 255 gives 255, NaN gives 0) or magnitude (|s|, at most 255),
 // truncated toward zero. A median orders the window's values and takes the middle one.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainWindow.h"
 #include "engine/FilterClass.h"
 #include "engine/OperationRows.h"
 

@@ -5,7 +5,7 @@
 // changes the picture (each segment in its own grey level). Integers are exact (64 bits); doubles
 // are summed in raster order and written with a decimal point whatever the locale.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
 #include "engine/FilterClass.h"
 #include "engine/OperationRows.h"
 

@@ -7,7 +7,7 @@
 // rounding; a value that is not finite is never converted to an integer.
 
 #include "engine/ExactMath.h"
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
 #include "engine/FilterClass.h"
 #include "engine/OperationRows.h"
 

@@ -92,7 +92,6 @@ void CCmdTarget::RestoreWaitCursor() {
 
 void CCmdUI::Enable(BOOL) { m_bEnableChanged = TRUE; }
 void CCmdUI::SetCheck(int) {}
-void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
 void CCmdUI::SetText(LPCTSTR) {}
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {

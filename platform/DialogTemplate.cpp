@@ -85,10 +85,6 @@ const DIALOGRESOURCE* FindDialog(UINT nIDTemplate) {
     return it == Dialogs().end() ? nullptr : &it->second;
 }
 
-void ClearDialogs() {
-    Dialogs().clear();
-}
-
 CRect MapDialogRect(const CRect& rc, DialogBaseUnits base) {
     return CRect(MulDiv(rc.left, base.cxChar, 4), MulDiv(rc.top, base.cyChar, 8),
                  MulDiv(rc.right, base.cxChar, 4), MulDiv(rc.bottom, base.cyChar, 8));

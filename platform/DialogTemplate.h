@@ -111,8 +111,6 @@ namespace vorlix {
 
 // The template registered under the id, or null.
 const DIALOGRESOURCE* FindDialog(UINT nIDTemplate);
-// Forgets every registered template (tests).
-void ClearDialogs();
 
 // The dialog font's base units in pixels: its average character width and its character height.
 struct DialogBaseUnits {

@@ -460,17 +460,6 @@ void CWinApp::SaveStdProfileSettings() {
     settings->sync();
 }
 
-UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault) {
-    auto settings = OpenProfile(this);
-    return settings->value(ToQt(lpszSection) + '/' + ToQt(lpszEntry), nDefault).toUInt();
-}
-
-BOOL CWinApp::WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue) {
-    auto settings = OpenProfile(this);
-    settings->setValue(ToQt(lpszSection) + '/' + ToQt(lpszEntry), nValue);
-    return TRUE;
-}
-
 CString CWinApp::GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault) {
     auto settings = OpenProfile(this);
     return FromQt(settings->value(ToQt(lpszSection) + '/' + ToQt(lpszEntry), ToQt(lpszDefault)).toString());

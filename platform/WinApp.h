@@ -51,7 +51,6 @@ public:
 
     // Nothing to do on this platform; returns TRUE.
     BOOL Enable3dControlsStatic() { return TRUE; }
-    BOOL Enable3dControls() { return TRUE; }
     // The settings file is <config>/<lpszRegistryKey>/<application name>.ini, <config> being
     // $XDG_CONFIG_HOME or ~/.config. A path there that is not a regular file (a FIFO, a folder)
     // is left alone: the settings are then the defaults, and a line on stderr says why.
@@ -63,8 +62,6 @@ public:
     // Reads the recent-file list (nMaxMRU entries) and the preview page count.
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     void SaveStdProfileSettings();
-    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
-    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
     CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
     BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
 

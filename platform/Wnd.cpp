@@ -802,7 +802,6 @@ UINT g_nCurrentCommandID = 0;
 }
 
 UINT vorlix::internal::CurrentCommandID() { return g_nCurrentCommandID; }
-void vorlix::internal::SetCurrentCommandID(UINT nID) { g_nCurrentCommandID = nID; }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     const UINT nID = LOWORD(wParam);

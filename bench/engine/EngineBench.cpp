@@ -3,14 +3,14 @@
 // and next to a plain memcpy of the plane, which no operation that reads a plane and writes one
 // can beat.
 //
-// One process measures one set of the engine's row loops, chosen with --kernels=x86-64,
+// One process measures one set of the engine's row loops, chosen with --row-loops=x86-64,
 // x86-64-v2, avx2 or avx512 (default: the widest the processor has). OpenCV is restricted to
 // the same instruction sets from outside, through OPENCV_CPU_DISABLE, which it reads when it
 // starts: bench/engine/restricted.sh runs one process per set that way, and the run's context
 // records the set and the instructions OpenCV reported ("opencv_cpu"), so a restriction that did
 // not take shows. bench/engine/ratios.py turns the JSON outputs into one table.
 //
-// Names: Engine/<operation>/<input>/<kernels>/<size>, OpenCV/<operation>/<input>/<size> and
+// Names: Engine/<operation>/<input>/<row loops>/<size>, OpenCV/<operation>/<input>/<size> and
 // Limit/Memcpy/<input>/<size>, <size> as <columns>x<rows>.
 //
 // Every timed call gets its input back first, outside the timing, on both sides: an operation
@@ -18,7 +18,8 @@
 // one on that says nothing about the first).
 
 #include "engine/FilterClass.h"
-#include "engine/KernelSet.h"
+#include "engine/KernelPresets.h"
+#include "engine/RowLoops.h"
 #include "platform/core/MessageBox.h"
 
 #include <benchmark/benchmark.h>
@@ -176,8 +177,8 @@ int ProvisionalLabels(const std::vector<BYTE>& pixels, Size size) {
     return n;
 }
 
-// The set of row loops this process measures (--kernels).
-KernelSet g_kernels = KernelSet::Avx512;
+// The set of row loops this process measures (--row-loops).
+RowLoopSet g_rowLoops = RowLoopSet::Avx512;
 
 void SetBytes(benchmark::State& state, Size size) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size.Pixels()));
@@ -237,7 +238,7 @@ const CustomKernel& Gauss5() {
 }
 
 // The operations that have an OpenCV counterpart below, on every picture input and with each
-// choice of kernels.
+// choice of row loops.
 const EngineRow kPictureRows[] = {
     {"Kernel3x3", [](CFilterClass& f) { f.ApplyKernel(g_kernel3); }},
     {"Kernel5x5", [](CFilterClass& f) { f.ApplyKernel(g_kernel5); }},
@@ -445,13 +446,13 @@ void Register(const std::string& name, std::function<void(benchmark::State&)> ru
 }
 
 void RegisterAll() {
-    const std::string kernels = KernelSetName(g_kernels);
+    const std::string rowLoops = RowLoopSetName(g_rowLoops);
     for (Size size : kSizes) {
         for (Input input : kPictureInputs) {
             Register(Join({"Limit", "Memcpy", InputName(input), size.Name()}),
                      [=](benchmark::State& state) { RunMemcpy(state, size, input); });
             for (const EngineRow& row : kPictureRows)
-                Register(Join({"Engine", row.name, InputName(input), kernels, size.Name()}),
+                Register(Join({"Engine", row.name, InputName(input), rowLoops, size.Name()}),
                          [=](benchmark::State& state) { RunEngine(state, size, input, row.operation); });
 #ifdef VORLIX_BENCH_OPENCV
             for (const auto& [name, operation] : kOpenCVRows)
@@ -468,7 +469,7 @@ void RegisterAll() {
             const bool bLabel = std::string(row.name) == "LabelComponents";
             if (bTall && !bLabel)
                 continue;
-            Register(Join({"Engine", row.name, InputName(row.input), kernels, size.Name()}),
+            Register(Join({"Engine", row.name, InputName(row.input), rowLoops, size.Name()}),
                      [=](benchmark::State& state) {
                          RunEngine(state, size, row.input, row.operation);
                          if (bLabel)
@@ -477,7 +478,7 @@ void RegisterAll() {
         }
         if (!bTall)
             for (const ThinningRow& row : kThinningRows)
-                Register(Join({"Engine", row.name, InputName(row.input), kernels, size.Name()}),
+                Register(Join({"Engine", row.name, InputName(row.input), rowLoops, size.Name()}),
                          [=](benchmark::State& state) {
                              int nPasses = 0;
                              RunEngine(state, size, row.input, [&](CFilterClass& f) {
@@ -504,35 +505,36 @@ void RegisterAll() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // --kernels=NAME, taken out before Google Benchmark reads the rest.
-    g_kernels = KernelSet::Avx512;
-    while (!ProcessorHas(g_kernels))
-        g_kernels = static_cast<KernelSet>(static_cast<int>(g_kernels) - 1);
+    // --row-loops=NAME, taken out before Google Benchmark reads the rest.
+    g_rowLoops = RowLoopSet::Avx512;
+    while (!ProcessorHas(g_rowLoops))
+        g_rowLoops = static_cast<RowLoopSet>(static_cast<int>(g_rowLoops) - 1);
+    const std::string strOption = "--row-loops=";
     int nKept = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--kernels=", 0) != 0) {
+        if (arg.rfind(strOption, 0) != 0) {
             argv[nKept++] = argv[i];
             continue;
         }
         bool bFound = false;
-        for (int n = 0; n < g_nKernelSetCount; ++n)
-            if (arg.substr(10) == KernelSetName(static_cast<KernelSet>(n))) {
-                g_kernels = static_cast<KernelSet>(n);
+        for (int n = 0; n < g_nRowLoopSetCount; ++n)
+            if (arg.substr(strOption.size()) == RowLoopSetName(static_cast<RowLoopSet>(n))) {
+                g_rowLoops = static_cast<RowLoopSet>(n);
                 bFound = true;
             }
-        if (!bFound || !ProcessorHas(g_kernels)) {
+        if (!bFound || !ProcessorHas(g_rowLoops)) {
             std::fprintf(stderr, "engine_bench: %s: no such set of row loops on this processor\n", arg.c_str());
             return 2;
         }
     }
     argc = nKept;
-    g_widestKernels = g_kernels;
+    g_widestRowLoops = g_rowLoops;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::AddCustomContext("kernels", KernelSetName(g_kernels));
+    benchmark::AddCustomContext("row-loops", RowLoopSetName(g_rowLoops));
 #ifdef VORLIX_BENCH_OPENCV
     benchmark::AddCustomContext("opencv_cpu", OpenCVFeatures());
 #endif

@@ -70,22 +70,22 @@ def main():
                 opencv[(parts[1], parts[2], parts[3])] = t
             elif parts[0] == "Limit" and len(parts) == 4:
                 limit[(parts[2], parts[3])] = t
-        kernels = context.get("kernels") or (sorted(found)[0] if found else path)
-        sets.append(kernels)
+        row_loops = context.get("row-loops") or context.get("kernels") or (sorted(found)[0] if found else path)
+        sets.append(row_loops)
         for key, t in limit.items():
-            copies[key][kernels] = t
+            copies[key][row_loops] = t
         for key in engine:
-            if kernels not in engine[key]:
+            if row_loops not in engine[key]:
                 continue
             if key in opencv:
-                base[key][kernels] = opencv[key]
+                base[key][row_loops] = opencv[key]
                 against[key] = "cv"
             elif args.all and (key[1], key[2]) in limit:
-                base[key][kernels] = limit[(key[1], key[2])]
+                base[key][row_loops] = limit[(key[1], key[2])]
                 against.setdefault(key, "memcpy")
         load_avg = context.get("load_avg")
         loads = ", ".join(f"{x:.2f}" for x in load_avg) if load_avg else "?"
-        print(f"{kernels:10} load average at start {loads}; OpenCV: {context.get('opencv_cpu', '?')}")
+        print(f"{row_loops:10} load average at start {loads}; OpenCV: {context.get('opencv_cpu', '?')}")
 
     sets.sort(key=lambda s: ORDER.index(s) if s in ORDER else len(ORDER))
     sizes = sorted({k[2] for k in engine}, key=pixels)

@@ -52,7 +52,7 @@ IFS=, read -r -a list <<<"$sets"
 for set in "${list[@]}"; do
     mask=$(disabled "$set")
     echo "== $set: load average $(cut -d' ' -f1-3 /proc/loadavg) before" >&2
-    OPENCV_CPU_DISABLE="$mask" "$build/bench/engine/engine_bench" --kernels="$set" \
+    OPENCV_CPU_DISABLE="$mask" "$build/bench/engine/engine_bench" --row-loops="$set" \
         --benchmark_out="$out/$set.json" --benchmark_out_format=json "${arguments[@]}" >"$out/$set.txt"
     echo "== $set: load average $(cut -d' ' -f1-3 /proc/loadavg) after" >&2
     files+=("$out/$set.json")

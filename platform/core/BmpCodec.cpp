@@ -68,7 +68,7 @@ inline void SetIndex(BYTE* pRow, std::uint32_t x, unsigned nValue, bool bFourBit
 }
 
 // Reads exactly n bytes at nOffset; false if the file ends early or cannot be read.
-bool ReadAt(int fd, BYTE* pDest, std::size_t n, std::uint64_t nOffset) {
+bool ReadFd(int fd, BYTE* pDest, std::size_t n, std::uint64_t nOffset) {
     while (n > 0) {
         const ssize_t nGot = ::pread(fd, pDest, n, static_cast<off_t>(nOffset));
         if (nGot < 0 && errno == EINTR)
@@ -91,14 +91,19 @@ bool ReadAt(int fd, BYTE* pDest, std::size_t n, std::uint64_t nOffset) {
 constexpr std::size_t g_nRleChunkBytes = VORLIX_RLE_CHUNK_BYTES;
 static_assert(g_nRleChunkBytes >= 256, "an absolute run of 255 bytes must fit in a chunk");
 
-// A run-length stream handed out a code at a time, held in memory or read from a file in chunks.
+// A run-length stream handed out a code at a time, where the file is held in memory straight from
+// there, else read in chunks.
 class RleStream {
 public:
-    RleStream(const BYTE* p, std::size_t n) : m_p(p), m_nSize(n), m_nHeldEnd(n) {}
-    RleStream(int fd, std::uint64_t nOffset, std::uint64_t nSize)
-        : m_fd(fd), m_nOffset(nOffset), m_nSize(nSize),
-          m_chunk(static_cast<std::size_t>(std::min<std::uint64_t>(nSize, g_nRleChunkBytes))) {
-        m_p = m_chunk.data();
+    RleStream(const FileBytes& bytes, std::uint64_t nOffset)
+        : m_bytes(bytes), m_nOffset(nOffset), m_nSize(bytes.Size() - nOffset) {
+        if (bytes.Memory() != nullptr) {
+            m_p = bytes.Memory() + nOffset;
+            m_nHeldEnd = m_nSize;
+        } else {
+            m_chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(m_nSize, g_nRleChunkBytes)));
+            m_p = m_chunk.data();
+        }
     }
 
     // Bytes not yet taken.
@@ -121,14 +126,14 @@ private:
         std::memmove(m_chunk.data(), m_chunk.data() + (m_nTaken - m_nHeldBegin), nKept);
         const auto nRead = static_cast<std::size_t>(
             std::min<std::uint64_t>(m_chunk.size() - nKept, m_nSize - m_nHeldEnd));
-        if (!ReadAt(m_fd, m_chunk.data() + nKept, nRead, m_nOffset + m_nHeldEnd))
+        if (!m_bytes.ReadAt(m_chunk.data() + nKept, nRead, m_nOffset + m_nHeldEnd))
             return false;
         m_nHeldBegin = m_nTaken;
         m_nHeldEnd += nRead;
         return true;
     }
 
-    int m_fd = -1;
+    const FileBytes& m_bytes;
     std::uint64_t m_nOffset = 0;    // where the stream starts in the file
     const BYTE* m_p = nullptr;      // the bytes held, from stream position m_nHeldBegin
     std::uint64_t m_nSize = 0;
@@ -372,77 +377,65 @@ bool IsRle(const Layout& layout) {
     return layout.nCompression == BI_RLE8 || layout.nCompression == BI_RLE4;
 }
 
-// Decodes run-length pixels into freshly zeroed scan lines.
-BmpError DecodeRlePixels(RleStream& stream, Layout& layout) {
-    Dib& dib = layout.dib;
-    dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
-    return DecodeRle(stream, layout.nCompression == BI_RLE4, dib);
-}
-
-BmpError DecodeChecked(const BYTE* p, std::size_t nSize, Dib& out, std::size_t nMaxBytes, const Admit& admit) {
-    Layout layout;
-    BmpError e = ParseHeaders(p, nSize, nSize, nMaxBytes, admit, layout);
-    if (e != BmpError::None)
-        return e;
-    Dib& dib = layout.dib;
-    const BYTE* pData = p + layout.nOffBits;
-    if (IsRle(layout)) {
-        RleStream stream(pData, nSize - layout.nOffBits);
-        e = DecodeRlePixels(stream, layout);
-        if (e != BmpError::None)
-            return e;
-    } else {
-        const std::size_t nStride = dib.Stride();
-        const auto nRows = static_cast<std::size_t>(dib.height);
-        dib.bits.resize(nStride * nRows);
-        if (layout.bTopDown) {
-            std::memcpy(dib.bits.data(), pData, nStride * nRows);
-        } else {
-            for (std::size_t r = 0; r < nRows; ++r)
-                std::memcpy(dib.bits.data() + r * nStride, pData + (nRows - 1 - r) * nStride, nStride);
-        }
+// Turns bottom-up scan lines into top-down ones in place.
+void FlipRows(Dib& dib) {
+    const std::size_t nStride = dib.Stride();
+    const auto nRows = static_cast<std::size_t>(dib.height);
+    std::vector<BYTE> line(nStride);
+    for (std::size_t r = 0; r < nRows / 2; ++r) {
+        BYTE* pTop = dib.bits.data() + r * nStride;
+        BYTE* pBottom = dib.bits.data() + (nRows - 1 - r) * nStride;
+        std::memcpy(line.data(), pTop, nStride);
+        std::memcpy(pTop, pBottom, nStride);
+        std::memcpy(pBottom, line.data(), nStride);
     }
-    out = std::move(dib);
-    return BmpError::None;
 }
 
-// Decodes from an open file: the headers from a small prefix, uncompressed pixels read straight
-// into the scan lines, so that a large image is copied once and held once, and a run-length
-// stream a chunk at a time.
-BmpError DecodeFile(int fd, std::uint64_t nFileSize, Dib& out, const Admit& admit) {
+// The one decoder, for a file in memory and for an open file alike: the headers from a prefix,
+// uncompressed pixels read straight into the scan lines (so that a large image is copied once and
+// held once), a run-length stream a code at a time.
+BmpError DecodeBytes(const FileBytes& bytes, Dib& out, std::size_t nMaxBytes, const Admit& admit) {
+    const BYTE* pHead = bytes.Memory();
+    auto nHead = static_cast<std::size_t>(bytes.Size());
     BYTE head[g_nHeadBytes];
-    const auto nHead = static_cast<std::size_t>(std::min<std::uint64_t>(nFileSize, g_nHeadBytes));
-    if (!ReadAt(fd, head, nHead, 0))
-        return BmpError::Io;
+    if (!bytes.InMemory()) {
+        nHead = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.Size(), g_nHeadBytes));
+        if (!bytes.ReadAt(head, nHead, 0))
+            return BmpError::Io;
+        pHead = head;
+    }
     Layout layout;
-    BmpError e = ParseHeaders(head, nHead, nFileSize, g_nMaxBytes, admit, layout);
+    BmpError e = ParseHeaders(pHead, nHead, bytes.Size(), nMaxBytes, admit, layout);
     if (e != BmpError::None)
         return e;
     Dib& dib = layout.dib;
     if (IsRle(layout)) {
-        RleStream stream(fd, layout.nOffBits, nFileSize - layout.nOffBits);
-        e = DecodeRlePixels(stream, layout);
+        dib.bits.assign(dib.Stride() * static_cast<std::size_t>(dib.height), 0);
+        RleStream stream(bytes, layout.nOffBits);
+        e = DecodeRle(stream, layout.nCompression == BI_RLE4, dib);
         if (e != BmpError::None)
             return e;
     } else {
-        const std::size_t nStride = dib.Stride();
-        const auto nRows = static_cast<std::size_t>(dib.height);
-        dib.bits.resize(nStride * nRows);
-        if (!ReadAt(fd, dib.bits.data(), dib.bits.size(), layout.nOffBits))
+        dib.bits.resize(dib.Stride() * static_cast<std::size_t>(dib.height));
+        if (!bytes.ReadAt(dib.bits.data(), dib.bits.size(), layout.nOffBits))
             return BmpError::Truncated;
-        if (!layout.bTopDown) {
-            std::vector<BYTE> line(nStride);
-            for (std::size_t r = 0; r < nRows / 2; ++r) {
-                BYTE* pTop = dib.bits.data() + r * nStride;
-                BYTE* pBottom = dib.bits.data() + (nRows - 1 - r) * nStride;
-                std::memcpy(line.data(), pTop, nStride);
-                std::memcpy(pTop, pBottom, nStride);
-                std::memcpy(pBottom, line.data(), nStride);
-            }
-        }
+        if (!layout.bTopDown)
+            FlipRows(dib);
     }
     out = std::move(dib);
     return BmpError::None;
+}
+
+// DecodeBytes with its failures to allocate as TooLarge; anything else thrown is damaged pixel
+// data in memory and a failed read from a file.
+BmpError DecodeCaught(const FileBytes& bytes, Dib& out, std::size_t nMaxBytes, const Admit& admit) {
+    try {
+        return DecodeBytes(bytes, out, std::min(nMaxBytes, g_nMaxBytes), admit);
+    } catch (const std::bad_alloc&) {
+        return BmpError::TooLarge;
+    } catch (...) {
+        return bytes.InMemory() ? BmpError::BadPixelData : BmpError::Io;
+    }
 }
 
 } // namespace
@@ -461,28 +454,26 @@ const char* BmpErrorText(BmpError error) {
     return "unknown error";
 }
 
+bool FileBytes::ReadAt(BYTE* pDest, std::size_t n, std::uint64_t nOffset) const {
+    if (!m_bMemory)
+        return ReadFd(m_fd, pDest, n, nOffset);
+    if (nOffset > m_nSize || n > m_nSize - nOffset)
+        return false;
+    if (n > 0)
+        std::memcpy(pDest, m_pData + nOffset, n);
+    return true;
+}
+
 BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out) {
     return Decode(pData, nSize, out, g_nMaxBytes);
 }
 
 BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, std::size_t nMaxBytes) {
-    try {
-        return DecodeChecked(pData, nSize, out, std::min(nMaxBytes, g_nMaxBytes), {});
-    } catch (const std::bad_alloc&) {
-        return BmpError::TooLarge;
-    } catch (...) {
-        return BmpError::BadPixelData;
-    }
+    return DecodeCaught(FileBytes(pData, nSize), out, nMaxBytes, {});
 }
 
-BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, const Admit& admit) {
-    try {
-        return DecodeChecked(pData, nSize, out, g_nMaxBytes, admit);
-    } catch (const std::bad_alloc&) {
-        return BmpError::TooLarge;
-    } catch (...) {
-        return BmpError::BadPixelData;
-    }
+BmpError Decode(const FileBytes& bytes, Dib& out, const Admit& admit) {
+    return DecodeCaught(bytes, out, g_nMaxBytes, admit);
 }
 
 BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit) {
@@ -493,19 +484,9 @@ BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit) {
     struct stat st {};
     BmpError e = BmpError::Io;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
-        e = ReadOpenFile(fd, static_cast<std::uint64_t>(st.st_size), out, admit);
+        e = Decode(FileBytes(fd, static_cast<std::uint64_t>(st.st_size)), out, admit);
     ::close(fd);
     return e;
-}
-
-BmpError ReadOpenFile(int fd, std::uint64_t nFileSize, Dib& out, const Admit& admit) {
-    try {
-        return DecodeFile(fd, nFileSize, out, admit);
-    } catch (const std::bad_alloc&) {
-        return BmpError::TooLarge;
-    } catch (...) {
-        return BmpError::Io;
-    }
 }
 
 BmpError Encode(const Dib& dib, std::vector<BYTE>& out) {

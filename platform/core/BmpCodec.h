@@ -50,15 +50,38 @@ struct Header {
 // Decides from the headers whether a read goes on: BmpError::None, or the error the read gives.
 using Admit = std::function<BmpError(const Header&)>;
 
-// Reads a regular file and decodes it; anything that cannot be read gives BmpError::Io. admit,
-// when given, sees the headers once they are found sound, before the reader's own cap, before the
-// file is checked to hold uncompressed pixels, and before any memory is taken for the pixels; its
-// refusal is the read's result.
+// The bytes of a BMP file: the whole file held in memory, or a regular file open for reading,
+// nSize bytes long, read with pread (never mapped, so a file that shrinks while it is read cannot
+// fault). The decoder reads both the same way: the headers from a prefix, uncompressed pixels
+// straight into the scan lines, a run-length stream in memory or a chunk at a time.
+class FileBytes {
+public:
+    FileBytes(const BYTE* pData, std::size_t nSize)
+        : m_pData(pData), m_nSize(nSize), m_bMemory(true) {}
+    FileBytes(int fd, std::uint64_t nSize) : m_fd(fd), m_nSize(nSize) {}
+
+    std::uint64_t Size() const { return m_nSize; }
+    // The whole file when it is held in memory, else null.
+    const BYTE* Memory() const { return m_bMemory ? m_pData : nullptr; }
+    bool InMemory() const { return m_bMemory; }
+    // Copies exactly n bytes from nOffset on; false when the file ends first or cannot be read.
+    bool ReadAt(BYTE* pDest, std::size_t n, std::uint64_t nOffset) const;
+
+private:
+    const BYTE* m_pData = nullptr;
+    int m_fd = -1;
+    std::uint64_t m_nSize = 0;
+    bool m_bMemory = false;
+};
+
+// Decodes the bytes; a file that cannot be read gives BmpError::Io. admit, when given, sees the
+// headers once they are found sound, before the reader's own cap, before the file is checked to
+// hold uncompressed pixels, and before any memory is taken for the pixels; its refusal is the
+// read's result.
+BmpError Decode(const FileBytes& bytes, Dib& out, const Admit& admit = {});
+// Opens a regular file and decodes it as above; anything that cannot be opened gives
+// BmpError::Io.
 BmpError ReadFile(const std::string& path, Dib& out, const Admit& admit = {});
-// The same on a regular file already open for reading, nFileSize bytes long.
-BmpError ReadOpenFile(int fd, std::uint64_t nFileSize, Dib& out, const Admit& admit = {});
-// Decode with the caller's admission, asked as ReadFile asks it.
-BmpError Decode(const BYTE* pData, std::size_t nSize, Dib& out, const Admit& admit);
 
 // Encodes an 8-bit palettised or a 24-bit bitmap, uncompressed, bottom-up, with a
 // BITMAPINFOHEADER. An 8-bit bitmap's table is written as held (ClrUsed = its size, at most 256);

@@ -68,9 +68,10 @@ ReadError ReadBmp(Reading& reading, Dib& out) {
     };
     Source& source = reading.Src();
     Dib dib;
-    const bmp::BmpError error = source.Memory() != nullptr
-        ? bmp::Decode(source.Memory(), static_cast<std::size_t>(source.Size()), dib, admit)
-        : bmp::ReadOpenFile(source.Fd(), source.Size(), dib, admit);
+    const bmp::FileBytes bytes = source.Memory() != nullptr
+        ? bmp::FileBytes(source.Memory(), static_cast<std::size_t>(source.Size()))
+        : bmp::FileBytes(source.Fd(), source.Size());
+    const bmp::BmpError error = bmp::Decode(bytes, dib, admit);
     if (refusal != ReadError::None)
         return refusal; // the result says why already
     if (error != bmp::BmpError::None)

@@ -68,7 +68,6 @@ QMainWindow* MainWindowOf(const CWnd* pFrame);
 void AddBand(QMainWindow* pWindow, QToolBar* pBand, bool bNewRow);
 // The command that is running now (WM_COMMAND being dispatched), 0 outside one.
 UINT CurrentCommandID();
-void SetCurrentCommandID(UINT nID);
 
 // Where printing goes without asking: a PDF file or a named printer (from the command line, or
 // set by tests). Empty strings: ask with the print dialog.

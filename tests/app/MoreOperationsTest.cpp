@@ -8,6 +8,7 @@
 #include "app/HistogramWnd.h"
 #include "app/KernelDlg.h"
 #include "engine/CustomKernel.h"
+#include "engine/KernelPresets.h"
 
 #include "../platform/DialogTestSupport.h"
 

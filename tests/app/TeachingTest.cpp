@@ -10,6 +10,7 @@
 #include "app/OperationHelpDlg.h"
 #include "app/OperationCommands.h"
 #include "app/ParamDlg.h"
+#include "engine/KernelPresets.h"
 #include "engine/OperationHelp.h"
 #include "platform/core/BmpCodec.h"
 #include "platform/core/ImageFile.h"

@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "engine/KernelSet.h"
+#include "engine/RowLoops.h"
 
 #include <cfloat>
 #include <cmath>
@@ -193,7 +193,7 @@ TEST(Filters, KernelSumIsThePlainDefinition) {
 }
 
 // Every filter against the plain definition, over random images and multipliers from the
-// slider's range to the extremes a typed value can reach, with every choice of kernels.
+// slider's range to the extremes a typed value can reach, with every set of row loops.
 TEST(Filters, MatchThePlainDefinitionBitForBit) {
     const double kFactors[] = {0.0, 0.11111111111111, 0.5, 1.0, 2.5, 10.0, 1e-300, 1e300, DBL_MAX,
                                std::numeric_limits<double>::infinity(), -1.0, std::nan(""), 0.01, 0.37, 3.14,
@@ -218,7 +218,7 @@ TEST(Filters, MatchThePlainDefinitionBitForBit) {
         p = p < 128 ? 0 : 255;
     images.push_back(extremes);
 
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (const Image& image : images) {
             for (double dFactor : kFactors) {
                 for (const KernelRef& k : kKernels) {
@@ -227,8 +227,8 @@ TEST(Filters, MatchThePlainDefinitionBitForBit) {
                     (filter.get()->*k.filter)();
                     EXPECT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
                         << k.name << " on " << image.nRows << "x" << image.nCols << ", factor " << dFactor << ", "
-                        << kernels;
-                    EXPECT_TRUE(ResultIsCurrent(*filter)) << k.name << ", " << kernels;
+                        << rowLoops;
+                    EXPECT_TRUE(ResultIsCurrent(*filter)) << k.name << ", " << rowLoops;
                     EXPECT_EQ(std::memcmp(&filter->m_dFactor, &dFactor, sizeof dFactor), 0)
                         << "a filter changed m_dFactor";
                 }
@@ -255,7 +255,7 @@ namespace {
 
 // Filters the image with every kernel and multiplier and compares with the plain definition.
 void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, const char* what,
-                    const char* kernels = "widest kernels") {
+                    const char* rowLoops = "widest row loops") {
     for (double dFactor : factors)
         for (const KernelRef& k : kKernels) {
             auto filter = Build(image);
@@ -263,8 +263,8 @@ void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, c
             (filter.get()->*k.filter)();
             ASSERT_TRUE(SameImage(Current(*filter), ReferenceFilter(image, k, dFactor)))
                 << k.name << " on " << what << " " << image.nRows << "x" << image.nCols << ", factor " << dFactor
-                << ", " << kernels;
-            ASSERT_TRUE(ResultIsCurrent(*filter)) << k.name << ", " << kernels;
+                << ", " << rowLoops;
+            ASSERT_TRUE(ResultIsCurrent(*filter)) << k.name << ", " << rowLoops;
         }
 }
 
@@ -272,19 +272,19 @@ void ExpectAllMatch(const Image& image, std::initializer_list<double> factors, c
 
 // Rows go in pairs or fours and interior columns in steps of sixteen, eight and four, the last
 // step overlapping the one before: every count of leftover rows and of leftover columns after
-// each step, and the narrowest images that take each step, with every choice of kernels. From
+// each step, and the narrowest images that take each step, with every set of row loops. From
 // ten rows on the x86-64-v2 loops scale the next four rows while they sum four.
 TEST(Filters, EveryShapeOfLeftoverRowsAndColumns) {
     std::mt19937 rng(314);
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (int nRows = 1; nRows <= 13; ++nRows)
             for (int nCols : {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,   13,   14,   15,  16, 17,
                               18, 19, 23, 24, 25, 31, 32, 33, 34, 35, 39,   40,   41,   47,  49,
                               1199, 1200, 1201, 1300}) {
                 const Image image = Random(nRows, nCols, rng);
-                // 2^19 bounds the multipliers of the fused and truncating kernels; 1.0 and 2.0
+                // 2^19 bounds the multipliers of the fused and truncating row loops; 1.0 and 2.0
                 // take the integer path.
-                ExpectAllMatch(image, {0.0, 0.37, 1.0, 2.0, 0x1p19 * 0.75, 0x1p19, 0x1p19 * 1.5}, "random", kernels);
+                ExpectAllMatch(image, {0.0, 0.37, 1.0, 2.0, 0x1p19 * 0.75, 0x1p19, 0x1p19 * 1.5}, "random", rowLoops);
             }
     });
 }
@@ -327,19 +327,19 @@ TEST(Filters, EverySliderMultiplierOnARandomImage) {
         ExpectAllMatch(image, {nSlider / 100.0}, "slider");
 }
 
-// Where the processor has AVX-512 the filters use their widest kernels; the AVX2 and portable
+// Where the processor has AVX-512 the filters use their widest row loops; the AVX2 and portable
 // ones must give the same images, black and white ones (the largest sums) included.
-TEST(Filters, NarrowerKernelsMatchToo) {
+TEST(Filters, NarrowerRowLoopsMatchToo) {
     std::mt19937 rng(808);
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (auto [nRows, nCols] : {std::pair{1, 40}, {2, 17}, {5, 33}, {6, 1200}, {5, 4500}}) {
             Image image = Random(nRows, nCols, rng);
-            ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 2.0, 10.0}, "random", kernels);
+            ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 2.0, 10.0}, "random", rowLoops);
             for (BYTE& p : image.pixels)
                 p = p < 128 ? 0 : 255;
-            ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 10.0, 0x1p19, 1e300}, "black and white", kernels);
+            ExpectAllMatch(image, {0.0, 0.11, 0.37, 1.0, 10.0, 0x1p19, 1e300}, "black and white", rowLoops);
         }
-        ExpectAllMatch(Uniform(4, 50, 200), {0.0}, "uniform", kernels);
+        ExpectAllMatch(Uniform(4, 50, 200), {0.0}, "uniform", rowLoops);
     });
 }
 

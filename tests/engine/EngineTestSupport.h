@@ -2,8 +2,8 @@
 // Small helpers for the engine tests: building a working image from literal pixels, reading
 // it back, and comparing whole images with a readable have/want grid.
 
-#include "engine/KernelSet.h"
 #include "engine/FilterClass.h"
+#include "engine/RowLoops.h"
 #include "platform/core/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -174,16 +174,16 @@ inline testing::AssertionResult SameImage(const Image& have, const Image& want) 
 
 // Runs body once with each set of row loops the processor has, widest first (the portable
 // loops of a baseline x86-64 last), naming the set.
-inline void ForEachKernelChoice(const std::function<void(const char*)>& body) {
+inline void ForEachRowLoopSet(const std::function<void(const char*)>& body) {
     struct Restore {
-        ~Restore() { g_widestKernels = KernelSet::Avx512; }
+        ~Restore() { g_widestRowLoops = RowLoopSet::Avx512; }
     } restore;
-    for (int n = g_nKernelSetCount - 1; n >= 0; --n) {
-        const auto set = static_cast<KernelSet>(n);
+    for (int n = g_nRowLoopSetCount - 1; n >= 0; --n) {
+        const auto set = static_cast<RowLoopSet>(n);
         if (!ProcessorHas(set))
             continue;
-        g_widestKernels = set;
-        body(KernelSetName(set));
+        g_widestRowLoops = set;
+        body(RowLoopSetName(set));
     }
 }
 

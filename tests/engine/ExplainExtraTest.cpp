@@ -3,7 +3,9 @@
 // changes nothing; and the text shows what was used.
 
 #include "EngineTestSupport.h"
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
+#include "engine/ExplainWindow.h"
+#include "engine/KernelPresets.h"
 
 #include <cfloat>
 #include <functional>

@@ -4,6 +4,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/CustomKernel.h"
+#include "engine/KernelPresets.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -276,7 +277,7 @@ TEST(ApplyKernel, TenPresetsAreTheTenFilters) {
     std::vector<double> factors = {0.01, 0.11, 0.5, 1.0, 2.0, 10.0, 1e-300, 5e-324, 1e300, DBL_MAX, kInf};
     for (int n = 0; n < 3; ++n)
         factors.push_back(slider(rng) / 100.0);
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (int k = 0; k < 10; ++k) {
             const KernelPreset& preset = KernelPresets()[static_cast<std::size_t>(k)];
             for (const Image& image : images) {
@@ -284,7 +285,7 @@ TEST(ApplyKernel, TenPresetsAreTheTenFilters) {
                 auto filter = Build(image);
                 (filter.get()->*kFilters[k])();
                 ASSERT_TRUE(SameImage(Applied(image, preset.kernel), Current(*filter)))
-                    << preset.pszName << ", " << kernels;
+                    << preset.pszName << ", " << rowLoops;
                 for (double dFactor : factors) {
                     CustomKernel kernel = preset.kernel;
                     kernel.dFactor = dFactor;
@@ -293,7 +294,7 @@ TEST(ApplyKernel, TenPresetsAreTheTenFilters) {
                     (scaled.get()->*kFilters[k])();
                     ASSERT_TRUE(SameImage(Applied(image, kernel), Current(*scaled)))
                         << preset.pszName << " at " << dFactor << " on " << image.nRows << "x" << image.nCols << ", "
-                        << kernels;
+                        << rowLoops;
                 }
             }
         }
@@ -333,7 +334,7 @@ TEST(ApplyKernel, MatchesThePlainDefinitionBitForBit) {
     const double kFactors[] = {1.0, 0.0625, 0.731, -0.3, 0.0, -0.0, 3.0, 1e-300, 5e-324, 1e300, DBL_MAX,
                                kInf, -kInf, std::nan(""), 0.11111111111111, 2.0};
 
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         int nCase = 0;
         for (double dFactor : kFactors)
             for (int nSize : {3, 5})
@@ -348,7 +349,7 @@ TEST(ApplyKernel, MatchesThePlainDefinitionBitForBit) {
                         kernel.weights[static_cast<std::size_t>(i)] = bPlain ? integer(rng) : weight();
                     for (const Image& image : images)
                         ASSERT_TRUE(SameImage(Applied(image, kernel), ReferenceKernel(image, kernel)))
-                            << Describe(kernel) << " on " << image.nRows << "x" << image.nCols << ", " << kernels;
+                            << Describe(kernel) << " on " << image.nRows << "x" << image.nCols << ", " << rowLoops;
                 }
     });
 }
@@ -377,7 +378,7 @@ TEST(ApplyKernel, WholeMultiplesOfAPowerOfTwo) {
     std::vector<Image> images;
     for (auto [nRows, nCols] : {std::pair{1, 1}, {2, 3}, {6, 6}, {9, 26}, {5, 45}})
         images.push_back(Random(nRows, nCols, rng, 0.8));
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (const Case& c : kCases)
             for (bool bMagnitude : {false, true}) {
                 CustomKernel kernel;
@@ -388,7 +389,7 @@ TEST(ApplyKernel, WholeMultiplesOfAPowerOfTwo) {
                 for (const Image& image : images)
                     EXPECT_TRUE(SameImage(Applied(image, kernel), ReferenceKernel(image, kernel)))
                         << c.name << (bMagnitude ? ", magnitude" : "") << " on " << image.nRows << "x" << image.nCols
-                        << ", " << kernels;
+                        << ", " << rowLoops;
             }
     });
 }

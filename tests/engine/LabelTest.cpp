@@ -198,10 +198,10 @@ TEST(LabelComponents, MatchesLiteralProcessOnRandomImages) {
         ++nCompared;
         nWithMerges += want.nCount != want.nProvisional;
         ASSERT_EQ(want.nCount, FloodFill(image).nCount) << "image " << n;
-        ForEachKernelChoice([&](const char* kernels) {
+        ForEachRowLoopSet([&](const char* rowLoops) {
             const Outcome have = Label(image);
-            EXPECT_TRUE(SameImage(have.image, want.image)) << "image " << n << ", " << kernels;
-            EXPECT_EQ(have.nCount, want.nCount) << "image " << n << ", " << kernels;
+            EXPECT_TRUE(SameImage(have.image, want.image)) << "image " << n << ", " << rowLoops;
+            EXPECT_EQ(have.nCount, want.nCount) << "image " << n << ", " << rowLoops;
         });
         ASSERT_FALSE(HasFailure());
     }
@@ -240,10 +240,10 @@ TEST(LabelComponents, ManyLabelsMatchFloodFill) {
         const Image image = Random(nRows, nCols, rng, dDensity);
         ASSERT_GT(LiteralLabelling(image).nProvisional, 255);
         const Outcome want = FloodFill(image);
-        ForEachKernelChoice([&](const char* kernels) {
+        ForEachRowLoopSet([&](const char* rowLoops) {
             const Outcome have = Label(image);
-            EXPECT_EQ(have.nCount, want.nCount) << kernels;
-            EXPECT_TRUE(SameImage(have.image, want.image)) << image.nRows << "x" << image.nCols << ", " << kernels;
+            EXPECT_EQ(have.nCount, want.nCount) << rowLoops;
+            EXPECT_TRUE(SameImage(have.image, want.image)) << image.nRows << "x" << image.nCols << ", " << rowLoops;
         });
     }
 }

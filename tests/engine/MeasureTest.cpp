@@ -337,12 +337,12 @@ TEST(Moments, MatchPlainDefinitionToTheBitOnRandomImages) {
     std::mt19937 rng(4711);
     const std::pair<int, int> kSizes[] = {{1, 1},  {1, 40},   {40, 1},   {7, 63},   {13, 64},
                                           {9, 65}, {21, 130}, {3, 1200}, {4, 1263}, {2, 4500}};
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (auto [nRows, nCols] : kSizes)
             for (double dForeground : {0.05, 0.5, 1.0}) {
                 const Image image = Random(nRows, nCols, rng, dForeground);
                 SCOPED_TRACE(testing::Message() << nRows << "x" << nCols << " at " << dForeground
-                                                << ", " << kernels);
+                                                << ", " << rowLoops);
                 const MomentsReference want = Reference(image);
                 auto filter = Build(image);
                 ASSERT_EQ(filter->Moments(), (RawMoments{want.m00, want.m10, want.m01}));

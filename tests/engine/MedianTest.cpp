@@ -158,10 +158,10 @@ TEST(Median, MatchesSortingTheWindow) {
     images.push_back(levels);
     images.push_back(Random(6, g_nMaxWidth, rng, 0.5));
     images.push_back(Random(6, g_nMaxWidth + 77, rng, 0.5));
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (int nSize : {3, 5})
             for (const Image& image : images)
                 ASSERT_TRUE(SameImage(Applied(image, nSize), ReferenceMedian(image, nSize)))
-                    << nSize << "x" << nSize << " on " << image.nRows << "x" << image.nCols << ", " << kernels;
+                    << nSize << "x" << nSize << " on " << image.nRows << "x" << image.nCols << ", " << rowLoops;
     });
 }

@@ -123,14 +123,14 @@ TEST(Morphology, MatchesWindowDefinitionOnRandomImages) {
                     p = static_cast<BYTE>(p % 3); // plenty of 0, 1 and 2
             const Image dilated = WindowReference(image, true),
                         eroded = WindowReference(image, false);
-            ForEachKernelChoice([&](const char* kernels) {
+            ForEachRowLoopSet([&](const char* rowLoops) {
                 auto filter = Build(image);
                 filter->Dilate();
-                EXPECT_TRUE(SameImage(Current(*filter), dilated)) << nRows << "x" << nCols << ", " << kernels;
+                EXPECT_TRUE(SameImage(Current(*filter), dilated)) << nRows << "x" << nCols << ", " << rowLoops;
                 EXPECT_TRUE(ResultIsCurrent(*filter));
                 filter = Build(image);
                 filter->Erode();
-                EXPECT_TRUE(SameImage(Current(*filter), eroded)) << nRows << "x" << nCols << ", " << kernels;
+                EXPECT_TRUE(SameImage(Current(*filter), eroded)) << nRows << "x" << nCols << ", " << rowLoops;
                 EXPECT_TRUE(ResultIsCurrent(*filter));
             });
         }

@@ -97,10 +97,10 @@ TEST(PointOperations, FindGrayRangeIgnoresBlackAndWhite) {
 
 // The vectorised paths against the plain per-pixel formulas, over every grey level and wide
 // rows (so that the vector loops and their tails both run).
-// Every width that leaves a different tail to the vector loops, with every choice of kernels.
+// Every width that leaves a different tail to the vector loops, with every set of row loops.
 TEST(PointOperations, WideImagesMatchPlainFormulas) {
-    ForEachKernelChoice([](const char* kernels) {
-        SCOPED_TRACE(kernels);
+    ForEachRowLoopSet([](const char* rowLoops) {
+        SCOPED_TRACE(rowLoops);
         std::mt19937 rng(11);
         for (int nCols : {1, 31, 32, 33, 47, 63, 64, 65, 1199, 1200, 1201, 1263, 4500}) {
             const Image image = Random(5, nCols, rng, 0.8);
@@ -193,21 +193,21 @@ TEST(PointOperations, GainOffsetMatchesPlainFormulaForEveryLevel) {
     for (double dGain : {0.001, -0.5, 3.3, 127.5, -200.0, 1e6, 1e-9, 1.0 / 3.0, -1.0 / 3.0, 255.0 / 7.0})
         for (int nOffset : {-100000, -300, 5, 100000, INT_MAX, INT_MIN})
             settings.push_back({dGain, nOffset});
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (auto [dGain, nOffset] : settings) {
             auto filter = Build(image);
             filter->ApplyGainOffset(dGain, nOffset);
             Image want = image;
             for (BYTE& p : want.pixels)
                 p = PlainGainOffset(dGain, p, nOffset);
-            ASSERT_TRUE(SameImage(Current(*filter), want)) << "gain " << dGain << ", offset " << nOffset << ", " << kernels;
+            ASSERT_TRUE(SameImage(Current(*filter), want)) << "gain " << dGain << ", offset " << nOffset << ", " << rowLoops;
         }
     });
 }
 
 TEST(PointOperations, StretchMatchesPlainFormulaForManyRanges) {
-    ForEachKernelChoice([](const char* kernels) {
-        SCOPED_TRACE(kernels);
+    ForEachRowLoopSet([](const char* rowLoops) {
+        SCOPED_TRACE(rowLoops);
         for (int nMin = 1; nMin <= 254; nMin += 7) {
             for (int nMax = nMin + 1; nMax <= 254; nMax += 5) {
                 // Three copies of every level, so the row is long enough for the vector loop.

@@ -3,6 +3,7 @@
 // it.
 
 #include "EngineTestSupport.h"
+#include "engine/KernelPresets.h"
 #include "platform/core/BmpCodec.h"
 
 #include <deque>
@@ -138,14 +139,14 @@ TEST(Segments, ShapeJoinedBehindTheScanIsOne) {
 // other path), runs that end in the last column of a whole word of bits (128 columns), with each
 // set of row loops (they pack the rows the runs are found in); and a sample picture.
 TEST(Segments, MatchAFloodFill) {
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         std::mt19937 rng(8080);
         for (auto [nRows, nCols, dForeground] :
              {std::tuple{1, 1, 1.0}, {2, 2, 1.0}, {1, 30, 0.5}, {30, 1, 0.5}, {12, 17, 0.3}, {12, 17, 0.6},
               {80, 90, 0.45}, {6, 128, 0.9}, {60, 300, 0.3}, {40, 1200, 0.55}, {20, 1700, 0.5}}) {
             const Image image = Random(nRows, nCols, rng, dForeground);
             auto filter = Labelled(image);
-            EXPECT_TRUE(SameNumbers(*filter, image)) << nRows << "x" << nCols << " at " << dForeground << ", " << kernels;
+            EXPECT_TRUE(SameNumbers(*filter, image)) << nRows << "x" << nCols << " at " << dForeground << ", " << rowLoops;
         }
     });
     vorlix::Dib dib;

@@ -295,12 +295,12 @@ TEST(Shapes, MatchPlainDefinitionsOnRandomImages) {
     std::mt19937 rng(20240611);
     const HitMissElement kElements[] = {g_hmeIsolatedPoint, Element(kTopLeftCorner), Element("1x01x01x0"),
                                         Element("111111111"), Element("000000000"), Element("x1x101x1x")};
-    ForEachKernelChoice([&](const char* kernels) {
+    ForEachRowLoopSet([&](const char* rowLoops) {
         for (auto [nRows, nCols] : kRandomSizes) {
             for (double dForeground : {0.1, 0.5, 0.9}) {
                 const Image image = Random(nRows, nCols, rng, dForeground);
                 SCOPED_TRACE(testing::Message() << nRows << "x" << nCols << " at " << dForeground
-                                                << ", " << kernels);
+                                                << ", " << rowLoops);
                 for (const HitMissElement& element : kElements) {
                     auto filter = Build(image);
                     filter->HitOrMiss(element);

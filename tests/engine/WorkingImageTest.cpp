@@ -118,21 +118,21 @@ TEST(WorkingImage, EmptyImagesRunEveryOperation) {
 }
 
 // The switch caps the set of row loops; the processor's own widest set is the limit above it.
-TEST(KernelSets, SwitchChoosesAmongTheProcessorsSets) {
+TEST(RowLoopSets, SwitchChoosesAmongTheProcessorsSets) {
     struct Restore {
-        ~Restore() { g_widestKernels = KernelSet::Avx512; }
+        ~Restore() { g_widestRowLoops = RowLoopSet::Avx512; }
     } restore;
-    EXPECT_TRUE(ProcessorHas(KernelSet::Baseline));
-    for (int n = 0; n < g_nKernelSetCount; ++n) {
-        const auto set = static_cast<KernelSet>(n);
-        g_widestKernels = set;
-        KernelSet want = set;
+    EXPECT_TRUE(ProcessorHas(RowLoopSet::Baseline));
+    for (int n = 0; n < g_nRowLoopSetCount; ++n) {
+        const auto set = static_cast<RowLoopSet>(n);
+        g_widestRowLoops = set;
+        RowLoopSet want = set;
         while (!ProcessorHas(want))
-            want = static_cast<KernelSet>(static_cast<int>(want) - 1);
-        EXPECT_EQ(ActiveKernels(), want) << KernelSetName(set);
+            want = static_cast<RowLoopSet>(static_cast<int>(want) - 1);
+        EXPECT_EQ(ActiveRowLoops(), want) << RowLoopSetName(set);
     }
-    const std::string names[] = {KernelSetName(KernelSet::Baseline), KernelSetName(KernelSet::X86_64_v2),
-                                 KernelSetName(KernelSet::Avx2), KernelSetName(KernelSet::Avx512)};
+    const std::string names[] = {RowLoopSetName(RowLoopSet::Baseline), RowLoopSetName(RowLoopSet::X86_64_v2),
+                                 RowLoopSetName(RowLoopSet::Avx2), RowLoopSetName(RowLoopSet::Avx512)};
     EXPECT_EQ(std::vector<std::string>(std::begin(names), std::end(names)),
               (std::vector<std::string>{"x86-64", "x86-64-v2", "avx2", "avx512"}));
 }

@@ -2,11 +2,12 @@
 // definition's chain and the filters' output rule (FilterOutputValue), the median's sorts the
 // window; the engine tests compare both with the operations on random images.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainWindow.h"
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"
-#include "engine/FilterClassInternal.h"
+#include "engine/OutputRules.h"
+
 
 #include <algorithm>
 #include <cassert>
@@ -37,7 +38,7 @@ BYTE ExplainKernelSteps(const CFilterClass& filter, const CustomKernel& kernel, 
         std::string row = " ";
         for (int j = 0; j < N; ++j) {
             row += ' ';
-            row += Cell(Num(kernel.weights[static_cast<std::size_t>(i * N + j)]), nCell);
+            row += RightAligned(Num(kernel.weights[static_cast<std::size_t>(i * N + j)]), nCell);
         }
         out.Line(row);
     }
@@ -62,8 +63,8 @@ BYTE ExplainKernelSteps(const CFilterClass& filter, const CustomKernel& kernel, 
 }
 
 PixelExplanation ExplainKernel(const CFilterClass& filter, const CustomKernel& kernel, int r, int c) {
-    return WholeText("Eigene Faltmatrix " + SizeName(kernel.nSize), filter, r, c,
-                     [&](std::string& strText) { return ExplainKernelSteps(filter, kernel, r, c, strText); });
+    return WholeExplanation("Eigene Faltmatrix " + SizeName(kernel.nSize), filter, r, c,
+                            [&](std::string& strText) { return ExplainKernelSteps(filter, kernel, r, c, strText); });
 }
 
 BYTE ExplainMedianSteps(const CFilterClass& filter, int nSize, int r, int c, std::string& strText) {
@@ -87,6 +88,6 @@ BYTE ExplainMedianSteps(const CFilterClass& filter, int nSize, int r, int c, std
 }
 
 PixelExplanation ExplainMedian(const CFilterClass& filter, int nSize, int r, int c) {
-    return WholeText("Median " + SizeName(nSize), filter, r, c,
-                     [&](std::string& strText) { return ExplainMedianSteps(filter, nSize, r, c, strText); });
+    return WholeExplanation("Median " + SizeName(nSize), filter, r, c,
+                            [&](std::string& strText) { return ExplainMedianSteps(filter, nSize, r, c, strText); });
 }

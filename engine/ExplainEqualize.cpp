@@ -2,7 +2,7 @@
 // whole picture, as the operations count it (GrayHistogram), then the formula for the pixel's
 // level, or the threshold the operation itself chooses (OtsuThreshold) and the comparison.
 
-#include "engine/ExplainExtra.h"
+#include "engine/ExplainEqualize.h"
 
 #include "engine/ExplainText.h"
 #include "engine/FilterClass.h"
@@ -35,8 +35,8 @@ BYTE ExplainEqualizeSteps(const CFilterClass& filter, int r, int c, std::string&
 }
 
 PixelExplanation ExplainEqualize(const CFilterClass& filter, int r, int c) {
-    return WholeText("Histogrammausgleich", filter, r, c,
-                     [&](std::string& strText) { return ExplainEqualizeSteps(filter, r, c, strText); });
+    return WholeExplanation("Histogrammausgleich", filter, r, c,
+                            [&](std::string& strText) { return ExplainEqualizeSteps(filter, r, c, strText); });
 }
 
 namespace {

@@ -1,32 +1,27 @@
 #include "app/ArithmeticDlg.h"
 
 #include "app/Resource.h"
+#include "app/TypedNumber.h"
 #include "engine/FilterClass.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 
 namespace {
 
-// The whole text of an edit as an integer; false when it is not one.
+// The whole text of an edit as an integer (as every typed number is read); false when it is not
+// one.
 bool ReadInt(const CWnd* pDlg, int nID, int& nValue) {
     const CWnd* pEdit = pDlg->GetDlgItem(nID);
     if (!pEdit)
         return false;
     CString text;
     pEdit->GetWindowText(text);
-    text.TrimLeft();
-    text.TrimRight();
-    if (text.IsEmpty())
+    double d = 0.0;
+    if (!ReadTypedNumber(text, d) || !(d >= -1000000.0 && d <= 1000000.0) || d != std::trunc(d))
         return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    const long n = std::strtol(text, &pEnd, 10);
-    if (*pEnd != '\0' || errno == ERANGE || n < -1000000 || n > 1000000)
-        return false;
-    nValue = static_cast<int>(n);
+    nValue = static_cast<int>(d);
     return true;
 }
 

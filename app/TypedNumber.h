@@ -1,25 +1,21 @@
 #pragma once
 // A number typed into a dialog's field.
 
+#include "engine/Numbers.h"
 #include "platform/Afx.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
-// A decimal point or a decimal comma, the whole text (spaces around it aside) a number as strtod
-// reads it ("1e-3", "inf" too). The layer keeps LC_NUMERIC at "C", so strtod reads the point.
+// A decimal point or a decimal comma, the whole text (spaces around it aside) a number as the one
+// reader of engine/Numbers.h reads it ("1e-3", "inf" too).
 inline bool ReadTypedNumber(CString text, double& dValue) {
     text.TrimLeft();
     text.TrimRight();
     std::string str = text.str();
     std::replace(str.begin(), str.end(), ',', '.');
-    if (str.empty())
-        return false;
-    char* pEnd = nullptr;
-    const double d = std::strtod(str.c_str(), &pEnd);
-    if (*pEnd != '\0')
-        return false;
-    dValue = d;
-    return true;
+    const std::optional<double> d = ReadNumber(str);
+    if (d)
+        dValue = *d;
+    return d.has_value();
 }

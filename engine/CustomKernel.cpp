@@ -4,29 +4,13 @@
 
 #include <cassert>
 #include <cctype>
-#include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace {
 
-// strtod in the "C" locale: a workbench that runs under a German locale would otherwise want
-// "0,5", and the comma separates the weights.
-double StrtodC(const char* psz, char** ppEnd) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(psz, ppEnd, cLocale);
-}
-
-std::optional<double> ParseNumber(std::string_view text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())))
-        return std::nullopt;
-    const std::string str(text);
-    char* pEnd = nullptr;
-    const double d = StrtodC(str.c_str(), &pEnd);
-    if (pEnd != str.c_str() + str.size())
-        return std::nullopt;
-    return d;
-}
+// The weights and the multiplier are read as every number is (engine/Numbers.h): with a point,
+// since the comma separates the weights.
+std::optional<double> ParseNumber(std::string_view text) { return ReadNumber(text); }
 
 } // namespace
 

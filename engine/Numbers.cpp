@@ -1,7 +1,11 @@
 #include "engine/Numbers.h"
 
+#include <locale.h>
+
 #include <array>
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 std::string RoundTripNumber(double d) {
     std::array<char, 64> buf{};
@@ -17,4 +21,17 @@ std::string FifteenDigitNumber(double d) {
 
 std::string RightAligned(const std::string& text, std::size_t nWidth) {
     return text.size() >= nWidth ? text : std::string(nWidth - text.size(), ' ') + text;
+}
+
+std::optional<double> ReadNumber(std::string_view text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front())) ||
+        std::isspace(static_cast<unsigned char>(text.back())))
+        return std::nullopt;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string str(text);
+    char* pEnd = nullptr;
+    const double d = strtod_l(str.c_str(), &pEnd, cLocale);
+    if (pEnd != str.c_str() + str.size())
+        return std::nullopt;
+    return d;
 }

@@ -2,11 +2,11 @@
 
 #include "engine/FilterClass.h"
 #include "engine/FilterKernels.h"
+#include "engine/Numbers.h"
 #include "engine/OperationRows.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -36,24 +36,13 @@ const Table& TheTable() {
     return table;
 }
 
-// strtod skips leading blanks; a strict reading does not.
-bool StartsCleanly(std::string_view text) {
-    return !text.empty() && !std::isspace(static_cast<unsigned char>(text.front()));
-}
-
 // Any double strtod reads in full, including 0, negatives, "inf", "nan" and values beyond the
-// range ("1e999" reads as infinity).
+// range ("1e999" reads as infinity): the one reader of engine/Numbers.h.
 bool ReadDouble(std::string_view text, double& dOut) {
-    if (!StartsCleanly(text))
-        return false;
-    const std::string str(text);
-    char* pEnd = nullptr;
-    errno = 0;
-    const double d = std::strtod(str.c_str(), &pEnd);
-    if (pEnd != str.c_str() + str.size())
-        return false;
-    dOut = d;
-    return true;
+    const std::optional<double> d = ReadNumber(text);
+    if (d)
+        dOut = *d;
+    return d.has_value();
 }
 
 // Whole numbers are written without a point or an exponent: "127", "-20".

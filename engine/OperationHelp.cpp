@@ -9,6 +9,7 @@
 #include <cassert>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -174,5 +175,38 @@ std::string OperationHelp(OpKind kind, std::optional<double> dFactorInForce) {
     text += row.pszHelp;
     text += ")\n\n";
     text += ExampleText(row, dFactorInForce);
+    return text;
+}
+
+namespace {
+
+// A table cell holds one line, and '|' would end it.
+std::string MarkdownCell(std::string_view text) {
+    std::string cell;
+    for (const char ch : text) {
+        if (ch == '|') {
+            cell += "\\|";
+        } else if (ch == '\n') {
+            cell += ' ';
+        } else {
+            cell += ch;
+        }
+    }
+    return cell;
+}
+
+} // namespace
+
+std::string OperationsMarkdown() {
+    std::string text = "| vorlix-cli | Name | Definition |\n|---|---|---|\n";
+    for (const OpRow& row : OperationTable()) {
+        text += "| `";
+        text += MarkdownCell(Synopsis(row));
+        text += "` | ";
+        text += MarkdownCell(row.pszName);
+        text += " | ";
+        text += MarkdownCell(row.pszDefinition);
+        text += " |\n";
+    }
     return text;
 }

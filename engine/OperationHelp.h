@@ -19,3 +19,8 @@ std::string OperationHelp(OpKind kind, std::optional<double> dFactorInForce = st
 // The row's one-line prompt (status bar, tooltips); for an operation whose result depends on the
 // multiplier, followed by the multiplier it computes with while dFactor is in force.
 std::string OperationPrompt(const OpRow& row, double dFactor);
+
+// The README's list of operations, made from the operation table so that the two cannot drift
+// apart: a Markdown table with one line per row (its vorlix-cli word, its German name, its
+// definition), each '|' behind a backslash and line breaks as spaces.
+std::string OperationsMarkdown();

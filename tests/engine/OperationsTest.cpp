@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 using namespace enginetest;
@@ -186,6 +189,49 @@ TEST(OperationHelpPages, AFiltersPageComputesWithTheMultiplierInForce) {
     // An operation that does not use the multiplier says nothing of it.
     EXPECT_EQ(OperationPrompt(RowOf(OpKind::Invert), 0.11), RowOf(OpKind::Invert).pszPrompt);
     EXPECT_EQ(OperationHelp(OpKind::Invert, 0.11), OperationHelp(OpKind::Invert));
+}
+
+// The README lists the operations between two markers; the list is the table's, written by
+// OperationsMarkdown, so a new or changed row shows up here until the README says it too.
+TEST(OperationsReadme, ListsEveryRowAsTheTableDescribesIt) {
+    const std::string table = OperationsMarkdown();
+    // One line per row plus the heading's two, each with its four cell borders: a '|' inside a
+    // definition must not open a fifth cell.
+    std::istringstream lines(table);
+    std::size_t nLines = 0;
+    for (std::string line; std::getline(lines, line); ++nLines) {
+        std::size_t nBorders = 0;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            nBorders += line[i] == '|' && (i == 0 || line[i - 1] != '\\');
+        }
+        EXPECT_EQ(nBorders, 4u) << line;
+    }
+    EXPECT_EQ(nLines, OperationTable().size() + 2);
+
+    const std::string begin = "<!-- Operationen: erzeugt aus der Operationstabelle -->\n";
+    const std::string end = "<!-- Ende der Operationen -->";
+    std::ifstream in(VORLIX_README, std::ios::binary);
+    ASSERT_TRUE(in) << VORLIX_README;
+    std::stringstream readme;
+    readme << in.rdbuf();
+    const std::string text = readme.str();
+    const std::size_t nBegin = text.find(begin);
+    ASSERT_NE(nBegin, std::string::npos) << "README.md lacks the line " << begin;
+    const std::size_t nFrom = nBegin + begin.size();
+    const std::size_t nTo = text.find(end, nFrom);
+    ASSERT_NE(nTo, std::string::npos) << "README.md lacks the line " << end;
+    if (text.compare(nFrom, nTo - nFrom, table) != 0) {
+        // The README as it should be, for the contributor to copy over in one step.
+        const std::filesystem::path wanted =
+            std::filesystem::path(VORLIX_TEST_OUTPUT_DIR) / "README.md.erwartet";
+        std::ofstream out(wanted, std::ios::binary | std::ios::trunc);
+        out << text.substr(0, nFrom) << table << text.substr(nTo);
+        out.close();
+        ADD_FAILURE() << "The README's list of operations differs from the operation table. "
+                         "The README as the table has it is written to "
+                      << wanted.string() << "; to take it over:\n    cp " << wanted.string()
+                      << " " << VORLIX_README;
+    }
 }
 
 } // namespace

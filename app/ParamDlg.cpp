@@ -77,7 +77,22 @@ BOOL CParamDlg::OnInitDialog() {
             GetDlgItem(FieldId(i))->SetWindowText(FormatArgument(m_row.args[i], m_step.adArg[i]).c_str());
     ShowPreviewState();
     UpdatePreview();
+    if (m_editFirst.GetSafeHwnd()) {
+        m_editFirst.SetFocus();
+        m_editFirst.SetSel(0, -1);
+        return FALSE;
+    }
     return TRUE;
+}
+
+void CParamDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    for (std::size_t i = 0; i < m_row.args.size(); ++i) {
+        if (Asked(m_row.args[i])) {
+            DDX_Control(pDX, FieldId(i), m_editFirst);
+            break;
+        }
+    }
 }
 
 bool CParamDlg::ReadFields(Operation& step, bool bSay) {

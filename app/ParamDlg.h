@@ -30,6 +30,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
     void OnCancel() override;
     void OnPreview();
@@ -46,4 +47,6 @@ private:
     const OpRow& m_row;
     CVorlixDoc* m_pDoc;
     bool m_bPreview = false;
+    // The first field, selected when the dialog opens so that typing replaces its value.
+    CEdit m_editFirst;
 };

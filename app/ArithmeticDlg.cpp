@@ -173,6 +173,11 @@ bool CArithmeticDlg::ChosenStep(Operation& op) {
         op.kernel.bMagnitude = row.args[0].dDefault != 0.0;
         return true;
     }
+    // The arguments the parameter dialog was last given, where the window has no fields of its own
+    // for them (the gamma correction's G, say).
+    if (op.kind != OpKind::Binarize && op.kind != OpKind::BrightnessContrast && !row.args.empty() &&
+        row.args[0].kind != ArgKind::Kernel && !row.args[0].bOdd)
+        op.adArg = m_doc.LastAsked(op.kind).adArg;
     if (op.kind == OpKind::Binarize) {
         int nThreshold = 0;
         if (!ReadInt(this, IDC_ARITH_THRESHOLD, nThreshold)) {

@@ -7,7 +7,6 @@
 #include "engine/Operations.h"
 #include "platform/Afx.h"
 
-#include <map>
 #include <string>
 
 class CPropDlg;
@@ -137,8 +136,6 @@ private:
     // the slider, the settings dialog, the filters' prompts and the help page.
     void ShowFactor(double dFactor);
     int m_nCheckedSliderPos = -1;
-    // The parameter dialog's last OK for each operation, while the program runs.
-    std::map<OpKind, Operation> m_lastAsked;
     bool m_bFactorShown = false;
     bool m_bBarShown = false;
     double m_dShownFactor = 0.0;

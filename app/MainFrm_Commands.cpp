@@ -50,11 +50,10 @@ void CMainFrame::AskAndApply(const Operation& step) {
     if (!pDoc || !pDoc->WorkingImage())
         return;
     // It opens with the values of the last OK for the operation, the defaults at first.
-    const auto it = m_lastAsked.find(step.kind);
-    CParamDlg dlg(it != m_lastAsked.end() ? it->second : step, pDoc, this);
+    CParamDlg dlg(pDoc->LastAsked(step.kind), pDoc, this);
     if (dlg.DoModal() != IDOK)
         return;
-    m_lastAsked[step.kind] = dlg.m_step;
+    pDoc->SetLastAsked(dlg.m_step);
     Apply(dlg.m_step);
 }
 

@@ -129,3 +129,8 @@ void CVorlixDoc::Announce(LPARAM lHint) {
         TellListeners([this](CPictureListener& listener) { listener.OnPictureChanged(*this); });
     });
 }
+
+Operation CVorlixDoc::LastAsked(OpKind kind) const {
+    const auto it = m_lastAsked.find(kind);
+    return it != m_lastAsked.end() ? it->second : DefaultStep(kind);
+}

@@ -10,6 +10,7 @@
 #include "engine/Operations.h"
 #include "platform/Afx.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,10 @@ public:
     // The own kernel used last (or asked for in its dialog), for the Rechenweg and the dialog.
     const CustomKernel& LastKernel() const { return m_lastKernel; }
     void SetLastKernel(const CustomKernel& kernel) { m_lastKernel = kernel; }
+    // The arguments last given in the parameter dialog for an operation (its defaults before), for
+    // the dialog and the Rechenweg; kept while the program runs.
+    Operation LastAsked(OpKind kind) const;
+    void SetLastAsked(const Operation& step) { m_lastAsked[step.kind] = step; }
     // The threshold of the last binarisation in force, or -1.
     int LastThreshold() const { return m_nThreshold; }
     // The note of the last step that made one (Otsu's threshold), and how many there were, so
@@ -204,6 +209,7 @@ private:
 
     CCommandLog m_log;
     CustomKernel m_lastKernel = DefaultStep(OpKind::Kernel).kernel;
+    std::map<OpKind, Operation> m_lastAsked;
     std::string m_strLoadNote;
     std::string m_strNote;
     unsigned m_nNotes = 0;

@@ -858,6 +858,22 @@ TEST_F(TeachingTest, ParameterDialogReadsACommaSaysWhatIsWrongAndRemembers) {
                                               "Vorschau: an", "Vorschau: aus", "preview gone"}));
     EXPECT_NE(previewOther, after);
     EXPECT_EQ(Shown(), after);
+
+    // The Rechenweg's next command computes with the G given last.
+    Command(ID_EXTRAS_ARITHMETIC);
+    CArithmeticDlg* pArithmetic = Frame()->m_pArithmeticDlg;
+    ASSERT_NE(pArithmetic, nullptr);
+    QComboBox* pMode = ControlOf<QComboBox>(*pArithmetic, IDC_ARITH_MODE);
+    QComboBox* pOperation = ControlOf<QComboBox>(*pArithmetic, IDC_ARITH_OPERATION);
+    ASSERT_NE(pMode, nullptr);
+    const int nGammaEntry = pOperation->findText("Gammakorrektur");
+    ASSERT_GE(nGammaEntry, 0);
+    // Picking an operation in the list switches to the next command.
+    pOperation->setCurrentIndex(nGammaEntry);
+    emit pOperation->activated(nGammaEntry);
+    ASSERT_EQ(pArithmetic->GetMode(), CArithmeticDlg::Mode::NextCommand);
+    const std::string text = pArithmetic->GetText().str();
+    EXPECT_NE(text.find("G = 2.2"), std::string::npos) << text;
     EXPECT_EQ(Doc()->Log().Operations().size(), 1u);
 }
 

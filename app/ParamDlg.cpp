@@ -15,14 +15,14 @@ constexpr int g_nWidth = 260;
 constexpr int g_nTop = 32;     // below the prompt
 constexpr int g_nLine = 30;    // a field with its note
 
-bool Asked(const ArgSpec& spec) { return spec.kind == ArgKind::Whole || spec.kind == ArgKind::Decimal; }
+bool Asked(const ArgDescription& desc) { return desc.kind == ArgKind::Whole || desc.kind == ArgKind::Decimal; }
 
 // "ganze Zahl von 3 bis 5, ungerade", "Zahl von 0.1 bis 10", "Zahl".
-std::string WhatText(const ArgSpec& spec) {
-    std::string text = spec.kind == ArgKind::Whole ? "ganze Zahl" : "Zahl";
-    if (!spec.bAnyDouble)
-        text += " von " + FormatArgument(spec, spec.dMin) + " bis " + FormatArgument(spec, spec.dMax);
-    if (spec.bOdd)
+std::string WhatText(const ArgDescription& desc) {
+    std::string text = desc.kind == ArgKind::Whole ? "ganze Zahl" : "Zahl";
+    if (!desc.bAnyDouble)
+        text += " von " + FormatArgument(desc, desc.dMin) + " bis " + FormatArgument(desc, desc.dMax);
+    if (desc.bOdd)
         text += ", ungerade";
     return text;
 }
@@ -33,17 +33,17 @@ UINT TemplateOf(const OpRow& row) {
     items.push_back(DlgText(row.pszPrompt, IDC_STATIC, 7, 7, g_nWidth - 14, 20));
     int y = g_nTop;
     for (std::size_t i = 0; i < row.args.size(); ++i) {
-        const ArgSpec& spec = row.args[i];
-        if (!Asked(spec))
+        const ArgDescription& desc = row.args[i];
+        if (!Asked(desc))
             continue;
-        std::string strLabel = spec.pszLabel;
+        std::string strLabel = desc.pszLabel;
         strLabel += " (";
-        strLabel += spec.pszSymbol;
+        strLabel += desc.pszSymbol;
         strLabel += "):";
         items.push_back(DlgText(strLabel, IDC_STATIC, 7, y + 2, 90, 8));
         items.push_back(DlgEdit(CParamDlg::FieldId(i), 100, y, 60, 12, WS_TABSTOP | ES_AUTOHSCROLL));
-        std::string strUnit = spec.pszUnit;
-        strUnit += (strUnit.empty() ? "" : ", ") + WhatText(spec);
+        std::string strUnit = desc.pszUnit;
+        strUnit += (strUnit.empty() ? "" : ", ") + WhatText(desc);
         items.push_back(DlgText(strUnit, IDC_STATIC, 166, y + 2, g_nWidth - 173, 8));
         items.push_back(DlgText("", CParamDlg::NoteId(i), 100, y + 15, g_nWidth - 107, 8));
         y += g_nLine;
@@ -98,17 +98,17 @@ void CParamDlg::DoDataExchange(CDataExchange* pDX) {
 bool CParamDlg::ReadFields(Operation& step, bool bSay) {
     bool bAllRead = true;
     for (std::size_t i = 0; i < m_row.args.size(); ++i) {
-        const ArgSpec& spec = m_row.args[i];
-        if (!Asked(spec))
+        const ArgDescription& desc = m_row.args[i];
+        if (!Asked(desc))
             continue;
         CString text;
         GetDlgItem(FieldId(i))->GetWindowText(text);
         text.TrimLeft();
         text.TrimRight();
         std::string strWhy;
-        const bool bRead = ParseArgument(spec, text.str(), step.adArg[i], strWhy, true);
+        const bool bRead = ParseArgument(desc, text.str(), step.adArg[i], strWhy, true);
         if (bSay)
-            GetDlgItem(NoteId(i))->SetWindowText(bRead ? "" : ("Bitte eine " + WhatText(spec) + " eingeben.").c_str());
+            GetDlgItem(NoteId(i))->SetWindowText(bRead ? "" : ("Bitte eine " + WhatText(desc) + " eingeben.").c_str());
         bAllRead = bAllRead && bRead;
     }
     return bAllRead;

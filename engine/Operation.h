@@ -62,7 +62,7 @@ enum class ArgKind {
 
 // One argument as its row describes it: from this, one parser and one formatter read and write
 // every operation's word, and the parameter dialog asks for it.
-struct ArgSpec {
+struct ArgDescription {
     const char* pszSymbol; // as the synopsis names it: "T" in "binarize[=T]"
     const char* pszLabel;  // German, for the dialog and the Rechenweg: "Schwellwert"
     ArgKind kind;

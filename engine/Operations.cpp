@@ -59,8 +59,8 @@ bool ReadWhole(std::string_view text, double& dOut) {
     return ReadDouble(text, dOut);
 }
 
-std::string RangeText(const ArgSpec& spec) {
-    return FormatArgument(spec, spec.dMin) + " to " + FormatArgument(spec, spec.dMax);
+std::string RangeText(const ArgDescription& desc) {
+    return FormatArgument(desc, desc.dMin) + " to " + FormatArgument(desc, desc.dMax);
 }
 
 // Built by appending: GCC 12 at -O3 warns about "'" + std::string (-Wrestrict, a known false
@@ -106,8 +106,8 @@ bool ParseArguments(const OpRow& row, bool bHasArg, std::string_view arg, Operat
         return false;
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const ArgSpec& spec = row.args[i];
-        switch (spec.kind) {
+        const ArgDescription& desc = row.args[i];
+        switch (desc.kind) {
         case ArgKind::Element: {
             const auto element = ParseHitMissElement(pieces[i]);
             if (!element) {
@@ -118,7 +118,7 @@ bool ParseArguments(const OpRow& row, bool bHasArg, std::string_view arg, Operat
             break;
         }
         case ArgKind::Kernel: {
-            const auto kernel = ParseKernelArgument(pieces[i], spec.dDefault != 0.0);
+            const auto kernel = ParseKernelArgument(pieces[i], desc.dDefault != 0.0);
             if (!kernel) {
                 strWhy = "expected " + Synopsis(row) + " with a number F and 9 or 25 numbers W";
                 return false;
@@ -129,7 +129,7 @@ bool ParseArguments(const OpRow& row, bool bHasArg, std::string_view arg, Operat
         case ArgKind::Whole:
         case ArgKind::Decimal: {
             std::string strArgWhy;
-            if (!ParseArgument(spec, pieces[i], op.adArg[i], strArgWhy)) {
+            if (!ParseArgument(desc, pieces[i], op.adArg[i], strArgWhy)) {
                 strWhy = "expected " + Synopsis(row) + ": " + strArgWhy;
                 return false;
             }
@@ -177,22 +177,22 @@ Operation DefaultStep(OpKind kind) {
     op.kind = kind;
     const OpRow& row = RowOf(kind);
     for (std::size_t i = 0; i < row.args.size(); ++i) {
-        const ArgSpec& spec = row.args[i];
-        op.adArg[i] = spec.dDefault;
-        if (spec.kind == ArgKind::Kernel) {
+        const ArgDescription& desc = row.args[i];
+        op.adArg[i] = desc.dDefault;
+        if (desc.kind == ArgKind::Kernel) {
             // The first preset, the mean low-pass, with the row's output rule.
             op.kernel = FilterKernelAsCustom(0);
-            op.kernel.bMagnitude = spec.dDefault != 0.0;
+            op.kernel.bMagnitude = desc.dDefault != 0.0;
         }
     }
     return op;
 }
 
-bool ParseArgument(const ArgSpec& spec, std::string_view text, double& dOut, std::string& strWhy, bool bComma) {
+bool ParseArgument(const ArgDescription& desc, std::string_view text, double& dOut, std::string& strWhy, bool bComma) {
     double d = 0.0;
-    if (spec.kind == ArgKind::Whole) {
+    if (desc.kind == ArgKind::Whole) {
         if (!ReadWhole(text, d)) {
-            strWhy = std::string(spec.pszSymbol) + " must be a whole number";
+            strWhy = std::string(desc.pszSymbol) + " must be a whole number";
             return false;
         }
     } else {
@@ -200,24 +200,24 @@ bool ParseArgument(const ArgSpec& spec, std::string_view text, double& dOut, std
         if (bComma && std::count(str.begin(), str.end(), ',') == 1 && str.find('.') == std::string::npos)
             str[str.find(',')] = '.';
         if (!ReadDouble(str, d)) {
-            strWhy = std::string(spec.pszSymbol) + " must be a number";
+            strWhy = std::string(desc.pszSymbol) + " must be a number";
             return false;
         }
     }
-    if (!spec.bAnyDouble && !(d >= spec.dMin && d <= spec.dMax)) {
-        strWhy = std::string(spec.pszSymbol) + " must lie from " + RangeText(spec);
+    if (!desc.bAnyDouble && !(d >= desc.dMin && d <= desc.dMax)) {
+        strWhy = std::string(desc.pszSymbol) + " must lie from " + RangeText(desc);
         return false;
     }
-    if (spec.bOdd && std::fmod(d, 2.0) == 0.0) {
-        strWhy = std::string(spec.pszSymbol) + " must be odd";
+    if (desc.bOdd && std::fmod(d, 2.0) == 0.0) {
+        strWhy = std::string(desc.pszSymbol) + " must be odd";
         return false;
     }
     dOut = d;
     return true;
 }
 
-std::string FormatArgument(const ArgSpec& spec, double dValue) {
-    if (spec.kind == ArgKind::Whole && std::isfinite(dValue))
+std::string FormatArgument(const ArgDescription& desc, double dValue) {
+    if (desc.kind == ArgKind::Whole && std::isfinite(dValue))
         return std::to_string(static_cast<long long>(dValue));
     return RoundTripNumber(dValue);
 }
@@ -256,22 +256,22 @@ std::string FormatOperation(const Operation& op) {
     }
     word += '=';
     for (std::size_t i = 0; i < row.args.size(); ++i) {
-        const ArgSpec& spec = row.args[i];
+        const ArgDescription& desc = row.args[i];
         if (i > 0)
             word += row.cSeparator;
-        switch (spec.kind) {
+        switch (desc.kind) {
         case ArgKind::Element:
             word += FormatHitMissElement(op.element);
             break;
         case ArgKind::Kernel: {
             // The kernel's word names its own operation, by its output rule.
             CustomKernel kernel = op.kernel;
-            kernel.bMagnitude = spec.dDefault != 0.0;
+            kernel.bMagnitude = desc.dDefault != 0.0;
             return FormatKernelWord(kernel);
         }
         case ArgKind::Whole:
         case ArgKind::Decimal:
-            word += FormatArgument(spec, op.adArg[i]);
+            word += FormatArgument(desc, op.adArg[i]);
             break;
         }
     }

@@ -42,7 +42,7 @@ enum class Example {
 struct OpRow {
     OpKind kind;
     const char* pszWord;          // the vorlix-cli word, before any '='
-    std::span<const ArgSpec> args = {}; // in the order the word writes them; none for most
+    std::span<const ArgDescription> args = {}; // in the order the word writes them; none for most
     const char* pszHelp;          // one line for --help
     const char* pszName;          // German, as the menus show it (without the mnemonic)
     const char* pszPrompt;        // German, one line: what it computes (status bar, tooltips)
@@ -87,10 +87,10 @@ Operation DefaultStep(OpKind kind);
 
 // Reads one argument's text ("127", "0.5"; a Decimal also with a decimal comma when bComma);
 // false with a one-line reason (English) when it is not a number of the argument's kind and range.
-bool ParseArgument(const ArgSpec& spec, std::string_view text, double& dOut, std::string& strWhy,
+bool ParseArgument(const ArgDescription& desc, std::string_view text, double& dOut, std::string& strWhy,
                    bool bComma = false);
 // The argument's value as the word writes it: the shortest text that reads back as the double.
-std::string FormatArgument(const ArgSpec& spec, double dValue);
+std::string FormatArgument(const ArgDescription& desc, double dValue);
 
 // Parses one operation word such as "binarize=100". False with a one-line reason when the word
 // is unknown or its argument is malformed or out of range.

@@ -23,12 +23,12 @@ BYTE ExplainMedianBody(const CFilterClass& filter, const Operation& op, int, int
     return ExplainMedianSteps(filter, op.Whole(0), r, c, strText);
 }
 
-constexpr ArgSpec kArgsFactor[] = {
+constexpr ArgDescription kArgsFactor[] = {
     {"X", "Multiplikator", ArgKind::Decimal, g_dOpenBelow, g_dOpenAbove, 0.0, "", false, true}};
 // The kernel's default is the first preset; the default value says the output rule (1: magnitude).
-constexpr ArgSpec kArgsKernel[] = {{"F:W1,...,Wn", "Faltmatrix", ArgKind::Kernel, 0, 1, 0}};
-constexpr ArgSpec kArgsKernelMagnitude[] = {{"F:W1,...,Wn", "Faltmatrix", ArgKind::Kernel, 0, 1, 1}};
-constexpr ArgSpec kArgsWindow[] = {{"N", "Fenstergröße", ArgKind::Whole, 3, 5, 3, "Pixel", true}};
+constexpr ArgDescription kArgsKernel[] = {{"F:W1,...,Wn", "Faltmatrix", ArgKind::Kernel, 0, 1, 0}};
+constexpr ArgDescription kArgsKernelMagnitude[] = {{"F:W1,...,Wn", "Faltmatrix", ArgKind::Kernel, 0, 1, 1}};
+constexpr ArgDescription kArgsWindow[] = {{"N", "Fenstergröße", ArgKind::Whole, 3, 5, 3, "Pixel", true}};
 
 // clang-format off
 const OpRow kRows[] = {

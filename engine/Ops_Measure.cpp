@@ -17,7 +17,7 @@ BYTE ExplainLabelBody(const CFilterClass& filter, const Operation&, int, int r, 
     return ExplainLabelSteps(filter, r, c, strText);
 }
 
-constexpr ArgSpec kArgsOrders[] = {
+constexpr ArgDescription kArgsOrders[] = {
     {"P", "p", ArgKind::Whole, 0, g_nMaxMomentOrder, 0},
     {"Q", "q", ArgKind::Whole, 0, g_nMaxMomentOrder, 0}};
 

@@ -67,14 +67,14 @@ BYTE ExplainGamma(const CFilterClass& filter, const Operation& op, int, int r, i
     return nLevel;
 }
 
-constexpr ArgSpec kArgsGamma[] = {{"G", "Gamma", ArgKind::Decimal, 0.1, 10.0, 1.0}};
+constexpr ArgDescription kArgsGamma[] = {{"G", "Gamma", ArgKind::Decimal, 0.1, 10.0, 1.0}};
 
-constexpr ArgSpec kArgsThreshold[] = {
+constexpr ArgDescription kArgsThreshold[] = {
     {"T", "Schwellwert", ArgKind::Whole, -2147483648.0, 2147483647.0, g_nDefaultThreshold}};
-constexpr ArgSpec kArgsGainOffset[] = {
+constexpr ArgDescription kArgsGainOffset[] = {
     {"G", "Verstärkung", ArgKind::Decimal, g_dOpenBelow, g_dOpenAbove, 1.0, "", false, true},
     {"O", "Verschiebung", ArgKind::Whole, -2147483648.0, 2147483647.0, 0.0}};
-constexpr ArgSpec kArgsBrightnessContrast[] = {
+constexpr ArgDescription kArgsBrightnessContrast[] = {
     {"B", "Helligkeit", ArgKind::Whole, g_nBrightnessMin, g_nBrightnessMax, g_nBrightnessStart},
     {"C", "Kontrast", ArgKind::Whole, g_nContrastMin, g_nContrastMax, g_nContrastStart}};
 

@@ -13,7 +13,7 @@ namespace {
 
 using F = CFilterClass;
 
-constexpr ArgSpec kArgsElement[] = {{"E", "Strukturelement", ArgKind::Element, 0, 0, 0}};
+constexpr ArgDescription kArgsElement[] = {{"E", "Strukturelement", ArgKind::Element, 0, 0, 0}};
 
 // clang-format off
 const OpRow kRows[] = {

@@ -747,12 +747,12 @@ TEST_F(TeachingTest, EveryOperationCommandRunsItsRowAndReplays) {
         if (auto* pParam = dynamic_cast<CParamDlg*>(pDlg); pParam && bChange) {
             const OpRow& row = RowOf(pParam->m_step.kind);
             for (std::size_t i = 0; i < row.args.size(); ++i) {
-                const ArgSpec& spec = row.args[i];
-                double dMiddle = (spec.dMin + spec.dMax) / 2;
-                if (spec.kind == ArgKind::Whole)
+                const ArgDescription& desc = row.args[i];
+                double dMiddle = (desc.dMin + desc.dMax) / 2;
+                if (desc.kind == ArgKind::Whole)
                     dMiddle = std::floor(dMiddle);
                 // As a German user types it.
-                QString text = QString::fromStdString(FormatArgument(spec, dMiddle)).replace('.', ',');
+                QString text = QString::fromStdString(FormatArgument(desc, dMiddle)).replace('.', ',');
                 ControlOf<QLineEdit>(*pDlg, CParamDlg::FieldId(i))->setText(text);
             }
         }

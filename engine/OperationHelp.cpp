@@ -2,6 +2,7 @@
 
 #include "engine/FilterClass.h"
 #include "engine/FilterKernels.h"
+#include "engine/Numbers.h"
 #include "engine/Operations.h"
 
 #include <algorithm>
@@ -45,17 +46,12 @@ std::unique_ptr<CFilterClass> Example(const std::array<BYTE, 25>& pixels) {
     return std::make_unique<CFilterClass>(g_nExampleSize, g_nExampleSize, pixels.data(), &bm);
 }
 
-// A number right-aligned in a cell of the given width.
-std::string Cell(const std::string& text, std::size_t nWidth) {
-    return text.size() >= nWidth ? text : std::string(nWidth - text.size(), ' ') + text;
-}
-
 std::string Grid(const CFilterClass& filter) {
     std::string text;
     for (int r = 0; r < filter.m_nHeight; ++r) {
         text += "  ";
         for (int c = 0; c < filter.m_nWidth; ++c)
-            text += Cell(std::to_string(filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)]), 5);
+            text += RightAligned(std::to_string(filter.m_pCurrent[filter.RowOffset(r) + static_cast<std::size_t>(c)]), 5);
         text += "\n";
     }
     return text;
@@ -75,7 +71,7 @@ std::string KernelText(int nKernel) {
     for (int i = 0; i < 3; ++i) {
         text += "  ";
         for (int j = 0; j < 3; ++j)
-            text += Cell(RoundTripNumber(kernel.pWeights[3 * i + j]), 5);
+            text += RightAligned(RoundTripNumber(kernel.pWeights[3 * i + j]), 5);
         text += "\n";
     }
     text += "Eigener Multiplikator: " + RoundTripNumber(kernel.dDefaultFactor) +
